@@ -1,0 +1,20 @@
+#pragma once
+// The registry of component types that scene files may name, and calls of their operations.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+
+#include "platform/engine.h"
+
+namespace fc::host {
+
+std::unique_ptr<Component> MakeComponent(std::string_view typeName);   // null for an unknown type
+std::string TypeNameOf(const std::type_info& type);                     // registered name, else the C++ name
+bool IsRegisteredType(std::string_view typeName);
+
+// Calls `operation` on `component` with `argument`; false with `error` set when it cannot.
+bool InvokeOperation(Component& component, std::string_view operation, const SceneValue& argument,
+                     const SceneContext& context, std::string& error);
+
+}  // namespace fc::host

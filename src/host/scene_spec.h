@@ -1,0 +1,60 @@
+#pragma once
+// Scene and template files: JSON descriptions of object trees (format in docs/scenes.md).
+// Parsing checks the shape of the file and names the file and the place that is wrong.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace fc::host {
+
+struct ComponentSpec {
+  std::string type;
+  std::vector<std::pair<std::string, SceneValue>> fields;   // in file order
+  // Button bindings: object path, component type, operation, argument.
+  struct Binding { std::string object, component, operation; SceneValue argument; };
+  std::vector<Binding> onClick;
+};
+
+struct ObjectSpec {
+  std::string name;
+  std::string tag = "Untagged";
+  bool active = true;
+  Vec3 position{0, 0, 0};
+  Vec3 rotation{0, 0, 0};   // Euler angles in degrees
+  Vec3 scale{1, 1, 1};
+  std::vector<ComponentSpec> components;
+  std::vector<ObjectSpec> children;
+};
+
+struct SceneSpec {
+  std::string name;
+  std::vector<ObjectSpec> objects;
+};
+
+class SpecError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Throws SpecError naming `source` (a file name) and the place in it.
+SceneSpec ParseSceneText(const std::string& text, const std::string& source);
+ObjectSpec ParseTemplateText(const std::string& text, const std::string& source);
+std::string ReadTextFile(const std::filesystem::path& file);   // throws SpecError
+
+// A parsed template as the resource store hands it out.
+class SpecTemplate : public Template {
+ public:
+  SpecTemplate(std::string path, ObjectSpec spec) : path_(std::move(path)), spec_(std::move(spec)) {}
+  const std::string& path() const override { return path_; }
+  const ObjectSpec& spec() const { return spec_; }
+ private:
+  std::string path_;
+  ObjectSpec spec_;
+};
+
+}  // namespace fc::host

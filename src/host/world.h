@@ -1,0 +1,113 @@
+#pragma once
+// The scene tree: storage of scene objects under generation handles, their hierarchy and
+// transforms, attached components and the lifecycle walks (enabled/disabled parents first on
+// the way in, children first on the way out), deferred and delayed destruction.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace fc::host {
+
+class Host;
+
+struct ObjectData {
+  std::uint32_t generation = 0;
+  bool alive = false;
+  std::string name;
+  std::string tag = "Untagged";
+  bool activeSelf = true;
+  bool shown = false;                      // enabled moments delivered and not withdrawn
+  GameObject parent;
+  std::vector<GameObject> children;
+  Vec3 localPosition{0, 0, 0};
+  Quat localRotation{1, 0, 0, 0};
+  Vec3 localScale{1, 1, 1};
+  std::vector<std::unique_ptr<Component>> components;
+  int scene = 0;                           // the scene it belongs to
+  bool survives = false;
+  bool destroyRequested = false;
+  bool creating = false;                   // built but creation moments not yet run
+};
+
+class World {
+ public:
+  explicit World(Host& host) : host_(host) {}
+  ~World();
+
+  // Objects; `creating` objects get their moments from finishCreation().
+  GameObject create(std::string name, int scene, bool creating = false);
+  ObjectData* get(GameObject handle);
+  const ObjectData* get(GameObject handle) const;
+  bool alive(GameObject handle) const { return get(handle) != nullptr; }
+
+  // Attaches without moments (scene building) or with them (run time).
+  Component* attach(GameObject object, std::unique_ptr<Component> component, std::string typeName, bool runMoments);
+  // Runs creation and enabled moments of a freshly built tree, parents first.
+  void finishCreation(GameObject root);
+
+  void setActive(GameObject object, bool active);
+  void setParent(GameObject child, GameObject parent, bool keepWorldPose);
+  bool activeInHierarchy(GameObject object) const;
+
+  Vec3 worldPosition(GameObject object) const;
+  Quat worldRotation(GameObject object) const;
+  Vec3 worldScale(GameObject object) const;
+  glm::mat4 localToWorld(GameObject object) const;
+
+  void requestDestroy(GameObject object);
+  void destructionPass();                  // destroys what was requested, until nothing is left
+  void destroyNow(GameObject object);
+
+  std::uint64_t scheduleDestroy(GameObject object, double due);
+  void cancelScheduled(std::uint64_t id);
+  void moveScheduled(std::uint64_t id, double due);
+  bool scheduled(std::uint64_t id) const;
+  void destroyDue(double now);             // the earliest due schedule of an object wins
+
+  GameObject find(std::string_view name) const;
+  std::vector<GameObject> roots(int scene) const;
+  std::vector<GameObject> allRoots() const;  // every scene's, in creation order
+  std::size_t objectCount() const { return liveCount_; }
+
+  // Components in attach order; entries of destroyed components are null.
+  std::vector<Component*>& components() { return components_; }
+  void compactComponents();
+
+ private:
+  void deliverEnabled(GameObject object);   // walk shown subtree, parents first
+  void deliverDisabled(GameObject object);  // children first
+  void removeFromParent(GameObject child);
+  void destroyTree(GameObject object);
+
+  Host& host_;
+  std::deque<ObjectData> objects_;
+  std::vector<std::uint32_t> free_;
+  std::vector<GameObject> rootOrder_;
+  std::vector<Component*> components_;
+  std::size_t liveCount_ = 0;
+  std::size_t nullComponents_ = 0;
+  struct Scheduled { std::uint64_t id; GameObject object; double due; };
+  std::vector<Scheduled> scheduled_;
+  std::uint64_t nextScheduleId_ = 1;
+  std::vector<GameObject> destroyQueue_;
+};
+
+// The host's access to a component's private bookkeeping.
+struct ComponentAccess {
+  static void bind(Component& c, GameObject object, std::string typeName) {
+    c.object_ = object;
+    c.typeName_ = std::move(typeName);
+  }
+  static std::vector<Task>& tasks(Component& c) { return c.tasks_; }
+  static bool& wantsFrame(Component& c) { return c.wantsFrame_; }
+  static bool& wantsPhysics(Component& c) { return c.wantsPhysics_; }
+  static bool& firstFrameDone(Component& c) { return c.firstFrameDone_; }
+  static bool& destroyed(Component& c) { return c.destroyed_; }
+  static std::size_t& index(Component& c) { return c.hostIndex_; }
+};
+
+}  // namespace fc::host

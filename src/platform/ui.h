@@ -1,0 +1,56 @@
+#pragma once
+// User-interface controls: text labels, image controls that switch on and off, buttons whose
+// bindings come from the scene file. Rectangles are screen pixels, origin at the bottom left.
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace fc {
+
+struct Rect {
+  float x = 0, y = 0, width = 0, height = 0;
+  bool contains(Vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+};
+
+class TextLabel : public Component {
+ public:
+  const std::string& text() const { return text_; }
+  void setText(std::string text) { text_ = std::move(text); }
+  void Describe(Schema& s) override;
+  void DumpState(StateWriter& w) const override;
+ private:
+  std::string text_;
+};
+
+// A picture on screen; switching it off hides it without hiding its object.
+class ImageControl : public Component {
+ public:
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool enabled) { enabled_ = enabled; }
+  const Rect& rect() const { return rect_; }
+  void Describe(Schema& s) override;
+  void DumpState(StateWriter& w) const override;
+ private:
+  bool enabled_ = true;
+  Rect rect_;
+  std::string image_;
+};
+
+// Fires its scene-file bindings when a press lands in its rectangle while its object is shown.
+class Button : public Component {
+ public:
+  struct Binding { std::string object, component, operation; SceneValue argument; };
+  const Rect& rect() const { return rect_; }
+  const std::vector<Binding>& bindings() const { return bindings_; }
+  void addBinding(Binding b) { bindings_.push_back(std::move(b)); }
+  void setRect(Rect r) { rect_ = r; }
+  void Click();                            // fires every binding in order
+  void Describe(Schema& s) override;
+  void DumpState(StateWriter& w) const override;
+ private:
+  Rect rect_;
+  std::vector<Binding> bindings_;
+};
+
+}  // namespace fc
