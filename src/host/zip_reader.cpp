@@ -1,0 +1,147 @@
+// The ZIP reader (platform/zip.h) over libarchive's seekable ZIP format, reading the central
+// directory of an archive held in memory. That reader, unlike libarchive's streaming one, reports
+// symbolic links as links and knows the sizes of entries written with data descriptors; it still
+// yields entries in archive order. Limits: ZIP only (no other formats are enabled, so a tar or
+// random bytes are refused); encrypted entries are not decrypted. Depends on libarchive and, for
+// UTF-8 entry names, on a UTF-8 character type locale, which the first reader sets if needed.
+#include "platform/zip.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <langinfo.h>
+
+#include <clocale>
+#include <cstring>
+#include <mutex>
+
+namespace fc {
+
+namespace {
+
+// libarchive converts UTF-8 names into the current locale's character set and hands out no name
+// at all when that set is plain ASCII.
+void UseUtf8Names() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+  });
+}
+
+ZipReader::EntryType TypeOf(archive_entry* entry) {
+  switch (archive_entry_filetype(entry)) {
+    case AE_IFDIR: return ZipReader::EntryType::Folder;
+    case AE_IFREG: return ZipReader::EntryType::File;
+    default: return ZipReader::EntryType::Other;
+  }
+}
+
+// An archive of no entries is its end record alone; libarchive's seekable reader only looks for
+// that record after the first byte, so it would call such an archive unrecognised.
+bool IsEmptyArchive(std::span<const std::uint8_t> a) {
+  auto le16 = [&](std::size_t at) { return static_cast<std::size_t>(a[at] | a[at + 1] << 8); };
+  return a.size() >= 22 && std::memcmp(a.data(), "PK\5\6", 4) == 0 && le16(8) == 0 && le16(10) == 0 &&
+         le16(20) == a.size() - 22;
+}
+
+}  // namespace
+
+struct ZipReader::State {
+  archive* reader = nullptr;
+  std::string name;
+  EntryType type = EntryType::Other;
+  bool inEntry = false;
+  bool empty = false;
+  std::string error;
+
+  // Records the library's text, or one of ours when a fatal status came without any.
+  void fail(const char* fallback) {
+    const char* text = reader ? archive_error_string(reader) : nullptr;
+    error = text && *text ? text : fallback;
+    inEntry = false;
+  }
+};
+
+ZipReader::ZipReader(std::span<const std::uint8_t> archive) : state_(std::make_unique<State>()) {
+  UseUtf8Names();
+  state_->reader = archive_read_new();
+  if (!state_->reader) {
+    state_->error = "the ZIP reader could not be made (out of memory)";
+    return;
+  }
+  archive_read_support_format_zip_seekable(state_->reader);
+  if (archive_read_open_memory(state_->reader, archive.data(), archive.size()) == ARCHIVE_OK) return;
+  if (IsEmptyArchive(archive)) state_->empty = true;
+  else state_->fail("not a ZIP archive");
+}
+
+ZipReader::~ZipReader() { close(); }
+ZipReader::ZipReader(ZipReader&&) noexcept = default;
+ZipReader& ZipReader::operator=(ZipReader&& other) noexcept {
+  if (this != &other) {
+    close();
+    state_ = std::move(other.state_);
+  }
+  return *this;
+}
+
+ZipReader::Next ZipReader::next() {
+  if (!state_ || !state_->reader) {
+    if (state_ && state_->error.empty()) state_->error = "the ZIP reader is closed";
+    return Next::Error;
+  }
+  if (failed()) return Next::Error;
+  if (state_->empty) return Next::End;
+  state_->name.clear();
+  state_->inEntry = false;
+  archive_entry* entry = nullptr;
+  int status = archive_read_next_header(state_->reader, &entry);
+  if (status == ARCHIVE_EOF) return Next::End;
+  if (status < ARCHIVE_WARN) {
+    state_->fail("damaged ZIP archive (the reader stopped without saying why)");
+    return Next::Error;
+  }
+  const char* name = archive_entry_pathname(entry);
+  if (!name) {
+    state_->fail("an entry's name cannot be read");
+    return Next::Error;
+  }
+  state_->name = name;
+  state_->type = TypeOf(entry);
+  state_->inEntry = true;
+  return Next::Entry;
+}
+
+const std::string& ZipReader::name() const {
+  static const std::string none;
+  return state_ ? state_->name : none;
+}
+
+ZipReader::EntryType ZipReader::type() const { return state_ ? state_->type : EntryType::Other; }
+
+std::ptrdiff_t ZipReader::read(void* buffer, std::size_t size) {
+  if (!state_ || !state_->inEntry) {
+    if (state_ && state_->error.empty()) state_->error = "no current ZIP entry to read";
+    return -1;
+  }
+  la_ssize_t got = archive_read_data(state_->reader, buffer, size);
+  if (got < 0) {
+    state_->fail("damaged ZIP entry data (the reader stopped without saying why)");
+    return -1;
+  }
+  return static_cast<std::ptrdiff_t>(got);
+}
+
+const std::string& ZipReader::error() const {
+  static const std::string moved = "the ZIP reader was moved from";
+  return state_ ? state_->error : moved;
+}
+
+void ZipReader::close() {
+  if (state_ && state_->reader) {
+    archive_read_free(state_->reader);
+    state_->reader = nullptr;
+    state_->inEntry = false;
+  }
+}
+
+}  // namespace fc
