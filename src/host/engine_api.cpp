@@ -139,15 +139,17 @@ void ScheduledDestroy::cancel() const { if (Host::exists()) world().cancelSchedu
 void ScheduledDestroy::moveTo(double s) const { if (Host::exists()) world().moveScheduled(id_, Host::current().time() + s); }
 bool ScheduledDestroy::pending() const { return id_ != 0 && Host::exists() && world().scheduled(id_); }
 
-TaskWait BeginWait(TaskWait::Kind kind, double due, std::function<bool()> ready) {
+void BeginWait(TaskWait& wait, TaskWait::Kind kind) {
   Host& host = Host::current();
-  host.service<host::TaskScheduler>().countWait(kind);
-  return {kind, host.slot(), host.frame(), due, std::move(ready)};
+  host.tasks().noteWait(kind);
+  wait.kind = kind;
+  wait.slot = host.slot();
+  wait.frame = host.frame();
 }
 double Now() { return Host::current().time(); }
 
-void Component::StartTask(Task task) { Host::current().service<host::TaskScheduler>().start(*this, std::move(task)); }
-void Component::StopAllTasks() { Host::current().service<host::TaskScheduler>().kill(*this); }
+void Component::StartTask(Task task) { Host::current().tasks().start(*this, std::move(task)); }
+void Component::StopAllTasks() { Host::current().tasks().kill(*this); }
 std::size_t Component::runningTasks() const { return tasks_.size(); }
 
 std::shared_ptr<const Template> LoadTemplate(std::string_view path) { return Host::current().resources().loadTemplate(path); }

@@ -94,8 +94,8 @@ std::optional<std::string> renameEntry(std::string_view from, std::string_view t
 
 }  // namespace
 
-std::string PersistentDataPath() { return device().appDataPath(); }
-std::string StreamingAssetsPath() { return device().shippedAssetsPath(); }
+std::string AppDataPath() { return device().appDataPath(); }
+std::string ShippedAssetsPath() { return device().shippedAssetsPath(); }
 
 bool FileExists(std::string_view path) {
   std::string why;

@@ -34,7 +34,6 @@
 
 namespace fc::host {
 namespace {
-Host* g_current = nullptr;
 
 std::filesystem::path makeTempDevice() {
   std::random_device rd;
@@ -45,41 +44,49 @@ std::filesystem::path makeTempDevice() {
 }  // namespace
 
 Host::Host(HostConfig config) : config_(std::move(config)) {
-  if (g_current) throw std::logic_error("a host is already running");
+  if (current_) throw std::logic_error("a host is already running");
   if (config_.fps <= 0) throw std::invalid_argument("the frame rate must be positive");
-  g_current = this;
   log_ = std::make_unique<Log>([this] { return frame_; }, config_.logToStderr, config_.logFile);
   if (config_.deviceDir.empty()) tempDevice_ = makeTempDevice();
-  device_ = std::make_unique<Device>(config_.deviceDir.empty() ? tempDevice_ : config_.deviceDir, config_.appId,
-                                     config_.assetsDir / "streaming");
+  try {
+    device_ = std::make_unique<Device>(config_.deviceDir.empty() ? tempDevice_ : config_.deviceDir, config_.appId,
+                                       config_.assetsDir / "streaming");
+  } catch (...) {
+    removeTempDevice();
+    throw;
+  }
+  current_ = this;
   world_ = std::make_unique<World>(*this);
   input_ = std::make_unique<InputState>();
   resources_ = std::make_unique<Resources>(config_.assetsDir / "resources");
   scenes_ = std::make_unique<Scenes>(*this, config_.assetsDir / "scenes");
   ui_ = std::make_unique<Ui>(*this);
+  tasks_ = std::make_unique<TaskScheduler>(*this);
   wallStart_ = std::chrono::steady_clock::now();
 }
 
 Host::~Host() {
   world_.reset();
-  services_.clear();
-  while (!serviceOrder_.empty()) serviceOrder_.pop_back();
-  if (!tempDevice_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(tempDevice_, ec);
-  }
-  g_current = nullptr;
+  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_[*it].reset();
+  removeTempDevice();
+  current_ = nullptr;
 }
 
-Host& Host::current() {
-  if (!g_current) {
-    std::cerr << "no engine host is running\n";
-    std::abort();
-  }
-  return *g_current;
+void Host::removeTempDevice() {
+  if (tempDevice_.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(tempDevice_, ec);
 }
 
-bool Host::exists() { return g_current != nullptr; }
+void Host::noHost() {
+  std::cerr << "no engine host is running\n";
+  std::abort();
+}
+
+std::size_t Host::nextServiceIndex() {
+  static std::size_t next = 0;
+  return next++;
+}
 
 double Host::time() const { return static_cast<double>(frame_) / config_.fps; }
 
@@ -89,45 +96,47 @@ void Host::runHooks(Slot slot) {
 }
 
 void Host::firstFrameMoments() {
-  auto& components = world_->components();
-  const std::size_t count = components.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components[i];
-    if (!c || ComponentAccess::firstFrameDone(*c) || !world_->activeInHierarchy(c->gameObject())) continue;
+  // Components wait here until their object is first shown at a frame start.
+  std::vector<std::size_t> awaiting;
+  awaiting.swap(world_->awaitingFirstFrame());
+  std::vector<std::size_t> still;
+  for (std::size_t index : awaiting) {
+    Component* c = world_->components()[index];
+    if (!c) continue;
+    if (!ComponentAccess::shown(*c)) { still.push_back(index); continue; }
     ComponentAccess::firstFrameDone(*c) = true;
     c->OnFirstFrame();
   }
+  auto& added = world_->awaitingFirstFrame();  // components attached by those moments
+  still.insert(still.end(), added.begin(), added.end());
+  added.swap(still);
 }
 
-void Host::everyFrameMoments() {
-  auto& components = world_->components();
-  const std::size_t count = components.size();
+// Calls `moment` on each listed component that is shown and past its first frame; a component
+// that does not override the moment drops out of the list after its first call.
+template <class Wants, class Moment>
+void Host::deliverMoment(const std::vector<Component*>& list, Wants wants, Moment moment) {
+  const std::size_t count = list.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components[i];
-    if (!c || !ComponentAccess::wantsFrame(*c) || !ComponentAccess::firstFrameDone(*c)) continue;
-    if (world_->activeInHierarchy(c->gameObject())) c->OnFrame();
+    Component* c = list[i];
+    if (!ComponentAccess::shown(*c) || !ComponentAccess::firstFrameDone(*c) || !wants(*c)) continue;
+    (c->*moment)();
+    if (!wants(*c)) world_->listsChanged();
   }
 }
 
 void Host::runPhysicsSteps() {
-  auto& scheduler = service<TaskScheduler>();
   while ((physicsSteps_ + 1) * kPhysicsStep <= time() + 1e-9) {
     ++physicsSteps_;
     runHooks(Slot::Physics);
-    auto& components = world_->components();
-    const std::size_t count = components.size();
-    for (std::size_t i = 0; i < count; ++i) {
-      Component* c = components[i];
-      if (!c || !ComponentAccess::wantsPhysics(*c) || !ComponentAccess::firstFrameDone(*c)) continue;
-      if (world_->activeInHierarchy(c->gameObject())) c->OnAfterPhysics();
-    }
-    scheduler.resume({TaskWait::Kind::PhysicsStep});
+    deliverMoment(world_->physicsComponents(), [](Component& c) -> bool& { return ComponentAccess::wantsPhysics(c); },
+                  &Component::OnAfterPhysics);
+    tasks_->resumePhysicsStep();
   }
 }
 
 void Host::step() {
   ++frame_;
-  auto& scheduler = service<TaskScheduler>();
   world_->compactComponents();
   background_.handOver(frame_, config_.realtime, config_.waitLimitSeconds);
   firstFrameMoments();
@@ -140,12 +149,13 @@ void Host::step() {
   std::vector<std::function<void()>> actions;
   actions.swap(actions_);
   for (auto& action : actions) action();
-  everyFrameMoments();
-  scheduler.resume({TaskWait::Kind::NextFrame, TaskWait::Kind::Seconds, TaskWait::Kind::Condition});
+  deliverMoment(world_->frameComponents(), [](Component& c) -> bool& { return ComponentAccess::wantsFrame(c); },
+                &Component::OnFrame);
+  tasks_->resumeNextFrame();
   world_->destructionPass();
-  if (scheduler.endOfFrameWaits() > 0 || drawingWanted_) runHooks(Slot::Drawing);
+  if (tasks_->anyWaitsForEndOfFrame() || drawingWanted_) runHooks(Slot::Drawing);
   drawingWanted_ = false;
-  scheduler.resume({TaskWait::Kind::EndOfFrame});
+  tasks_->resumeEndOfFrame();
   world_->destructionPass();
   world_->destroyDue(time());
   scenes_->switchSlot();

@@ -6,9 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <map>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 #include "platform/android.h"
@@ -25,6 +23,7 @@ class InputState;
 class Resources;
 class Scenes;
 class Ui;
+class TaskScheduler;
 
 struct HostConfig {
   std::filesystem::path assetsDir;          // scenes/, resources/, streaming/
@@ -48,8 +47,11 @@ class Host {
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
 
-  static Host& current();                   // the running host; aborts when there is none
-  static bool exists();
+  static Host& current() {                  // the running host; aborts when there is none
+    if (!current_) noHost();
+    return *current_;
+  }
+  static bool exists() { return current_ != nullptr; }
 
   const HostConfig& config() const { return config_; }
   World& world() { return *world_; }
@@ -59,6 +61,7 @@ class Host {
   Resources& resources() { return *resources_; }
   Scenes& scenes() { return *scenes_; }
   Ui& ui() { return *ui_; }
+  TaskScheduler& tasks() { return *tasks_; }
 
   // Virtual clock.
   std::uint64_t frame() const { return frame_; }
@@ -81,17 +84,17 @@ class Host {
   // first use as T(Host&), destroyed after the world's objects, so components may reach them
   // until their own destruction.
   template <class T> T& service() {
-    auto& slot = services_[std::type_index(typeid(T))];
-    if (!slot) {
-      auto made = std::make_shared<T>(*this);
-      slot = made;
-      serviceOrder_.push_back(made);
+    const std::size_t i = serviceIndex<T>();
+    if (i >= services_.size()) services_.resize(i + 1);
+    if (!services_[i]) {
+      services_[i] = std::make_shared<T>(*this);
+      serviceOrder_.push_back(i);
     }
-    return *static_cast<T*>(slot.get());
+    return *static_cast<T*>(services_[i].get());
   }
   template <class T> T* findService() {
-    auto it = services_.find(std::type_index(typeid(T)));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    const std::size_t i = serviceIndex<T>();
+    return i < services_.size() ? static_cast<T*>(services_[i].get()) : nullptr;
   }
   BackgroundWork& background() { return background_; }
   void wantDrawing() { drawingWanted_ = true; }   // an output asks for this frame to be drawn
@@ -106,11 +109,19 @@ class Host {
   static constexpr double kPhysicsStep = 0.02;
 
  private:
+  [[noreturn]] static void noHost();
+  void removeTempDevice();
+  inline static Host* current_ = nullptr;
   void runHooks(Slot slot);
   void runPhysicsSteps();
   void firstFrameMoments();
-  void everyFrameMoments();
+  template <class Wants, class Moment> void deliverMoment(const std::vector<Component*>& list, Wants wants, Moment moment);
   void paceToWallClock();
+  static std::size_t nextServiceIndex();
+  template <class T> static std::size_t serviceIndex() {
+    static const std::size_t index = nextServiceIndex();
+    return index;
+  }
 
   HostConfig config_;
   std::filesystem::path tempDevice_;
@@ -121,6 +132,7 @@ class Host {
   std::unique_ptr<Resources> resources_;
   std::unique_ptr<Scenes> scenes_;
   std::unique_ptr<Ui> ui_;
+  std::unique_ptr<TaskScheduler> tasks_;
   std::uint64_t frame_ = 0;
   std::uint64_t slot_ = 0;
   std::uint64_t physicsSteps_ = 0;
@@ -132,8 +144,8 @@ class Host {
   BackgroundWork background_;
   bool drawingWanted_ = false;
   std::chrono::steady_clock::time_point wallStart_;
-  std::map<std::type_index, std::shared_ptr<void>> services_;
-  std::vector<std::shared_ptr<void>> serviceOrder_;
+  std::vector<std::shared_ptr<void>> services_;
+  std::vector<std::size_t> serviceOrder_;   // made in this order, destroyed in the reverse
 };
 
 }  // namespace fc::host

@@ -8,16 +8,23 @@
 #include "host/world.h"
 
 namespace fc::host {
+namespace {
+constexpr unsigned bit(TaskWait::Kind k) { return 1u << static_cast<unsigned>(k); }
+constexpr std::size_t kUnlisted = static_cast<std::size_t>(-1);
+}  // namespace
 
 void TaskScheduler::start(Component& owner, Task task) {
   if (task.done()) return;
-  if (!host_.world().activeInHierarchy(owner.gameObject())) {
+  if (!ComponentAccess::shown(owner)) {
     host_.log().error("task not started: " + owner.gameObject().name() + " is not shown");
     return;
   }
+  if (ComponentAccess::taskSlot(owner) == kUnlisted) {
+    ComponentAccess::taskSlot(owner) = owners_.size();
+    owners_.push_back(&owner);
+  }
   Task::Handle handle = task.handle();
-  auto& tasks = ComponentAccess::tasks(owner);
-  tasks.push_back(std::move(task));
+  ComponentAccess::tasks(owner).push_back(std::move(task));
   run(handle);
   auto& after = ComponentAccess::tasks(owner);
   auto it = std::find_if(after.begin(), after.end(), [handle](const Task& t) { return t.handle() == handle; });
@@ -27,9 +34,17 @@ void TaskScheduler::start(Component& owner, Task task) {
 
 void TaskScheduler::kill(Component& owner) {
   auto& tasks = ComponentAccess::tasks(owner);
+  if (tasks.empty()) return;
   for (auto& t : tasks) graveyard_.push_back(std::move(t));
   tasks.clear();
   bury();
+}
+
+void TaskScheduler::forget(Component& owner) {
+  kill(owner);
+  std::size_t& slot = ComponentAccess::taskSlot(owner);
+  if (slot != kUnlisted) owners_[slot] = nullptr;
+  slot = kUnlisted;
 }
 
 void TaskScheduler::bury() {
@@ -40,6 +55,7 @@ void TaskScheduler::run(Task::Handle handle) {
   ++depth_;
   handle.resume();
   --depth_;
+  if (!handle.promise().failure) return;
   if (auto failure = std::exchange(handle.promise().failure, nullptr)) {
     try {
       std::rethrow_exception(failure);
@@ -51,8 +67,7 @@ void TaskScheduler::run(Task::Handle handle) {
   }
 }
 
-bool TaskScheduler::due(const TaskWait& wait, std::uint64_t slot, std::initializer_list<TaskWait::Kind> kinds) const {
-  if (std::find(kinds.begin(), kinds.end(), wait.kind) == kinds.end()) return false;
+bool TaskScheduler::due(const TaskWait& wait, std::uint64_t slot) const {
   switch (wait.kind) {
     case TaskWait::Kind::NextFrame: return wait.frame < host_.frame();
     case TaskWait::Kind::EndOfFrame:
@@ -64,25 +79,46 @@ bool TaskScheduler::due(const TaskWait& wait, std::uint64_t slot, std::initializ
   return false;
 }
 
-void TaskScheduler::resume(std::initializer_list<TaskWait::Kind> kinds) {
-  std::uint64_t slot = host_.nextSlot();
-  if (std::find(kinds.begin(), kinds.end(), TaskWait::Kind::EndOfFrame) != kinds.end()) endOfFrameWaits_ = 0;
-  auto& components = host_.world().components();
-  const std::size_t count = components.size();
+void TaskScheduler::resumeNextFrame() {
+  resume(bit(TaskWait::Kind::NextFrame) | bit(TaskWait::Kind::Seconds) | bit(TaskWait::Kind::Condition));
+}
+
+void TaskScheduler::resumeEndOfFrame() {
+  if (begun_[index(TaskWait::Kind::EndOfFrame)] == 0) return host_.nextSlot(), void();
+  begun_[index(TaskWait::Kind::EndOfFrame)] = 0;
+  resume(bit(TaskWait::Kind::EndOfFrame));
+}
+
+void TaskScheduler::resumePhysicsStep() {
+  if (begun_[index(TaskWait::Kind::PhysicsStep)] == 0) return host_.nextSlot(), void();
+  begun_[index(TaskWait::Kind::PhysicsStep)] = 0;
+  resume(bit(TaskWait::Kind::PhysicsStep));
+}
+
+void TaskScheduler::resume(unsigned kinds) {
+  const std::uint64_t slot = host_.nextSlot();
+  const std::size_t count = owners_.size();
+  bool holes = false;
   for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components[i];
-    if (!c || ComponentAccess::tasks(*c).empty()) continue;
+    Component* c = owners_[i];
+    if (!c) { holes = true; continue; }
+    auto& tasks = ComponentAccess::tasks(*c);
     bool finished = false;
-    for (std::size_t t = 0; t < ComponentAccess::tasks(*c).size(); ++t) {
-      Task::Handle h = ComponentAccess::tasks(*c)[t].handle();
-      if (h.done() || !due(h.promise().wait, slot, kinds)) continue;
-      h.promise().wait = {};
+    for (std::size_t t = 0; t < tasks.size(); ++t) {
+      Task::Handle h = tasks[t].handle();
+      TaskWait& wait = h.promise().wait;
+      if ((bit(wait.kind) & kinds) == 0 || !due(wait, slot)) continue;
+      wait.kind = TaskWait::Kind::None;
+      if (wait.ready) wait.ready = nullptr;
       run(h);
-      const auto& now = ComponentAccess::tasks(*c);  // a killed task is in the graveyard now
-      finished = finished || (t < now.size() && now[t].handle() == h && h.done());
+      finished = finished || (t < tasks.size() && tasks[t].handle() == h && h.done());  // killed ones are in the graveyard
     }
-    if (finished) std::erase_if(ComponentAccess::tasks(*c), [](const Task& t) { return t.done(); });
+    if (finished) std::erase_if(tasks, [](const Task& t) { return t.done(); });
     bury();
+  }
+  if (holes && depth_ == 0 && count == owners_.size()) {
+    std::erase(owners_, nullptr);
+    for (std::size_t i = 0; i < owners_.size(); ++i) ComponentAccess::taskSlot(*owners_[i]) = i;
   }
 }
 

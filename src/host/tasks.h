@@ -1,7 +1,8 @@
 #pragma once
 // Stepwise tasks: each component owns its tasks; the scheduler resumes them at the frame order's
-// slots, polling in component order, so no callback can ever resume a destroyed frame.
-// Killing a task destroys its frame (its locals' destructors run) once it is suspended.
+// slots, polling the owners in the order they first started a task, so no callback can ever
+// resume a destroyed frame. Killing a task destroys its frame (its locals' destructors run) once
+// it is suspended.
 #include <cstddef>
 #include <vector>
 
@@ -16,20 +17,27 @@ class TaskScheduler {
   explicit TaskScheduler(Host& host) : host_(host) {}
   void start(Component& owner, Task task);
   void kill(Component& owner);
-  // Resumes the tasks whose wait ends at this slot; `kinds` are the waits this slot serves.
-  void resume(std::initializer_list<TaskWait::Kind> kinds);
-  std::size_t endOfFrameWaits() const { return endOfFrameWaits_; }
-  void countWait(TaskWait::Kind kind) { if (kind == TaskWait::Kind::EndOfFrame) ++endOfFrameWaits_; }
+  void forget(Component& owner);           // the owner is being destroyed
+
+  // The slots: each resumes the tasks whose wait ends there.
+  void resumeNextFrame();                  // next frame, seconds, background work
+  void resumeEndOfFrame();
+  void resumePhysicsStep();
+  bool anyWaitsForEndOfFrame() const { return begun_[index(TaskWait::Kind::EndOfFrame)] > 0; }
+  void noteWait(TaskWait::Kind kind) { ++begun_[index(kind)]; }
 
  private:
-  bool due(const TaskWait& wait, std::uint64_t slot, std::initializer_list<TaskWait::Kind> kinds) const;
+  static constexpr std::size_t index(TaskWait::Kind k) { return static_cast<std::size_t>(k); }
+  bool due(const TaskWait& wait, std::uint64_t slot) const;
+  void resume(unsigned kinds);
   void run(Task::Handle handle);
   void bury();
 
   Host& host_;
+  std::vector<Component*> owners_;         // components that have started tasks; null when gone
   std::vector<Task> graveyard_;
   int depth_ = 0;                          // tasks running right now (a task may start another)
-  std::size_t endOfFrameWaits_ = 0;        // tasks waiting for the end of the current frame
+  std::size_t begun_[6] = {};              // waits begun since their kind's slot last ran
 };
 
 }  // namespace fc::host

@@ -57,6 +57,9 @@ Component* World::attach(GameObject object, std::unique_ptr<Component> component
   ComponentAccess::index(*c) = components_.size();
   components_.push_back(c);
   o->components.push_back(std::move(component));
+  ComponentAccess::shown(*c) = o->shown;
+  listsDirty_ = true;
+  awaitingFirstFrame_.push_back(ComponentAccess::index(*c));
   if (runMoments) {
     c->OnCreate();
     ObjectData* now = get(object);
@@ -85,7 +88,7 @@ void World::finishCreation(GameObject root) {
 void World::deliverEnabled(GameObject h) {
   ObjectData* o = get(h);
   if (!o || o->shown || !o->activeSelf || o->creating) return;
-  o->shown = true;
+  setShown(*o, true);
   for (std::size_t i = 0; i < o->components.size(); ++i) {
     o->components[i]->OnEnabled();
     o = get(h);
@@ -102,14 +105,14 @@ void World::deliverEnabled(GameObject h) {
 void World::deliverDisabled(GameObject h) {
   ObjectData* o = get(h);
   if (!o || !o->shown) return;
-  o->shown = false;
+  setShown(*o, false);
   std::vector<GameObject> children = o->children;
   for (GameObject child : children) deliverDisabled(child);
   o = get(h);
   for (std::size_t i = 0; o && i < o->components.size(); ++i, o = get(h)) {
     Component& c = *o->components[i];
     c.OnDisabled();
-    host_.service<TaskScheduler>().kill(c);
+    host_.tasks().kill(c);
   }
 }
 
@@ -218,10 +221,12 @@ void World::destroyTree(GameObject h) {
   for (std::size_t i = 0; o && i < o->components.size(); ++i, o = get(h)) {
     Component& c = *o->components[i];
     c.OnDestroying();
-    host_.service<TaskScheduler>().kill(c);
+    host_.tasks().kill(c);
   }
   if (!(o = get(h))) return;
+  listsDirty_ = true;
   for (auto& c : o->components) {
+    host_.tasks().forget(*c);
     ComponentAccess::destroyed(*c) = true;
     components_[ComponentAccess::index(*c)] = nullptr;
     ++nullComponents_;
@@ -290,10 +295,31 @@ std::vector<GameObject> World::allRoots() const {
   return out;
 }
 
+void World::setShown(ObjectData& o, bool shown) {
+  o.shown = shown;
+  for (auto& c : o.components) ComponentAccess::shown(*c) = shown;
+}
+
+void World::refreshLists() {
+  if (!listsDirty_) return;
+  listsDirty_ = false;
+  frameList_.clear();
+  physicsList_.clear();
+  for (Component* c : components_) {
+    if (!c) continue;
+    if (ComponentAccess::wantsFrame(*c)) frameList_.push_back(c);
+    if (ComponentAccess::wantsPhysics(*c)) physicsList_.push_back(c);
+  }
+}
+
 void World::compactComponents() {
   if (nullComponents_ < 64 || nullComponents_ * 2 < components_.size()) return;
   std::erase(components_, nullptr);
-  for (std::size_t i = 0; i < components_.size(); ++i) ComponentAccess::index(*components_[i]) = i;
+  awaitingFirstFrame_.clear();
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    ComponentAccess::index(*components_[i]) = i;
+    if (!ComponentAccess::firstFrameDone(*components_[i])) awaitingFirstFrame_.push_back(i);
+  }
   nullComponents_ = 0;
 }
 

@@ -76,12 +76,21 @@ class World {
   // Components in attach order; entries of destroyed components are null.
   std::vector<Component*>& components() { return components_; }
   void compactComponents();
+  // Components that take every-frame or after-physics moments, in attach order. Valid until the
+  // next destruction; components attached meanwhile join at the next call.
+  const std::vector<Component*>& frameComponents() { refreshLists(); return frameList_; }
+  const std::vector<Component*>& physicsComponents() { refreshLists(); return physicsList_; }
+  void listsChanged() { listsDirty_ = true; }
+  // Indexes into components() of components still waiting for their first frame.
+  std::vector<std::size_t>& awaitingFirstFrame() { return awaitingFirstFrame_; }
 
  private:
   void deliverEnabled(GameObject object);   // walk shown subtree, parents first
   void deliverDisabled(GameObject object);  // children first
   void removeFromParent(GameObject child);
   void destroyTree(GameObject object);
+  void refreshLists();
+  void setShown(ObjectData& o, bool shown);
 
   Host& host_;
   std::deque<ObjectData> objects_;
@@ -94,6 +103,10 @@ class World {
   std::vector<Scheduled> scheduled_;
   std::uint64_t nextScheduleId_ = 1;
   std::vector<GameObject> destroyQueue_;
+  std::vector<Component*> frameList_;
+  std::vector<Component*> physicsList_;
+  bool listsDirty_ = true;
+  std::vector<std::size_t> awaitingFirstFrame_;
 };
 
 // The host's access to a component's private bookkeeping.
@@ -108,6 +121,8 @@ struct ComponentAccess {
   static bool& firstFrameDone(Component& c) { return c.firstFrameDone_; }
   static bool& destroyed(Component& c) { return c.destroyed_; }
   static std::size_t& index(Component& c) { return c.hostIndex_; }
+  static bool& shown(Component& c) { return c.shown_; }
+  static std::size_t& taskSlot(Component& c) { return c.taskSlot_; }
 };
 
 }  // namespace fc::host

@@ -123,8 +123,8 @@ struct TaskWait {
   std::function<bool()> ready;               // Condition: resumed once this holds
 };
 
-// Fills in when and where a wait begins (implemented by the host).
-TaskWait BeginWait(TaskWait::Kind kind, double due = 0, std::function<bool()> ready = {});
+// Marks when and where a wait begins (implemented by the host).
+void BeginWait(TaskWait& wait, TaskWait::Kind kind);
 double Now();                                // virtual seconds since the run began
 
 class [[nodiscard]] Task {
@@ -167,23 +167,29 @@ struct WaitBase {
   void await_resume() const noexcept {}
 };
 struct NextFrame : WaitBase {
-  void await_suspend(Task::Handle h) const { h.promise().wait = BeginWait(TaskWait::Kind::NextFrame); }
+  void await_suspend(Task::Handle h) const { BeginWait(h.promise().wait, TaskWait::Kind::NextFrame); }
 };
 struct EndOfFrame : WaitBase {
-  void await_suspend(Task::Handle h) const { h.promise().wait = BeginWait(TaskWait::Kind::EndOfFrame); }
+  void await_suspend(Task::Handle h) const { BeginWait(h.promise().wait, TaskWait::Kind::EndOfFrame); }
 };
 struct NextPhysicsStep : WaitBase {
-  void await_suspend(Task::Handle h) const { h.promise().wait = BeginWait(TaskWait::Kind::PhysicsStep); }
+  void await_suspend(Task::Handle h) const { BeginWait(h.promise().wait, TaskWait::Kind::PhysicsStep); }
 };
 struct WaitSeconds : WaitBase {
   double seconds;
   explicit WaitSeconds(double s) : seconds(s) {}
-  void await_suspend(Task::Handle h) const { h.promise().wait = BeginWait(TaskWait::Kind::Seconds, Now() + seconds); }
+  void await_suspend(Task::Handle h) const {
+    BeginWait(h.promise().wait, TaskWait::Kind::Seconds);
+    h.promise().wait.due = Now() + seconds;
+  }
 };
 struct WaitUntil : WaitBase {
   std::function<bool()> condition;
   explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
-  void await_suspend(Task::Handle h) const { h.promise().wait = BeginWait(TaskWait::Kind::Condition, 0, condition); }
+  void await_suspend(Task::Handle h) const {
+    BeginWait(h.promise().wait, TaskWait::Kind::Condition);
+    h.promise().wait.ready = condition;
+  }
 };
 
 // ---- scene schema --------------------------------------------------------------------------
@@ -287,7 +293,9 @@ class Component {
   bool wantsPhysics_ = true;
   bool firstFrameDone_ = false;
   bool destroyed_ = false;
+  bool shown_ = false;                                      // its object is active in the hierarchy
   std::size_t hostIndex_ = static_cast<std::size_t>(-1);   // place in the host's component list
+  std::size_t taskSlot_ = static_cast<std::size_t>(-1);    // place in the scheduler's list of owners
 };
 
 template <class T> T* GameObject::getComponent() const {

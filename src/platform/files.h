@@ -17,8 +17,8 @@ struct FileResult {
   static FileResult failure(std::string e) { return {false, std::move(e)}; }
 };
 
-std::string PersistentDataPath();          // the app's private folder
-std::string StreamingAssetsPath();         // the shipped assets folder
+std::string AppDataPath();          // the app's private folder
+std::string ShippedAssetsPath();         // the shipped assets folder
 
 bool FileExists(std::string_view path);
 bool DirectoryExists(std::string_view path);

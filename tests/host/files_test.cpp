@@ -30,7 +30,7 @@ class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host_.host();
-    data_ = PersistentDataPath();
+    data_ = AppDataPath();
   }
   fs::path onComputer(const std::string& devicePath) const {
     return host_.deviceDir() / fs::path(devicePath).relative_path();
