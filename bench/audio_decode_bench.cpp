@@ -1,0 +1,119 @@
+// Decode time of the 1.5 s spoken test clip in each format: our in-process decoder beside sox
+// decoding the same file as a whole process (`sox FILE -t raw /dev/null`), an empty process and
+// a plain copy of the decoded samples, all measured in this run. Medians of repeated runs.
+// Exits non-zero only when something could not be measured; missed goals are printed.
+//
+//   audio_decode_bench [DATA_DIR]     (default: the repository's tests/data/audio)
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MedianMs(int runs, const std::function<void()>& work) {
+  for (int i = 0; i < 3; ++i) work();
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    auto start = Clock::now();
+    work();
+    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+// Runs a command with its output discarded; false when it cannot start or fails.
+bool RunQuietly(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed) return false;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+fc::Bytes ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return fc::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Case { const char* file; fc::AudioFormat format; const char* label; };
+
+// False when the format could not be measured.
+bool BenchFormat(const std::filesystem::path& dir, const Case& c) {
+  auto path = dir / c.file;
+  fc::Bytes bytes = ReadAll(path);
+  std::string error;
+  auto clip = fc::DecodeClip(bytes, c.file, c.format, &error);
+  if (!clip) { std::printf("%-6s cannot decode %s: %s\n", c.label, path.c_str(), error.c_str()); return false; }
+  double ours = MedianMs(50, [&] { fc::DecodeClip(bytes, c.file, c.format); });
+  if (!RunQuietly({"sox", path.string(), "-t", "raw", "/dev/null"})) {
+    std::printf("%-6s sox cannot decode %s\n", c.label, path.c_str());
+    return false;
+  }
+  double sox = MedianMs(20, [&] { RunQuietly({"sox", path.string(), "-t", "raw", "/dev/null"}); });
+  std::vector<float> copy(clip->samples().size());
+  double plain = MedianMs(200, [&] {
+    std::memcpy(copy.data(), clip->samples().data(), copy.size() * sizeof(float));
+    asm volatile("" : : "r"(copy.data()) : "memory");
+  });
+  bool met = ours <= 2.0 && sox / ours >= 3.0;
+  std::printf("%-6s %9.3f %9.3f %7.1fx %9.4f   %s\n", c.label, ours, sox, sox / ours, plain, met ? "met" : "MISSED");
+  return true;
+}
+
+bool CheckLength(const std::filesystem::path& dir, const char* file) {
+  std::string error;
+  auto clip = fc::DecodeClip(ReadAll(dir / file), file, fc::AudioFormat::Mpeg, &error);
+  if (!clip) { std::printf("%-22s cannot decode: %s\n", file, error.c_str()); return false; }
+  double off = std::abs(clip->length() - 1.5) * 1000;
+  std::printf("%-22s %.4f s (%.1f ms off; goal <= 50 ms)   %s\n", file, clip->length(), off, off <= 50 ? "met" : "MISSED");
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::filesystem::path dir = argc > 1 ? argv[1] : std::filesystem::path(FLASHCARDS_ASSETS_DIR) / "../tests/data/audio";
+  const Case cases[] = {
+      {"speech.wav", fc::AudioFormat::Wav, "WAV"},
+      {"speech.ogg", fc::AudioFormat::OggVorbis, "Ogg"},
+      {"speech.mp3", fc::AudioFormat::Mpeg, "MP3"},
+  };
+  double empty = MedianMs(20, [] { RunQuietly({"true"}); });
+  std::printf("1.5 s spoken clip, 44.1 kHz mono; median ms. Goal: <= 2 ms in-process and >= 3x faster than sox.\n");
+  std::printf("(an empty process takes %.3f ms here)\n\n", empty);
+  std::printf("format  in-proc       sox   ratio  pcm copy   goal\n");
+  bool measured = true;
+  for (const Case& c : cases) measured = BenchFormat(dir, c) && measured;
+  std::printf("\nMP3 without its encoder tag, true length 1.5 s:\n");
+  measured = CheckLength(dir, "speech_notag.mp3") && measured;
+  measured = CheckLength(dir, "speech_22k_notag.mp3") && measured;
+  return measured ? 0 : 1;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// A WAV file that a mix is written to as it is made (see audio_output.cpp).
+#include <filesystem>
+#include <string>
+#include <vector>
+
+typedef struct sf_private_tag SNDFILE;
+
+namespace fc::host {
+
+class WavWriter {
+ public:
+  // Creates or replaces the file; throws std::runtime_error naming it when that fails.
+  WavWriter(const std::filesystem::path& path, int rate, int channels);
+  ~WavWriter();
+  WavWriter(const WavWriter&) = delete;
+  WavWriter& operator=(const WavWriter&) = delete;
+
+  // Appends interleaved frames; false with `error` set when the file takes no more.
+  bool write(const std::vector<float>& interleaved, std::string& error);
+  void close();
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  int channels_;
+  SNDFILE* file_ = nullptr;
+};
+
+}  // namespace fc::host
