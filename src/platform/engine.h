@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <variant>
@@ -183,9 +184,15 @@ struct WaitSeconds : WaitBase {
     h.promise().wait.due = Now() + seconds;
   }
 };
+// Resumed once `condition` holds, checked once a frame. Pass a named condition: g++ 12 destroys
+// a lambda written inside a co_await expression twice, so the constructor refuses temporaries.
 struct WaitUntil : WaitBase {
   std::function<bool()> condition;
-  explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
+  template <class Condition>
+  explicit WaitUntil(Condition&& c) : condition(c) {
+    static_assert(std::is_lvalue_reference_v<Condition>,
+                  "name the condition first: auto ready = [..] {..}; co_await WaitUntil(ready);");
+  }
   void await_suspend(Task::Handle h) const {
     BeginWait(h.promise().wait, TaskWait::Kind::Condition);
     h.promise().wait.ready = condition;

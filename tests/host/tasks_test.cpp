@@ -39,7 +39,8 @@ TEST_F(TaskTest, TheFirstStepRunsInsideStartAndEachWaitResumesAtItsFrame) {
     self->mark("end");
     co_await WaitSeconds(0.5);
     self->mark("seconds");
-    co_await WaitUntil([] { return FrameCount() >= 40; });
+    auto frame40 = [] { return FrameCount() >= 40; };
+    co_await WaitUntil(frame40);
     self->mark("until");
   }(this));
   EXPECT_EQ(trace, (std::vector<std::string>{"start@0"}));

@@ -1,0 +1,81 @@
+#include "language/load.h"
+
+#include <array>
+
+#include "language/preference_file.h"
+#include "navigation/product_page.h"
+#include "platform/android.h"
+
+namespace fc {
+
+load::Direction load::LanguageSel = load::Direction::Chinese;
+
+namespace {
+
+struct Restore {
+  std::string_view storedKey;
+  load::Direction language;
+  std::string_view writtenBack;
+};
+
+// Stored keys are compared as whole texts, every character counting; Ukrainian, Hebrew and
+// Persian have no stored key, so the restore step never selects them.
+constexpr std::array<Restore, 18> kRestoreTable{{
+    {"zhongwen", load::Direction::Chinese, "zhongwen"},
+    {"yingyu", load::Direction::English, "yingyu"},
+    {"riyu", load::Direction::Japan, "riyu"},
+    {"alabo", load::Direction::Alabai, "alabo"},
+    {"deyu", load::Direction::Deyu, "deyu"},
+    {"fayu", load::Direction::Fayu, "fayu"},
+    {"eyu", load::Direction::Eyu, "eyu"},
+    {"yinduyu", load::Direction::Yinduyu, "yinduyu"},
+    {"xibanyayayu", load::Direction::Xibanya, "xibanyayu"},
+    {"xibanyayu", load::Direction::Xibanya, "xibanyayu"},
+    {"putaoya", load::Direction::Putaoyayu, "putaoya"},
+    {"hanyu", load::Direction::Hanyu, "hanyu"},
+    {"yuenanyu", load::Direction::Yuenanyu, "yuenanyu"},
+    {"tuerqiyu", load::Direction::Tuerqiyu, "tuerqiyu"},
+    {"malaiyu", load::Direction::Malaiyu, "malaiyu"},
+    {"yinniyu", load::Direction::Yinniyu, "yinniyu"},
+    {"taiyu", load::Direction::Taiyu, "taiyu"},
+    {"jiekeyu", load::Direction::Jiekeyu, "jiekeyu"},
+}};
+
+}  // namespace
+
+void load::OnFirstFrame() {
+  LanguageKind = preference::FilePath();
+  LanguageKinds();
+}
+
+void load::LanguageKinds() {
+  std::optional<std::string> key = GetYuYanXMLInformation(LanguageKind, 0);
+  if (!key) return;
+  for (const Restore& row : kRestoreTable) {
+    if (row.storedKey != *key) continue;
+    // The write-back comes first: when it fails, the language stays as it was.
+    if (ModifyYuyanXmlInformation(LanguageKind, 0, std::string(row.writtenBack))) LanguageSel = row.language;
+    return;
+  }
+}
+
+std::optional<std::string> load::GetYuYanXMLInformation(const std::string& xmlFilePath, int scenename) {
+  return preference::Read(xmlFilePath, scenename, false);
+}
+
+bool load::ModifyYuyanXmlInformation(const std::string& xmlFilePath, int scenename, const std::string& kind) {
+  return preference::Write(xmlFilePath, scenename, kind, false);
+}
+
+void load::Active(GameObject gameobj) { gameobj.setActive(!gameobj.activeSelf()); }
+
+void load::LoadUrl() { OpenUrl(kProductPage); }
+
+void load::Describe(Schema& s) {
+  s.operation("Active", &load::Active);
+  s.operation("LoadUrl", &load::LoadUrl);
+}
+
+FC_REGISTER_COMPONENT(load);
+
+}  // namespace fc

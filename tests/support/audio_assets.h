@@ -1,0 +1,21 @@
+#pragma once
+// Real clips for tests: the committed test recordings copied into a test host's resource store.
+#include <filesystem>
+#include <string>
+
+#include "support/test_host.h"
+
+namespace fc::testing {
+
+// "test/tone2" (2 s), "test/tone3" (3 s), "test/speech" (1.5 s, WAV), "test/music" (the menu loop).
+inline void AddTestClips(TestHost& t) {
+  const std::filesystem::path data = std::filesystem::path(FLASHCARDS_SOURCE_DIR) / "tests/data/audio";
+  const std::filesystem::path to = t.assets() / "resources/test";
+  std::filesystem::create_directories(to);
+  std::filesystem::copy_file(data / "tone_2s.wav", to / "tone2.wav");
+  std::filesystem::copy_file(data / "tone_3s.wav", to / "tone3.wav");
+  std::filesystem::copy_file(data / "speech.wav", to / "speech.wav");
+  std::filesystem::copy_file(std::filesystem::path(FLASHCARDS_SOURCE_DIR) / "assets/resources/music/menu.ogg", to / "music.ogg");
+}
+
+}  // namespace fc::testing
