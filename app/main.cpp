@@ -1,0 +1,104 @@
+// The flashcards command: runs the app headless on a simulated phone (see README.md and
+// docs/sessions.md). This file reads the command line; run.cpp and demo.cpp do the work.
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+
+#include <CLI/CLI.hpp>
+
+#include "run.h"
+
+namespace {
+
+using fc::app::RunOptions;
+
+std::optional<std::pair<int, int>> parseScreen(const std::string& text) {
+  int width = 0, height = 0;
+  char x = 0, extra = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &extra) != 3 || x != 'x') return {};
+  if (width < 1 || height < 1 || width > 16384 || height > 16384) return {};
+  return std::pair{width, height};
+}
+
+std::optional<fc::LocalDateTime> parseClock(const std::string& text) {
+  fc::LocalDateTime t;
+  char extra = 0;
+  if (text.size() != 19 || std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour,
+                                       &t.minute, &t.second, &extra) != 6)
+    return {};
+  using namespace std::chrono;
+  year_month_day date{year{t.year}, month{unsigned(t.month)}, day{unsigned(t.day)}};
+  if (!date.ok() || t.hour > 23 || t.minute > 59 || t.second > 59 || t.hour < 0 || t.minute < 0 || t.second < 0) return {};
+  return t;
+}
+
+const CLI::Validator kScreen([](std::string& s) { return parseScreen(s) ? "" : "expected WIDTHxHEIGHT in pixels, such as 1080x1920"; },
+                             "");
+const CLI::Validator kClock([](std::string& s) { return parseClock(s) ? "" : "expected a date and time YYYY-MM-DDTHH:MM:SS"; },
+                            "");
+
+struct RunFlags {
+  RunOptions options;
+  std::string platform = "android", screen = "1080x1920", clock = "2026-01-01T09:00:00";
+};
+
+void addRunCommand(CLI::App& app, RunFlags& f) {
+  auto* run = app.add_subcommand("run", "Run the app from its first scene, driven by a session script");
+  auto& o = f.options;
+  o.host.assetsDir = FLASHCARDS_ASSETS_DIR;
+  run->add_option("script", o.script, "Session script (docs/sessions.md); '-' reads standard input; none: one frame")
+      ->type_name("SCRIPT");
+  run->add_option("--assets", o.host.assetsDir, "Assets folder with scenes/, resources/, streaming/")
+      ->type_name("DIR")->check(CLI::Validator(CLI::ExistingDirectory).description(""))->capture_default_str();
+  run->add_option("--device", o.host.deviceDir, "Device folder, kept after the run (default: a temporary one, removed)")->type_name("DIR");
+  run->add_option("--scene", o.scene, "First scene (default: \"firstScene\" in the assets' settings.json)")->type_name("NAME");
+  run->add_option("--platform", f.platform, "Running platform")->type_name("NAME")->check(CLI::IsMember({"android", "desktop"}))->capture_default_str();
+  run->add_option("--fps", o.host.fps, "Frames per second of the virtual clock")->type_name("N")->check(CLI::Range(1, 1000))->capture_default_str();
+  run->add_option("--screen", f.screen, "Screen size in pixels")->type_name("WxH")->check(kScreen)->capture_default_str();
+  run->add_option("--clock", f.clock, "The phone's local date and time at frame 0")->type_name("TIME")->check(kClock)->capture_default_str();
+  run->add_option("--log", o.host.logFile, "Also write the log to FILE as FRAME<TAB>info|error<TAB>TEXT lines")->type_name("FILE");
+  run->add_flag("--realtime", o.host.realtime, "Pace frames by the wall clock; hand over background work as it finishes");
+  run->add_option("--wait-limit", o.host.waitLimitSeconds, "Longest real wait, in seconds, for background work at a frame start")->type_name("SECONDS")
+      ->check(CLI::NonNegativeNumber)->capture_default_str();
+  run->add_option("--dump", o.dump, "Write the scene dump at the end of the run to FILE")->type_name("FILE");
+}
+
+int runCommand(RunFlags& f) {
+  auto& o = f.options;
+  o.host.platform = f.platform == "desktop" ? fc::RuntimePlatform::Desktop : fc::RuntimePlatform::Android;
+  std::tie(o.host.screenWidth, o.host.screenHeight) = *parseScreen(f.screen);
+  o.host.clockStart = *parseClock(f.clock);
+  o.dumpOutput = &std::cout;
+  auto result = fc::app::RunSession(o);
+  if (result.failedLines == 0) return 0;
+  std::cerr << "flashcards: " << result.failedLines << " script line(s) could not be carried out (see the log)\n";
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"flashcards: the flash-cards app, headless on a simulated phone with a virtual clock"};
+  app.require_subcommand(1);
+  RunFlags runFlags;
+  addRunCommand(app, runFlags);
+  auto* demo = app.add_subcommand("demo", "Run the bundled demo scene and script, leaving log.txt, dump.json and device/ in the --out folder");
+  std::filesystem::path demoOut = "demo-out";
+  demo->add_option("--out", demoOut, "Output folder (its log.txt, dump.json and device/ are replaced)")->type_name("DIR")->capture_default_str();
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& e) {  // --help
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "flashcards: " << e.what() << " (see flashcards --help)\n";
+    return 2;
+  }
+  try {
+    if (demo->parsed()) return fc::app::RunDemo(FLASHCARDS_ASSETS_DIR, demoOut, std::cout);
+    return runCommand(runFlags);
+  } catch (const std::exception& e) {
+    std::cerr << "flashcards: " << e.what() << '\n';
+    return 1;
+  }
+}

@@ -1,0 +1,89 @@
+// A session of the app (see run.h): checks every input before the first frame, then runs.
+#include "run.h"
+
+#include <iostream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "host/dump.h"
+#include "host/log.h"
+#include "host/scene_spec.h"
+#include "host/scenes.h"
+
+namespace fc::app {
+namespace {
+
+host::Script readScript(const std::filesystem::path& file) {
+  if (file.empty()) return {};
+  if (file == "-") {
+    std::ostringstream text;
+    text << std::cin.rdbuf();
+    return host::ParseScript(text.str(), "stdin");
+  }
+  if (!std::filesystem::is_regular_file(file)) throw RunError("no script file at " + file.string());
+  return host::LoadScript(file);
+}
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string out;
+  for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
+  return out.empty() ? "none" : out;
+}
+
+void loadFirstScene(host::Host& host, const std::string& scene) {
+  if (!host.scenes().exists(scene))
+    throw RunError("no scene '" + scene + "' in " + (host.config().assetsDir / "scenes").string() +
+                   " (scenes: " + joined(host.scenes().names()) + ")");
+  try {
+    host.scenes().loadNow(scene);
+  } catch (const host::SpecError& e) {
+    throw RunError(e.what());
+  }
+}
+
+}  // namespace
+
+std::string FirstScene(const std::filesystem::path& assetsDir) {
+  std::filesystem::path file = assetsDir / "settings.json";
+  if (!std::filesystem::exists(file))
+    throw RunError("no " + file.string() + " to name the first scene: give --scene NAME");
+  try {
+    auto settings = nlohmann::json::parse(host::ReadTextFile(file));
+    if (!settings.is_object() || !settings.contains("firstScene") || !settings["firstScene"].is_string())
+      throw RunError(file.string() + ": expected {\"firstScene\": \"NAME\"}");
+    return settings["firstScene"].get<std::string>();
+  } catch (const nlohmann::json::exception& e) {
+    throw RunError(file.string() + ": not valid JSON: " + e.what());
+  } catch (const host::SpecError& e) {
+    throw RunError(e.what());
+  }
+}
+
+RunResult RunSession(const RunOptions& options, const RunObserver& observe) {
+  const auto& assets = options.host.assetsDir;
+  if (!std::filesystem::is_directory(assets / "scenes"))
+    throw RunError("no assets at " + assets.string() + " (it needs a scenes/ folder)");
+  host::Script script = readScript(options.script);
+  RunResult result;
+  result.scene = options.scene.empty() ? FirstScene(assets) : options.scene;
+
+  host::Host host(options.host);
+  loadFirstScene(host, result.scene);
+  host::ScriptRun run(host, {options.outputDir, options.dumpOutput});
+  if (options.script.empty()) run.stepFrames(1);
+  host::RunScript(run, script, [&](const host::ScriptCommand& command) {
+    if (observe.beforeCommand) observe.beforeCommand(host, command);
+  });
+  if (observe.afterScript) observe.afterScript(host);
+  if (!options.dump.empty()) host::WriteDump(host, options.dump);
+
+  result.frames = host.frame();
+  result.appQuit = host.quitRequested();
+  result.failedLines = run.failures();
+  result.logLines = host.log().lines().size();
+  for (const auto& line : host.log().lines()) result.logErrors += line.error ? 1 : 0;
+  return result;
+}
+
+}  // namespace fc::app

@@ -1,0 +1,56 @@
+#pragma once
+// The runs the flashcards command starts: a session of the app on an assets folder, driven by a
+// session script, and the bundled demo. The command line itself is in main.cpp.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <stdexcept>
+#include <string>
+
+#include "host/host.h"
+#include "host/script.h"
+
+namespace fc::app {
+
+// A run that cannot start or that broke off; its text is one line for the user.
+class RunError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct RunOptions {
+  host::HostConfig host;                     // assets, device folder, platform, clock, log...
+  std::string scene;                         // empty: the "firstScene" of the assets' settings.json
+  std::filesystem::path script;              // empty: no script, one frame; "-": standard input
+  std::filesystem::path dump;                // the final scene dump; empty: none
+  std::filesystem::path outputDir = ".";     // where the script's relative dump files go
+  std::ostream* dumpOutput = nullptr;        // the script's bare `dump` lines
+};
+
+struct RunResult {
+  std::string scene;
+  std::uint64_t frames = 0;
+  bool appQuit = false;                      // the app asked to quit (the back key on android)
+  int failedLines = 0;                       // script lines that could not be carried out
+  std::size_t logLines = 0, logErrors = 0;
+};
+
+// Sees each script command just before it is carried out, and the host once the script is done.
+struct RunObserver {
+  std::function<void(host::Host&, const host::ScriptCommand&)> beforeCommand;
+  std::function<void(host::Host&)> afterScript;
+};
+
+// Reads the script and the settings, starts the host on the first scene, runs the script and
+// writes the final dump. Throws RunError (or ScriptError) before the first frame for bad input.
+RunResult RunSession(const RunOptions& options, const RunObserver& observe = {});
+
+// The first scene that an assets folder names in its settings.json.
+std::string FirstScene(const std::filesystem::path& assetsDir);
+
+// The bundled demo: its scene and script, leaving log.txt, dump.json and device/ in `outDir`,
+// with one line per step on `summary`. Returns the exit code.
+int RunDemo(const std::filesystem::path& assetsDir, const std::filesystem::path& outDir, std::ostream& summary);
+
+}  // namespace fc::app

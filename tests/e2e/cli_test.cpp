@@ -1,0 +1,133 @@
+// The built flashcards command, run as a person would: on small assets and scripts in a temporary
+// folder, checking the exit code, the messages and the files it leaves.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "host/scene_spec.h"
+#include "support/test_host.h"
+
+namespace fc {
+namespace {
+
+using nlohmann::json;
+
+struct Outcome {
+  int code = -1;
+  std::string out, err;
+};
+
+class CliTest : public ::testing::Test {
+ protected:
+  CliTest() {
+    testing::WriteFile(dir / "assets/settings.json", R"({"firstScene": "Start"})");
+    testing::WriteFile(dir / "assets/scenes/Start.json", R"({"objects":[
+      {"name":"App","components":[{"type":"Move"}]},
+      {"name":"Canvas","children":[{"name":"Title","components":[{"type":"TextLabel","text":"Hello"}]}]}]})");
+  }
+
+  // Runs the command with `args` (already quoted for the shell) from the temporary folder.
+  Outcome run(const std::string& args) {
+    std::string command = "cd '" + dir.path().string() + "' && '" FLASHCARDS_BINARY "' " + args + " >'" +
+                          (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "' </dev/null";
+    int status = std::system(command.c_str());
+    Outcome o;
+    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    o.out = host::ReadTextFile(dir / "out.txt");
+    o.err = host::ReadTextFile(dir / "err.txt");
+    return o;
+  }
+  Outcome runScript(const std::string& script, const std::string& options = "") {
+    testing::WriteFile(dir / "session.txt", script);
+    return run("run session.txt --assets assets --dump final.json " + options);
+  }
+  json finalDump() { return json::parse(host::ReadTextFile(dir / "final.json")); }
+
+  testing::TempDir dir;
+};
+
+TEST_F(CliTest, RunsAScriptFromTheFirstSceneAndWritesTheDumpAndLog) {
+  Outcome o = runScript("wait 10\ndump\nwait 0.5s\n", "--log log.txt --fps 30");
+  ASSERT_EQ(o.code, 0) << o.err;
+  json dump = finalDump();
+  EXPECT_EQ(dump["frame"], 25);
+  EXPECT_EQ(dump["scenes"][0]["name"], "Start");
+  const json& title = dump["scenes"][0]["objects"][1]["children"][0];
+  EXPECT_EQ(title["name"], "Title");
+  EXPECT_EQ(title["components"][0], json::parse(R"({"type":"TextLabel","state":{"text":"Hello"}})"));
+  EXPECT_EQ(json::parse(o.out)["frame"], 10);   // the bare dump, on standard output
+  EXPECT_TRUE(std::filesystem::exists(dir / "log.txt"));
+}
+
+TEST_F(CliTest, TheBackKeyQuitsOnAndroidOnly) {
+  const std::string script = "key down back\nwait 3\nkey up back\nwait 1\nwait 50\n";
+  ASSERT_EQ(runScript(script).code, 0);
+  EXPECT_EQ(finalDump()["frame"], 4);
+  ASSERT_EQ(runScript(script, "--platform desktop").code, 0);
+  EXPECT_EQ(finalDump()["frame"], 54);
+}
+
+TEST_F(CliTest, BadInputGivesOneLineAndANonZeroExitBeforeAnyFrame) {
+  struct Case { std::string args, message; };
+  testing::WriteFile(dir / "bad.txt", "wait 1\n\njump 3\n");
+  const Case cases[] = {
+      {"run --assets assets --fps 0", "flashcards: --fps: Value 0 not in range 1 to 1000 (see flashcards --help)\n"},
+      {"run --assets assets --screen 1080by1920",
+       "flashcards: --screen: expected WIDTHxHEIGHT in pixels, such as 1080x1920 (see flashcards --help)\n"},
+      {"run --assets assets --clock 2026-02-30T10:00:00",
+       "flashcards: --clock: expected a date and time YYYY-MM-DDTHH:MM:SS (see flashcards --help)\n"},
+      {"run --assets assets --platform ios", ""},
+      {"run --assets assets --colour red", ""},
+      {"fly", ""},
+      {"run bad.txt --assets assets --dump final.json", "flashcards: bad.txt:3: unknown command 'jump'\n"},
+      {"run missing.txt --assets assets", "flashcards: no script file at missing.txt\n"},
+      {"run --assets assets --scene Nowhere --dump final.json",
+       "flashcards: no scene 'Nowhere' in assets/scenes (scenes: Start)\n"},
+  };
+  for (const auto& c : cases) {
+    Outcome o = run(c.args);
+    EXPECT_NE(o.code, 0) << c.args;
+    if (!c.message.empty()) {
+      EXPECT_EQ(o.err, c.message) << c.args;
+    }
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << c.args << ": " << o.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "final.json")) << c.args;
+  }
+}
+
+TEST_F(CliTest, ALineThatFailsDuringTheRunIsLoggedAndMakesTheExitNonZero) {
+  Outcome o = runScript("wait 1\nclick Canvas/Title\nwait 1\n");
+  EXPECT_EQ(o.code, 1);
+  EXPECT_NE(o.err.find("error: session.txt:2: click: Canvas/Title has no Button"), std::string::npos) << o.err;
+  EXPECT_EQ(finalDump()["frame"], 2);   // the run went on to its end
+}
+
+TEST_F(CliTest, HelpNamesEveryOptionOfRun) {
+  Outcome o = run("run --help");
+  EXPECT_EQ(o.code, 0);
+  for (const char* option : {"--assets", "--device", "--scene", "--platform", "--fps", "--screen", "--clock", "--log",
+                             "--realtime", "--wait-limit", "--dump"})
+    EXPECT_NE(o.out.find(option), std::string::npos) << option;
+}
+
+TEST_F(CliTest, TheDemoLeavesItsLogDumpAndDeviceFolder) {
+  Outcome o = run("demo --out out");
+  ASSERT_EQ(o.code, 0) << o.out << o.err;
+  EXPECT_NE(o.out.find("click Canvas/MusicOff"), std::string::npos) << o.out;
+  json dump = json::parse(host::ReadTextFile(dir / "out/dump.json"));
+  EXPECT_EQ(dump["scenes"][0]["name"], "Menu");
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "out/device"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "out/log.txt"));
+  // A second demo replaces the first one's outputs rather than adding to them.
+  testing::WriteFile(dir / "out/device/stale.txt", "old");
+  ASSERT_EQ(run("demo --out out").code, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir / "out/device/stale.txt"));
+  EXPECT_EQ(json::parse(host::ReadTextFile(dir / "out/dump.json")), dump);
+}
+
+}  // namespace
+}  // namespace fc
