@@ -13,6 +13,12 @@ void Move::OnFrame() {
   if (CurrentPlatform() == RuntimePlatform::Android && KeyReleased(Key::Escape)) QuitApp();
 }
 
+void Move::DumpState(StateWriter& w) const {
+  if (sbName) w.write("sbName", *sbName);
+  w.write("sbName2", sbName2);
+  if (sbTag) w.write("sbTag", *sbTag);
+}
+
 void Move::ResetForTests() {
   sbName.reset();
   sbName2.clear();

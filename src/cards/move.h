@@ -18,6 +18,7 @@ class Move : public Component {
 
   // Releasing the back key quits the app on Android; elsewhere the key is ignored.
   void OnFrame() override;
+  void DumpState(StateWriter& w) const override;   // the record; an absent text is left out
 
   static void ResetForTests();                // the record as at process start
 };

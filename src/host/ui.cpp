@@ -2,6 +2,8 @@
 // bindings name an object path, a component type and an operation with at most one argument.
 #include "platform/ui.h"
 
+#include <charconv>
+
 #include "host/host.h"
 #include "host/log.h"
 #include "host/registry.h"
@@ -26,7 +28,15 @@ template <> struct SceneCodec<Rect> {
       return false;
     }
     std::vector<double> n;
-    for (const auto& s : *items) n.push_back(std::stod(s));
+    for (const auto& s : *items) {
+      double value = 0;
+      auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+      if (ec != std::errc() || end != s.data() + s.size()) {
+        e = "expected [x, y, width, height] as numbers, not \"" + s + "\"";
+        return false;
+      }
+      n.push_back(value);
+    }
     out = rectFrom(n);
     return true;
   }
