@@ -1,0 +1,35 @@
+#include "screens/active_or_unactive.h"
+
+#include <string>
+
+namespace fc {
+
+void ActiveOrUnactive::setShown(GameObject panel, const char* field, bool shown) const {
+  if (panel) panel.setActive(shown);
+  else LogError("ActiveOrUnactive on " + gameObject().name() + ": " + field + " is not set");
+}
+
+void ActiveOrUnactive::OpenVR() {
+  setShown(VrPlane, "VrPlane", true);
+  setShown(ARPlane, "ARPlane", false);
+}
+
+void ActiveOrUnactive::CloseVR() {
+  setShown(VrPlane, "VrPlane", false);
+  setShown(ARPlane, "ARPlane", true);
+}
+
+void ActiveOrUnactive::ClosePicture() { setShown(PicturePlane, "PicturePlane", false); }
+
+void ActiveOrUnactive::Describe(Schema& s) {
+  s.field("VrPlane", VrPlane);
+  s.field("ARPlane", ARPlane);
+  s.field("PicturePlane", PicturePlane);
+  s.operation("OpenVR", &ActiveOrUnactive::OpenVR);
+  s.operation("CloseVR", &ActiveOrUnactive::CloseVR);
+  s.operation("ClosePicture", &ActiveOrUnactive::ClosePicture);
+}
+
+FC_REGISTER_COMPONENT(ActiveOrUnactive);
+
+}  // namespace fc

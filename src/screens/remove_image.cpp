@@ -1,0 +1,29 @@
+#include "screens/remove_image.h"
+
+namespace fc {
+
+void RemoveImage::OnFirstFrame() {
+  // Said once here rather than every frame; a missing target then simply never counts as seen.
+  if (!ModelOfAugmenter) LogError("RemoveImage on " + gameObject().name() + ": ModelOfAugmenter is not set");
+  if (!ImageTarget) LogError("RemoveImage on " + gameObject().name() + ": ImageTarget is not set");
+  ModelOfAugmenter.setActive(false);
+}
+
+void RemoveImage::OnFrame() {
+  if (ImageTarget.activeSelf()) {
+    HasFound = true;
+    ModelOfAugmenter.setActive(false);
+  }
+  if (!ImageTarget.activeSelf() && HasFound) ModelOfAugmenter.setActive(true);
+}
+
+void RemoveImage::Describe(Schema& s) {
+  s.field("ModelOfAugmenter", ModelOfAugmenter);
+  s.field("ImageTarget", ImageTarget);
+}
+
+void RemoveImage::DumpState(StateWriter& w) const { w.write("HasFound", HasFound); }
+
+FC_REGISTER_COMPONENT(RemoveImage);
+
+}  // namespace fc
