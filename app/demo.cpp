@@ -26,7 +26,7 @@ class LogEcho {
 // Clears what an earlier demo left, so the folder holds this run only.
 void clearOutputs(const std::filesystem::path& outDir) {
   std::filesystem::create_directories(outDir);
-  for (const char* name : {"log.txt", "dump.json", "device"}) std::filesystem::remove_all(outDir / name);
+  for (const char* name : {"log.txt", "dump.json", "session.wav", "device"}) std::filesystem::remove_all(outDir / name);
 }
 
 }  // namespace
@@ -40,6 +40,7 @@ int RunDemo(const std::filesystem::path& assetsDir, const std::filesystem::path&
   options.host.logToStderr = false;
   options.script = assetsDir / "demo.script";
   options.dump = outDir / "dump.json";
+  options.audioOut = outDir / "session.wav";
   options.outputDir = outDir;
 
   summary << "flashcards demo: " << options.script.filename().string() << " on the assets in " << assetsDir.string() << '\n';
@@ -54,7 +55,7 @@ int RunDemo(const std::filesystem::path& assetsDir, const std::filesystem::path&
   summary << "ended at frame " << result.frames << (result.appQuit ? ", the app quit" : "") << ": " << result.logLines
           << " log lines, " << result.logErrors << " errors\n";
   summary << "outputs: " << (outDir / "log.txt").string() << ", " << (outDir / "dump.json").string() << ", "
-          << (outDir / "device").string() << "/\n";
+          << (outDir / "session.wav").string() << ", " << (outDir / "device").string() << "/\n";
   return result.failedLines == 0 && result.logErrors == 0 ? 0 : 1;
 }
 

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/audio_system.h"
 #include "host/dump.h"
 #include "host/log.h"
 #include "host/scene_spec.h"
@@ -69,6 +70,13 @@ RunResult RunSession(const RunOptions& options, const RunObserver& observe) {
   result.scene = options.scene.empty() ? FirstScene(assets) : options.scene;
 
   host::Host host(options.host);
+  if (!options.audioOut.empty()) {
+    try {
+      host.service<host::AudioSystem>().setOutputFile(options.audioOut);
+    } catch (const std::runtime_error& e) {
+      throw RunError(e.what());
+    }
+  }
   loadFirstScene(host, result.scene);
   host::ScriptRun run(host, {options.outputDir, options.dumpOutput});
   if (options.script.empty()) run.stepFrames(1);
@@ -77,6 +85,7 @@ RunResult RunSession(const RunOptions& options, const RunObserver& observe) {
   });
   if (observe.afterScript) observe.afterScript(host);
   if (!options.dump.empty()) host::WriteDump(host, options.dump);
+  if (!options.audioOut.empty()) host.service<host::AudioSystem>().finish();
 
   result.frames = host.frame();
   result.appQuit = host.quitRequested();

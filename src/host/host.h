@@ -3,6 +3,7 @@
 // platform headers. It owns the subsystems below and runs the frame order (frame_loop.cpp).
 // Limits: one host per process at a time (the platform's free functions reach Host::current()).
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -139,7 +140,7 @@ class Host {
   bool quit_ = false;
   std::vector<std::function<void()>> actions_;
   struct Hook { Slot slot; std::function<void()> run; };
-  std::vector<Hook> hooks_;
+  std::deque<Hook> hooks_;                  // a hook may add hooks while it runs
   std::vector<std::string> openedUrls_;
   BackgroundWork background_;
   bool drawingWanted_ = false;
