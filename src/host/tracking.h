@@ -1,0 +1,55 @@
+#pragma once
+// The simulated image tracker: found and lost events queued between frames (by the session
+// script's `found NAME` and `lost NAME` lines) and raised in the next frame's tracking step, in
+// the order they were queued. Reached as Host::service<Tracker>().
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/tracking.h"
+
+namespace fc::host {
+
+class Host;
+
+enum class TrackingEvent { Found, Lost };
+
+// The tracker's side of a card target.
+struct TrackingAccess {
+  static void raise(CardTarget& target, TrackingEvent event);
+  static bool& tracked(CardTarget& target) { return target.tracked_; }
+};
+
+class Tracker {
+ public:
+  // Reports a queued event that could not be raised: its source and what was wrong.
+  using Failure = std::function<void(const std::string& where, const std::string& what)>;
+
+  explicit Tracker(Host& host);            // hangs the raising into the frame's tracking step
+  Tracker(const Tracker&) = delete;
+  Tracker& operator=(const Tracker&) = delete;
+
+  // `targetName` is the object name of the card target; `where` names the event's source in
+  // failure reports ("cards.script:12"). Without `fail`, failures go to the log as errors.
+  void queue(TrackingEvent event, std::string targetName, std::string where, Failure fail = {});
+  std::size_t pending() const { return queue_.size(); }
+
+ private:
+  struct Queued {
+    TrackingEvent event;
+    std::string targetName;
+    std::string where;
+    Failure fail;
+  };
+  void raiseQueued();
+  void raiseOne(const Queued& queued);
+  std::vector<CardTarget*> targetsNamed(const std::string& name);
+
+  Host& host_;
+  std::vector<Queued> queue_;
+};
+
+// Adds the session script's `found NAME` and `lost NAME` lines (tracking_script.cpp).
+bool AddTrackingCommands();
+
+}  // namespace fc::host
