@@ -7,16 +7,13 @@
 #include "host/input_state.h"
 #include "platform/input.h"
 #include "platform/physics.h"
+#include "support/expect_near.h"
 #include "support/test_host.h"
 
 namespace fc {
 namespace {
 
-void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-3f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
+void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-3f) { testing::ExpectNear(a, b, eps); }
 
 class PhysicsTest : public ::testing::Test {
  protected:

@@ -4,16 +4,13 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine.h"
+#include "support/expect_near.h"
 #include "support/test_host.h"
 
 namespace fc {
 namespace {
 
-void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
+using testing::ExpectNear;
 
 class TransformTest : public ::testing::Test {
  protected:

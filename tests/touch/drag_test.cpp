@@ -5,6 +5,7 @@
 #include "host/input_state.h"
 #include "platform/input.h"
 #include "platform/physics.h"
+#include "support/expect_near.h"
 #include "support/test_host.h"
 #include "touch/move_ment.h"
 #include "touch/peng_zhuang.h"
@@ -13,11 +14,7 @@
 namespace fc {
 namespace {
 
-void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-3f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
+void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-3f) { testing::ExpectNear(a, b, eps); }
 
 // RoateAndScale drags only while a second finger is down; it stays still, far from the prop.
 template <class T> constexpr bool kNeedsSecondFinger = std::is_same_v<T, RoateAndScale>;

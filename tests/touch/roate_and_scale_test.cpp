@@ -7,17 +7,14 @@
 #include "host/input_state.h"
 #include "platform/input.h"
 #include "platform/physics.h"
+#include "support/expect_near.h"
 #include "support/test_host.h"
 #include "touch/roate_and_scale.h"
 
 namespace fc {
 namespace {
 
-void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
+using testing::ExpectNear;
 
 struct Finger {
   int id;
