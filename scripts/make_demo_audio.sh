@@ -6,15 +6,18 @@
 #   make_demo_audio.sh tone   OUT SECONDS HZ     a plain sine tone
 #   make_demo_audio.sh effect OUT chime|pop      a short sound effect
 #   make_demo_audio.sh music  OUT BARS           a looping bed of plucked tones, 2 s a bar
-#   make_demo_audio.sh all                       the committed set (menu music, test clips)
+#   make_demo_audio.sh cards                     the card scene's effects and spoken names
+#   make_demo_audio.sh all                       the committed set (menu music, test clips, cards)
 #
 # OUT ends in .wav, .ogg or .mp3, which picks the encoding. Options before the command:
 #   --rate HZ      sample rate (default 22050; output is always mono)
 #   --mp3-no-tag   leave out the MP3 encoder tag (the frame that carries the exact length)
+#   --voice NAME   the espeak-ng voice of speech (default: espeak-ng's own)
 set -euo pipefail
 
 rate=22050
 mp3_tag=1
+voice=
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -38,7 +41,7 @@ encode() {
 
 speech() {
   local out="$1" seconds="$2" text="$3"
-  printf '%s' "$text" | espeak-ng --stdin -w "$work/voice.wav"
+  printf '%s' "$text" | espeak-ng ${voice:+-v "$voice"} --stdin -w "$work/voice.wav"
   # The cut ends the stream before the end padding is reached, which sox reports; it is expected.
   sox -V1 "$work/voice.wav" -r "$rate" "$work/speech.wav" pad 0 "$seconds" trim 0 "$seconds"
   encode "$work/speech.wav" "$out"
@@ -76,6 +79,37 @@ music() {
   encode "$work/music.wav" "$out"
 }
 
+# Each card's sound effect, and its name in the five shipped languages (resource store) and in
+# the demo's pack languages (the packs' sources, one folder per language key). One line per
+# language: voice, file pattern ({N} is the card's base name), then the words in card order.
+# Chinese is written in pinyin, which its voice reads reliably.
+cards() {
+  local res="$root/assets/resources" packs="$root/assets/packs"
+  local bases=(cat dog duck apple banana pear) effects=(pop pop pop chime chime chime)
+  local languages=(
+    "en-us|$res/english/{N}.ogg|cat|dog|duck|apple|banana|pear"
+    "ru|$res/eyu/{N}.ogg|кошка|собака|утка|яблоко|банан|груша"
+    "uk|$res/wukelan/{N}.ogg|кіт|собака|качка|яблуко|банан|груша"
+    "he|$res/xibolaiwen/{N}.ogg|חתול|כלב|ברווז|תפוח|בננה|אגס"
+    "fa|$res/bosiyu/{N}.ogg|گربه|سگ|اردک|سیب|موز|گلابی"
+    "cmn-latn-pinyin|$packs/zhongwen01/{N}/{N}02.ogg|mao1|gou3|ya1 zi5|ping2 guo3|xiang1 jiao1|li2"
+    "ja|$packs/riyu01/{N}.wav|ねこ|いぬ|あひる|りんご|バナナ|なし"
+    "de|$packs/deyu/{N}.mp3|Katze|Hund|Ente|Apfel|Banane|Birne"
+    "cs|$packs/jiekeyu/{N}.ogg|kočka|pes|kachna|jablko|banán|hruška"
+  )
+  local i line
+  for ((i = 0; i < ${#bases[@]}; i++)); do
+    "$0" effect "$res/yinxiao/${bases[i]}.ogg" "${effects[i]}"
+  done
+  for line in "${languages[@]}"; do
+    local fields=()
+    IFS='|' read -r -a fields <<<"$line"
+    for ((i = 0; i < ${#bases[@]}; i++)); do
+      "$0" --voice "${fields[0]}" speech "${fields[1]//\{N\}/${bases[i]}}" 1 "${fields[i + 2]}"
+    done
+  done
+}
+
 all() {
   local data="$root/tests/data/audio"
   "$0" music "$root/assets/resources/music/menu.ogg" 2
@@ -86,12 +120,14 @@ all() {
   "$0" --mp3-no-tag speech "$data/speech_22k_notag.mp3" 1.5 "apple, banana"
   "$0" tone "$data/tone_2s.wav" 2 440
   "$0" tone "$data/tone_3s.wav" 3 660
+  "$0" cards
 }
 
 while [ $# -gt 0 ]; do
   case "$1" in
     --rate) [ $# -ge 2 ] || die "--rate needs a value"; rate="$2"; shift 2 ;;
     --mp3-no-tag) mp3_tag=0; shift ;;
+    --voice) [ $# -ge 2 ] || die "--voice needs a name"; voice="$2"; shift 2 ;;
     *) break ;;
   esac
 done
@@ -104,6 +140,7 @@ case "$command" in
   tone) [ $# -eq 3 ] || die "usage: tone OUT SECONDS HZ"; tone "$@" ;;
   effect) [ $# -eq 2 ] || die "usage: effect OUT chime|pop"; effect "$@" ;;
   music) [ $# -eq 2 ] || die "usage: music OUT BARS"; music "$@" ;;
+  cards) [ $# -eq 0 ] || die "usage: cards"; cards ;;
   all) [ $# -eq 0 ] || die "usage: all"; all ;;
-  *) die "usage: make_demo_audio.sh [--rate HZ] [--mp3-no-tag] speech|tone|effect|music|all ..." ;;
+  *) die "usage: make_demo_audio.sh [--rate HZ] [--mp3-no-tag] [--voice NAME] speech|tone|effect|music|cards|all ..." ;;
 esac

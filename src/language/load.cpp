@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "cards/move.h"
+#include "cards/pronunciation.h"
 #include "language/preference_file.h"
 #include "navigation/product_page.h"
 #include "platform/android.h"
@@ -71,9 +73,16 @@ void load::Active(GameObject gameobj) { gameobj.setActive(!gameobj.activeSelf())
 
 void load::LoadUrl() { OpenUrl(kProductPage); }
 
+Task load::XuanZe2() {
+  return pronunciation::Speak([] { return Move::sbName.value_or(""); }, pronunciation::Detail::Plain);
+}
+
 void load::Describe(Schema& s) {
   s.operation("Active", &load::Active);
   s.operation("LoadUrl", &load::LoadUrl);
+  // For scenes and session scripts: re-read the stored language, speak the last card again.
+  s.operation("LanguageKinds", &load::LanguageKinds);
+  s.operation("XuanZe2", &load::startXuanZe2);
 }
 
 FC_REGISTER_COMPONENT(load);

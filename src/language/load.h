@@ -25,9 +25,14 @@ class load : public Component {
   bool ModifyYuyanXmlInformation(const std::string& xmlFilePath, int scenename, const std::string& kind);
   void Active(GameObject gameobj);
   void LoadUrl();
+  // Speaks Move.sbName in the chosen language; nothing in the app starts it, a scene may.
+  Task XuanZe2();
 
   void Describe(Schema& s) override;
   static void ResetForTests() { LanguageSel = Direction::Chinese; }
+
+ private:
+  void startXuanZe2() { StartTask(XuanZe2()); }
 };
 
 }  // namespace fc
