@@ -8,16 +8,13 @@
 #include "audio/music_manger.h"
 #include "cards/move.h"
 #include "props/weather_control.h"
+#include "support/expect_near.h"
 #include "support/test_host.h"
 
 namespace fc {
 namespace {
 
-void ExpectNear(Vec3 actual, Vec3 expected, const char* what) {
-  EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
-  EXPECT_NEAR(actual.y, expected.y, 1e-4f) << what;
-  EXPECT_NEAR(actual.z, expected.z, 1e-4f) << what;
-}
+using testing::ExpectNear;
 
 class WeatherControlTest : public ::testing::Test {
  protected:
@@ -61,12 +58,13 @@ class WeatherControlTest : public ::testing::Test {
     t.object(card).setActive(false);
   }
   void expectAtOriginOf(GameObject prop, const char* card) {
+    SCOPED_TRACE(std::string("at the origin of ") + card);
     ASSERT_TRUE(prop);
     EXPECT_EQ(prop.parent(), t.object(card));
-    ExpectNear(prop.localPosition(), {0, 0, 0}, "local position");
-    ExpectNear(prop.localEulerAngles(), {0, 0, 0}, "local rotation");
-    ExpectNear(prop.localScale(), {1, 1, 1}, "local scale");
-    ExpectNear(prop.position(), t.object(card).position(), "world position");
+    ExpectNear(prop.localPosition(), {0, 0, 0});
+    ExpectNear(prop.localEulerAngles(), {0, 0, 0});
+    ExpectNear(prop.localScale(), {1, 1, 1});
+    ExpectNear(prop.position(), t.object(card).position());
   }
   std::string mainClip() {
     return MusicManger::player && MusicManger::player->clip() ? MusicManger::player->clip()->name() : "";
@@ -119,9 +117,9 @@ TEST_F(WeatherControlTest, WithNoCardTrackedTheSoundPlaysAndThePropStandsAtItsTe
   ASSERT_TRUE(prop);
   EXPECT_FALSE(prop.parent());
   EXPECT_TRUE(prop.activeInHierarchy());
-  ExpectNear(prop.localPosition(), {5, 6, 7}, "position");
-  ExpectNear(prop.localEulerAngles(), {10, 20, 30}, "rotation");
-  ExpectNear(prop.localScale(), {3, 3, 3}, "scale");
+  ExpectNear(prop.localPosition(), {5, 6, 7});
+  ExpectNear(prop.localEulerAngles(), {10, 20, 30});
+  ExpectNear(prop.localScale(), {3, 3, 3});
   EXPECT_EQ(mainClip(), "xue01");
   EXPECT_TRUE(MusicManger::player->isPlaying());
   EXPECT_FALSE(t.logged("WeatherControl: no template at daoju/xue"));
@@ -184,9 +182,9 @@ TEST_F(WeatherControlTest, ChangjingGuiWeiResetsTheLocalPoseOnly) {
   prop.setParent(t.object("cat-target"), true);
   weather->ChangjingGuiWei(prop);
   EXPECT_EQ(prop.parent(), t.object("cat-target"));
-  ExpectNear(prop.localPosition(), {0, 0, 0}, "position");
-  ExpectNear(prop.localEulerAngles(), {0, 0, 0}, "rotation");
-  ExpectNear(prop.localScale(), {1, 1, 1}, "scale");
+  ExpectNear(prop.localPosition(), {0, 0, 0});
+  ExpectNear(prop.localEulerAngles(), {0, 0, 0});
+  ExpectNear(prop.localScale(), {1, 1, 1});
 }
 
 }  // namespace

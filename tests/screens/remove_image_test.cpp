@@ -2,6 +2,7 @@
 // target is hidden again after its first sighting, hidden whenever the target is shown.
 #include <gtest/gtest.h>
 
+#include "host/tracking.h"
 #include "screens/remove_image.h"
 #include "support/test_host.h"
 
@@ -14,13 +15,14 @@ class RemoveImageTest : public ::testing::Test {
     t.writeScene("Cards", R"({"objects":[
       {"name":"Watch","components":[{"type":"RemoveImage","ModelOfAugmenter":"StandBy","ImageTarget":"cat-target"}]},
       {"name":"StandBy"},
-      {"name":"cat-target","active":false}]})");
+      {"name":"cat-target","components":[{"type":"CardTarget","imageName":"cat"}]}]})");
     t.loadScene("Cards");
     watch = t.object("Watch").getComponent<RemoveImage>();
   }
-  // Switched where the tracker switches card targets: before the every-frame moments.
-  void target(bool shown) {
-    t.host().queueAction([this, shown] { t.object("cat-target").setActive(shown); });
+  // The tracker shows the card target when it is found and hides it when it is lost, in the
+  // frame's tracking step.
+  void target(bool found) {
+    t.host().service<host::Tracker>().queue(found ? host::TrackingEvent::Found : host::TrackingEvent::Lost, "cat-target", "test");
     t.step();
   }
   bool standBy() { return t.object("StandBy").activeSelf(); }
@@ -55,9 +57,8 @@ TEST_F(RemoveImageTest, AfterTheFirstSightingItFollowsTheTargetInTheSameFrame) {
   EXPECT_TRUE(watch->HasFound);
 }
 
-TEST_F(RemoveImageTest, ATargetSeenBeforeTheFirstFrameCountsAtOnce) {
-  t.object("cat-target").setActive(true);
-  t.step();
+TEST_F(RemoveImageTest, ATargetFoundInTheFirstFrameCountsAtOnce) {
+  target(true);
   EXPECT_TRUE(watch->HasFound);
   target(false);
   EXPECT_TRUE(standBy());
