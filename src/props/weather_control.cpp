@@ -12,7 +12,7 @@ GameObject WeatherControl::prefabInstance;
 
 void WeatherControl::CreatWeather(std::string weather) {
   if (prefabInstance) Destroy(prefabInstance);
-  prefabInstance = {};
+  prefabInstance = {};  // gone already for this frame, though its object lasts to the destruction pass
 
   std::shared_ptr<SoundClip> clip = LoadClip(weather + "01");
   if (!clip) LogError("WeatherControl: no sound clip at " + weather + "01");
