@@ -117,11 +117,13 @@ TEST_F(CliTest, HelpNamesEveryOptionOfRun) {
 TEST_F(CliTest, TheDemoLeavesItsLogDumpAndDeviceFolder) {
   Outcome o = run("demo --out out");
   ASSERT_EQ(o.code, 0) << o.out << o.err;
-  EXPECT_NE(o.out.find("click Canvas/MusicOff"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("found catTarget"), std::string::npos) << o.out;
   json dump = json::parse(host::ReadTextFile(dir / "out/dump.json"));
-  EXPECT_EQ(dump["scenes"][0]["name"], "Menu");
-  EXPECT_TRUE(std::filesystem::is_directory(dir / "out/device"));
+  EXPECT_EQ(dump["scenes"][0]["name"], "Cards") << "the start button loaded the card scene";
+  EXPECT_NE(host::ReadTextFile(dir / "out/device/data/data/com.flashcards.app/files/yuyankind.xml").find("<kind>eyu</kind>"),
+            std::string::npos) << "the chooser stored the language picked in the menu";
   EXPECT_TRUE(std::filesystem::exists(dir / "out/log.txt"));
+  EXPECT_GT(std::filesystem::file_size(dir / "out/session.wav"), 48000u * 4);
   // A second demo replaces the first one's outputs rather than adding to them.
   testing::WriteFile(dir / "out/device/stale.txt", "old");
   ASSERT_EQ(run("demo --out out").code, 0);
