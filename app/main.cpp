@@ -62,6 +62,8 @@ void addRunCommand(CLI::App& app, RunFlags& f) {
   run->add_option("--wait-limit", o.host.waitLimitSeconds, "Longest real wait, in seconds, for background work at a frame start")->type_name("SECONDS")
       ->check(CLI::NonNegativeNumber)->capture_default_str();
   run->add_option("--dump", o.dump, "Write the scene dump at the end of the run to FILE")->type_name("FILE");
+  run->add_option("--frames-out", o.framesOut, "Write drawn frames into DIR as PNG files: every frame, or those the script's frame lines ask for")
+      ->type_name("DIR");
   run->add_option("--audio-out", o.audioOut, "Write everything the players play to FILE, a 48 kHz stereo WAV")->type_name("FILE");
 }
 

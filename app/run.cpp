@@ -8,6 +8,7 @@
 
 #include "host/audio_system.h"
 #include "host/dump.h"
+#include "host/frame_output.h"
 #include "host/log.h"
 #include "host/scene_spec.h"
 #include "host/scenes.h"
@@ -41,6 +42,17 @@ void loadFirstScene(host::Host& host, const std::string& scene) {
   } catch (const host::SpecError& e) {
     throw RunError(e.what());
   }
+}
+
+// Frames go into --frames-out: every frame, or only those the script's `frame` lines ask for.
+void setUpFrames(host::Host& host, const RunOptions& options, const host::Script& script) {
+  if (options.framesOut.empty()) return;
+  std::error_code ec;
+  std::filesystem::create_directories(options.framesOut, ec);
+  if (ec) throw RunError("cannot make the frames folder " + options.framesOut.string() + ": " + ec.message());
+  auto& frames = host.service<host::FrameOutput>();
+  frames.setFolder(options.framesOut);
+  if (!host::AsksForFrames(script)) frames.writeEveryFrame();
 }
 
 }  // namespace
@@ -77,6 +89,7 @@ RunResult RunSession(const RunOptions& options, const RunObserver& observe) {
       throw RunError(e.what());
     }
   }
+  setUpFrames(host, options, script);
   loadFirstScene(host, result.scene);
   host::ScriptRun run(host, {options.outputDir, options.dumpOutput});
   if (options.script.empty()) run.stepFrames(1);

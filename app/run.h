@@ -25,7 +25,8 @@ struct RunOptions {
   std::filesystem::path script;              // empty: no script, one frame; "-": standard input
   std::filesystem::path dump;                // the final scene dump; empty: none
   std::filesystem::path audioOut;            // everything heard, as a 48 kHz stereo WAV; empty: none
-  std::filesystem::path outputDir = ".";     // where the script's relative dump files go
+  std::filesystem::path framesOut;           // drawn frames as PNG files; empty: none
+  std::filesystem::path outputDir = ".";     // where the script's relative dump and frame files go
   std::ostream* dumpOutput = nullptr;        // the script's bare `dump` lines
 };
 

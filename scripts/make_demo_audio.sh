@@ -4,7 +4,7 @@
 #
 #   make_demo_audio.sh speech OUT SECONDS TEXT   spoken words, padded or cut to SECONDS
 #   make_demo_audio.sh tone   OUT SECONDS HZ     a plain sine tone
-#   make_demo_audio.sh effect OUT chime|pop      a short sound effect
+#   make_demo_audio.sh effect OUT chime|pop|shutter  a short sound effect
 #   make_demo_audio.sh music  OUT BARS           a looping bed of plucked tones, 2 s a bar
 #   make_demo_audio.sh cards                     the card scene's effects and spoken names
 #   make_demo_audio.sh all                       the committed set (menu music, test clips, cards)
@@ -58,6 +58,10 @@ effect() {
   case "$kind" in
     chime) sox -n -r "$rate" -c 1 "$work/fx.wav" synth 0.6 pluck E5 pluck B5 vol 0.6 fade q 0.005 0.6 0.3 ;;
     pop) sox -n -r "$rate" -c 1 "$work/fx.wav" synth 0.12 sine 900-200 vol 0.7 fade q 0.005 0.12 0.06 ;;
+    shutter)  # two clicks of filtered noise, the opening and closing of a camera's shutter
+      sox -n -r "$rate" -c 1 "$work/click.wav" synth 0.035 whitenoise lowpass 6000 vol 0.7 fade q 0.001 0.035 0.025
+      sox -n -r "$rate" -c 1 "$work/gap.wav" trim 0 0.06
+      sox "$work/click.wav" "$work/gap.wav" "$work/click.wav" "$work/fx.wav" ;;
     *) die "unknown effect: $kind" ;;
   esac
   encode "$work/fx.wav" "$out"
@@ -121,6 +125,7 @@ all() {
   "$0" tone "$data/tone_2s.wav" 2 440
   "$0" tone "$data/tone_3s.wav" 3 660
   "$0" cards
+  "$0" effect "$root/assets/resources/photo/shutter.ogg" shutter
 }
 
 while [ $# -gt 0 ]; do
@@ -138,7 +143,7 @@ command="${1:-}"
 case "$command" in
   speech) [ $# -eq 3 ] || die "usage: speech OUT SECONDS TEXT"; speech "$@" ;;
   tone) [ $# -eq 3 ] || die "usage: tone OUT SECONDS HZ"; tone "$@" ;;
-  effect) [ $# -eq 2 ] || die "usage: effect OUT chime|pop"; effect "$@" ;;
+  effect) [ $# -eq 2 ] || die "usage: effect OUT chime|pop|shutter"; effect "$@" ;;
   music) [ $# -eq 2 ] || die "usage: music OUT BARS"; music "$@" ;;
   cards) [ $# -eq 0 ] || die "usage: cards"; cards ;;
   all) [ $# -eq 0 ] || die "usage: all"; all ;;

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/android_services.h"
 #include "host/host.h"
 #include "host/scenes.h"
 #include "host/world.h"
@@ -96,7 +97,11 @@ std::string DumpScenes(Host& host, bool indented) {
     for (GameObject root : host.world().roots(id)) objects.push_back(object(root));
     scenes.push_back({{"name", name}, {"active", id == host.scenes().activeScene()}, {"objects", std::move(objects)}});
   }
-  json dump = {{"frame", host.frame()}, {"time", rounded(host.time())}, {"scenes", std::move(scenes)}};
+  json scans = json::array();
+  if (const auto* android = host.findService<AndroidServices>())
+    for (const auto& scan : android->scans()) scans.push_back({{"frame", scan.frame}, {"paths", scan.paths}});
+  json dump = {{"frame", host.frame()}, {"time", rounded(host.time())}, {"scenes", std::move(scenes)},
+               {"mediaScans", std::move(scans)}};
   if (!indented) return text(dump);
   std::string out;
   pretty(dump, 0, out);

@@ -35,6 +35,7 @@ class ScriptRun {
   ScriptRun(Host& host, Options options) : host_(host), options_(std::move(options)) {}
 
   Host& host() { return host_; }
+  const std::filesystem::path& outputDir() const { return options_.outputDir; }
   void stepFrames(std::uint64_t frames);   // stops early once the app has quit
   void stepSeconds(double seconds);        // whole frames, at least `seconds` of virtual time
   void dump(const std::filesystem::path& file);  // empty: to the dump output

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "host/frame_output.h"
 #include "host/host.h"
 #include "host/input_state.h"
 #include "host/registry.h"
@@ -207,7 +208,7 @@ Apply parseQuit(const ScriptLine& line) {
 std::vector<std::pair<std::string, ScriptParser>> BuiltinScriptCommands() {
   return {{"wait", parseWait},   {"touch", parseTouch}, {"press", parsePress}, {"drag", parseDrag},
           {"release", parseRelease}, {"key", parseKey}, {"click", parseClick}, {"call", parseCall},
-          {"dump", parseDump},   {"quit", parseQuit}};
+          {"dump", parseDump},   {"frame", ParseFrameCommand}, {"quit", parseQuit}};
 }
 
 }  // namespace fc::host

@@ -4,6 +4,7 @@
 
 #include <charconv>
 
+#include "host/drawing.h"
 #include "host/host.h"
 #include "host/log.h"
 #include "host/registry.h"
@@ -45,10 +46,15 @@ template <> struct SceneCodec<Rect> {
 void TextLabel::Describe(Schema& s) { s.field("text", text_); }
 void TextLabel::DumpState(StateWriter& w) const { w.write("text", text_); }
 
+// Controls are drawn by the drawing service, made with the first one.
+void ImageControl::OnCreate() { host::Host::current().service<host::Drawing>(); }
+
 void ImageControl::Describe(Schema& s) {
   s.field("enabled", enabled_);
   s.field("rect", rect_);
   s.field("image", image_);
+  s.field("colour", colour_);
+  s.field("material", material_);
 }
 void ImageControl::DumpState(StateWriter& w) const { w.write("enabled", enabled_); }
 

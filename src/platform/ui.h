@@ -1,9 +1,11 @@
 #pragma once
 // User-interface controls: text labels, image controls that switch on and off, buttons whose
 // bindings come from the scene file. Rectangles are screen pixels, origin at the bottom left.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/capture.h"
 #include "platform/engine.h"
 
 namespace fc {
@@ -23,18 +25,25 @@ class TextLabel : public Component {
   std::string text_;
 };
 
-// A picture on screen; switching it off hides it without hiding its object.
+// A picture on screen; switching it off hides it without hiding its object. It shows its
+// material's main texture once there is one, else its image (a resource path), else its colour.
 class ImageControl : public Component {
  public:
   bool enabled() const { return enabled_; }
   void setEnabled(bool enabled) { enabled_ = enabled; }
   const Rect& rect() const { return rect_; }
+  const std::string& image() const { return image_; }
+  Colour colour() const { return colour_; }
+  const std::shared_ptr<Material>& material() const { return material_; }
+  void OnCreate() override;
   void Describe(Schema& s) override;
   void DumpState(StateWriter& w) const override;
  private:
   bool enabled_ = true;
   Rect rect_;
   std::string image_;
+  Colour colour_;
+  std::shared_ptr<Material> material_;
 };
 
 // Fires its scene-file bindings when a press lands in its rectangle while its object is shown.
