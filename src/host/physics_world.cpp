@@ -1,9 +1,9 @@
 // The physics service: stands in for the engine's physics scene and its pointer picking. It
 // keeps the live cameras and colliders, answers the main-camera look-up and ray casts, and at
 // the taps slot of a frame in which the primary pointer was pressed tells the components of
-// the object under the pointer.
-// Limits: ray casts test every collider in turn (no spatial index); no rigid bodies, gravity or
-// contacts yet, so the physics steps move nothing by themselves.
+// the object under the pointer. Trigger contacts: physics_contacts.cpp.
+// Limits: ray casts test every collider in turn (no spatial index); no gravity or collision
+// response, so the physics steps move nothing by themselves.
 // Depends on: the world (shown state, components), the input state (pointer), the host's slots.
 #include "host/physics_world.h"
 
@@ -22,6 +22,7 @@ FC_REGISTER_COMPONENT(Camera);
 FC_REGISTER_COMPONENT(BoxCollider);
 FC_REGISTER_COMPONENT(SphereCollider);
 FC_REGISTER_COMPONENT(PlaneCollider);
+FC_REGISTER_COMPONENT(MovingBody);
 
 Camera* MainCamera() { return host::Host::current().service<host::PhysicsWorld>().mainCamera(); }
 
@@ -33,6 +34,7 @@ namespace fc::host {
 
 PhysicsWorld::PhysicsWorld(Host& host) {
   host.addHook(Host::Slot::Taps, [this] { deliverTap(); });
+  host.addHook(Host::Slot::Physics, [this] { stepContacts(); });
 }
 
 void PhysicsWorld::add(Camera& camera) {
@@ -43,7 +45,10 @@ void PhysicsWorld::remove(Camera& camera) { std::erase(cameras_, &camera); }
 void PhysicsWorld::add(Collider& collider) {
   if (std::find(colliders_.begin(), colliders_.end(), &collider) == colliders_.end()) colliders_.push_back(&collider);
 }
-void PhysicsWorld::remove(Collider& collider) { std::erase(colliders_, &collider); }
+void PhysicsWorld::remove(Collider& collider) {
+  std::erase(colliders_, &collider);
+  std::erase_if(touching_, [&](const Contact& c) { return c.first == &collider || c.second == &collider; });
+}
 
 Camera* PhysicsWorld::mainCamera() const {
   for (Camera* camera : cameras_) {

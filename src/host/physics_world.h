@@ -1,6 +1,7 @@
 #pragma once
 // The host's physics service: the live cameras and colliders, the main-camera look-up, ray
-// casts and the tap notification (see physics_world.cpp). Reached as
+// casts, the tap notification and the trigger contacts (see physics_world.cpp and
+// physics_contacts.cpp). Reached as
 // Host::current().service<PhysicsWorld>(); cameras and colliders join it at creation.
 #include <vector>
 
@@ -12,14 +13,15 @@ class Host;
 
 class PhysicsWorld {
  public:
-  explicit PhysicsWorld(Host& host);       // hangs the tap notification into the taps slot
+  // Hangs the tap notification into the taps slot and the trigger contacts into the physics slot.
+  explicit PhysicsWorld(Host& host);
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
   void add(Camera& camera);
   void remove(Camera& camera);
   void add(Collider& collider);
-  void remove(Collider& collider);
+  void remove(Collider& collider);         // its contacts end with it
 
   Camera* mainCamera() const;
   bool raycast(const Ray& ray, RaycastHit& hit) const;
@@ -28,9 +30,17 @@ class PhysicsWorld {
 
  private:
   void deliverTap();
+  void stepContacts();                     // one physics step's trigger contacts
+
+  struct Contact {                         // an overlap that involves a trigger and a moving body
+    Collider* first;                       // made before `second`
+    Collider* second;
+    bool operator==(const Contact&) const = default;
+  };
 
   std::vector<Camera*> cameras_;           // in creation order
   std::vector<Collider*> colliders_;       // in creation order
+  std::vector<Contact> touching_;          // as of the last physics step
 };
 
 }  // namespace fc::host

@@ -83,6 +83,7 @@ void load::Describe(Schema& s) {
   // For scenes and session scripts: re-read the stored language, speak the last card again.
   s.operation("LanguageKinds", &load::LanguageKinds);
   s.operation("XuanZe2", &load::startXuanZe2);
+  describeCatalogue(s);
 }
 
 FC_REGISTER_COMPONENT(load);

@@ -35,6 +35,7 @@ using Vec3 = glm::vec3;
 using Quat = glm::quat;
 
 class Component;
+class Collider;
 namespace host { struct ComponentAccess; }
 
 // ---- scene objects -------------------------------------------------------------------------
@@ -280,6 +281,9 @@ class Component {
   virtual void OnFirstFrame() {}           // before its first every-frame moment
   virtual void OnFrame() { wantsFrame_ = false; }           // every frame
   virtual void OnAfterPhysics() { wantsPhysics_ = false; }  // after each physics step
+  // At a physics step, before the after-physics moments: `other` began to overlap a trigger
+  // collider on this object (see physics.h for who takes part).
+  virtual void OnTriggerContact(Collider& /*other*/) {}
   virtual void OnTapped() {}               // its object's collider was tapped
   virtual void OnDestroying() {}           // before the object is destroyed
 

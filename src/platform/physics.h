@@ -5,11 +5,17 @@
 //   MainCamera  the first shown camera whose object is tagged "MainCamera", looked up each call
 //   Collider    box, sphere and plane volumes that follow their object's world pose and scale
 //   Raycast     the nearest collider a ray enters, with no distance limit
+//   MovingBody  marks the objects that move (dragged props): their colliders raise trigger contacts
 //
 // Screen positions are pixels with the origin at the bottom left (the host's screen size);
 // a screen z is the distance in front of the camera along its forward axis, in world units.
 // A press of the primary pointer casts the main camera's ray through the pointer and calls
 // OnTapped() on every component of the object whose collider it hits first.
+// At each physics step, when a collider of a moving body begins to overlap a trigger collider
+// (or a trigger collider of a moving body begins to overlap any collider), each trigger's object
+// hears OnTriggerContact(other) on all its components: once, and again only after the two have
+// parted. Colliders outside every moving body are static and raise nothing among themselves;
+// colliders of hidden objects take no part (hiding one parts it from what it touched).
 // Every call here is made on the main thread.
 #include <cmath>
 #include <optional>
@@ -146,6 +152,10 @@ class PlaneCollider : public Collider {
  private:
   Vec2 size_{0, 0};
 };
+
+// The colliders on its object and on the objects under it (down to another MovingBody) belong to
+// one body, which moves as its objects are moved; they raise no contacts among themselves.
+class MovingBody : public Component {};
 
 // The nearest hit among the colliders of shown objects; on equal distances the collider made
 // first wins. False when the ray hits nothing.

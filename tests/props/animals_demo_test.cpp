@@ -1,0 +1,85 @@
+// The animal demo: its script, run on its scene, walks the cat to a tapped point, switches to the
+// dog, feeds it the apple by a drag, and looks a card up in the shipped catalogue.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "host/script.h"
+#include "support/test_host.h"
+
+namespace fc {
+namespace {
+
+using nlohmann::json;
+
+// The object at `path` among the active scene's roots; null when none.
+const json* Find(const json& dump, const std::string& path) {
+  const json* level = &dump["scenes"][0]["objects"];
+  const json* found = nullptr;
+  std::istringstream names(path);
+  for (std::string name; std::getline(names, name, '/'); level = &(*found)["children"]) {
+    found = nullptr;
+    for (const json& o : *level)
+      if (o["name"] == name) found = &o;
+    if (!found) return nullptr;
+  }
+  return found;
+}
+
+const json& State(const json& dump, const std::string& path, const std::string& type) {
+  static const json none;
+  const json* o = Find(dump, path);
+  if (!o) return none;
+  for (const json& c : (*o)["components"])
+    if (c["type"] == type) return c["state"];
+  return none;
+}
+
+float Distance(const json& position, float x, float z) {
+  return std::hypot(position[0].get<float>() - x, position[2].get<float>() - z);
+}
+
+TEST(AnimalsDemo, TheScriptWalksSwitchesFeedsAndLooksUpTheCatalogue) {
+  testing::TestHost t({FLASHCARDS_ASSETS_DIR, {}});
+  t.loadScene("Animals");
+  std::ostringstream printed;
+  host::ScriptRun run(t.host(), {t.deviceDir(), &printed});
+  host::RunScript(run, host::LoadScript(t.assets() / "animals.script"));
+  EXPECT_EQ(run.failures(), 0);
+  for (const auto& line : t.log()) EXPECT_FALSE(line.error) << line.text;
+  std::vector<json> dumps;
+  std::istringstream lines(printed.str());
+  for (std::string line; std::getline(lines, line);) dumps.push_back(json::parse(line));
+  ASSERT_EQ(dumps.size(), 5u);
+
+  // Walking to (2, 0, 3), then standing there.
+  EXPECT_EQ(State(dumps[0], "Animals/cat", "StateAnimator")["Move"], 2);
+  EXPECT_EQ(State(dumps[0], "Animals/cat", "ClipPlayer")["playing"], "teyou");
+  EXPECT_EQ(State(dumps[1], "Animals/cat", "StateAnimator")["Move"], 0);
+  EXPECT_EQ(State(dumps[1], "Animals/cat", "ClipPlayer")["playing"], "idle");
+  EXPECT_LT(Distance((*Find(dumps[1], "Animals"))["worldPosition"], 2, 3), 0.12f);
+  EXPECT_EQ((*Find(dumps[1], "Animals"))["worldPosition"][1], 0);
+
+  // The dog shown instead, fed: the apple is gone and the dog answers.
+  EXPECT_FALSE((*Find(dumps[2], "Animals/cat"))["active"].get<bool>());
+  EXPECT_TRUE((*Find(dumps[2], "Animals/dog"))["active"].get<bool>());
+  EXPECT_EQ(Find(dumps[2], "Food/apple"), nullptr);
+  EXPECT_NE(Find(dumps[2], "Food/banana"), nullptr);
+  EXPECT_EQ(State(dumps[2], "Animals/dog", "AniControl")["AniName"], "apple");
+  EXPECT_EQ(State(dumps[2], "Animals/dog", "ClipPlayer")["playing"], "daoju");
+  EXPECT_EQ(State(dumps[2], "Animals/dog", "ClipPlayer")["queued"], "idle");
+  EXPECT_EQ(State(dumps[3], "Animals/dog", "ClipPlayer")["playing"], "idle");
+  EXPECT_TRUE(t.logged("apple"));
+
+  EXPECT_EQ(State(dumps[3], "Catalogue", "load")["languageKinds"], "Riyu");
+  EXPECT_EQ(State(dumps[4], "Catalogue", "load")["languageKinds"], "Chinese");
+  EXPECT_TRUE(t.logged("启动识别对象 2222323343"));
+}
+
+}  // namespace
+}  // namespace fc
