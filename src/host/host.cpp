@@ -15,7 +15,7 @@
 //  12  destruction pass
 //  13  due delayed destroys
 //  14  scene switch
-//  15  after the frame: audio advances by one frame time
+//  15  after the frame: audio and the clip players' clips advance by one frame time
 #include "host/host.h"
 
 #include <cstdlib>
