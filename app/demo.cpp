@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "host/log.h"
+#include "packs.h"
 #include "run.h"
 
 namespace fc::app {
@@ -44,18 +45,21 @@ int RunDemo(const std::filesystem::path& assetsDir, const std::filesystem::path&
   options.outputDir = outDir;
 
   summary << "flashcards demo: " << options.script.filename().string() << " on the assets in " << assetsDir.string() << '\n';
+  DemoPacks packs(assetsDir / "packs", outDir / "packs", summary);
+  host::DownloadProgress progress(summary, false);
   LogEcho echo(summary);
   RunObserver observer{[&](host::Host& host, const host::ScriptCommand& command) {
                          echo.flush(host);
                          // Every command takes effect in (or, for a wait, runs from) the next frame.
                          summary << "frame " << std::setw(5) << host.frame() + 1 << "  " << command.text << '\n';
                        },
-                       [&](host::Host& host) { echo.flush(host); }};
+                       [&](host::Host& host) { echo.flush(host); },
+                       [&](host::Host& host) { SetUpPacks(host, packs.baseAddress(), &progress); }};
   RunResult result = RunSession(options, observer);
   summary << "ended at frame " << result.frames << (result.appQuit ? ", the app quit" : "") << ": " << result.logLines
           << " log lines, " << result.logErrors << " errors\n";
   summary << "outputs: " << (outDir / "log.txt").string() << ", " << (outDir / "dump.json").string() << ", "
-          << (outDir / "session.wav").string() << ", " << (outDir / "device").string() << "/\n";
+          << (outDir / "session.wav").string() << ", " << (outDir / "device").string() << "/, " << (outDir / "packs").string() << "/\n";
   return result.failedLines == 0 && result.logErrors == 0 ? 0 : 1;
 }
 

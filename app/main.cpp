@@ -1,5 +1,7 @@
 // The flashcards command: runs the app headless on a simulated phone (see README.md and
 // docs/sessions.md). This file reads the command line; run.cpp and demo.cpp do the work.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -7,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "packs.h"
 #include "run.h"
 
 namespace {
@@ -67,13 +70,16 @@ void addRunCommand(CLI::App& app, RunFlags& f) {
   run->add_option("--audio-out", o.audioOut, "Write everything the players play to FILE, a 48 kHz stereo WAV")->type_name("FILE");
 }
 
-int runCommand(RunFlags& f) {
+int runCommand(RunFlags& f, const fc::app::PackFlags& packs) {
   auto& o = f.options;
   o.host.platform = f.platform == "desktop" ? fc::RuntimePlatform::Desktop : fc::RuntimePlatform::Android;
   std::tie(o.host.screenWidth, o.host.screenHeight) = *parseScreen(f.screen);
   o.host.clockStart = *parseClock(f.clock);
   o.dumpOutput = &std::cout;
-  auto result = fc::app::RunSession(o);
+  fc::host::DownloadProgress progress(std::cerr, isatty(STDERR_FILENO) != 0);
+  fc::app::RunObserver observer;
+  observer.started = [&](fc::host::Host& host) { fc::app::SetUpPacks(host, packs.packServer, &progress); };
+  auto result = fc::app::RunSession(o, observer);
   if (result.failedLines == 0) return 0;
   std::cerr << "flashcards: " << result.failedLines << " script line(s) could not be carried out (see the log)\n";
   return 1;
@@ -89,6 +95,8 @@ int main(int argc, char** argv) {
   auto* demo = app.add_subcommand("demo", "Run the bundled demo scene and script, leaving log.txt, dump.json and device/ in the --out folder");
   std::filesystem::path demoOut = "demo-out";
   demo->add_option("--out", demoOut, "Output folder (its log.txt, dump.json and device/ are replaced)")->type_name("DIR")->capture_default_str();
+  fc::app::PackFlags packFlags;
+  fc::app::AddPackCommands(app, packFlags);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {  // --help
@@ -99,7 +107,8 @@ int main(int argc, char** argv) {
   }
   try {
     if (demo->parsed()) return fc::app::RunDemo(FLASHCARDS_ASSETS_DIR, demoOut, std::cout);
-    return runCommand(runFlags);
+    if (int code = fc::app::RunPackCommand(packFlags); code >= 0) return code;
+    return runCommand(runFlags, packFlags);
   } catch (const std::exception& e) {
     std::cerr << "flashcards: " << e.what() << '\n';
     return 1;

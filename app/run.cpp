@@ -90,6 +90,7 @@ RunResult RunSession(const RunOptions& options, const RunObserver& observe) {
     }
   }
   setUpFrames(host, options, script);
+  if (observe.started) observe.started(host);
   loadFirstScene(host, result.scene);
   host::ScriptRun run(host, {options.outputDir, options.dumpOutput});
   if (options.script.empty()) run.stepFrames(1);

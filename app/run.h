@@ -38,10 +38,12 @@ struct RunResult {
   std::size_t logLines = 0, logErrors = 0;
 };
 
-// Sees each script command just before it is carried out, and the host once the script is done.
+// Sees each script command just before it is carried out, and the host once the script is done;
+// `started` sees the host once it is made, before the first scene loads.
 struct RunObserver {
   std::function<void(host::Host&, const host::ScriptCommand&)> beforeCommand;
   std::function<void(host::Host&)> afterScript;
+  std::function<void(host::Host&)> started;
 };
 
 // Reads the script and the settings, starts the host on the first scene, runs the script and

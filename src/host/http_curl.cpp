@@ -7,7 +7,10 @@
 // Depends on libcurl.
 #include "host/http_curl.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 
@@ -17,6 +20,16 @@ namespace {
 
 constexpr long kConnectTimeoutSeconds = 30;
 constexpr long kStallSeconds = 60;
+constexpr long kReceiveBuffer = 64 * 1024;
+
+// A large body is held in huge pages where the system offers them on request: a 50 MB pack
+// otherwise costs some 13 000 page faults, which take longer than its transfer over loopback.
+void AdviseHugePages(Bytes& body) {
+  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+  const auto start = reinterpret_cast<std::uintptr_t>(body.data());
+  const auto from = (start + kHuge - 1) & ~(kHuge - 1), to = (start + body.capacity()) & ~(kHuge - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
 
 void InitCurlOnce() {
   static std::once_flag once;
@@ -90,6 +103,7 @@ void CurlFetch::configure() {
   curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
   curl_easy_setopt(easy_, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
+  curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, kReceiveBuffer);
   curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorText_);
   curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &CurlFetch::onBody);
   curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
@@ -119,6 +133,7 @@ void CurlFetch::waitSome(std::chrono::milliseconds limit) {
 }
 
 void CurlFetch::cancel() {
+  if (transferring_) driver_->reportEnd(url_, "cancelled");
   detach();
   transferring_ = false;
   FetchJob::cancel();
@@ -138,6 +153,7 @@ void CurlFetch::transferEnded(CURLcode code) {
     result_.status = status;
     if (result_.httpError()) result_.error = result_.statusLine.empty() ? "HTTP " + std::to_string(status) : result_.statusLine;
   }
+  driver_->reportEnd(url_, result_.error);
   if (wantsProcessing()) {
     processing_ = true;
     startProcessing();
@@ -152,7 +168,10 @@ std::size_t CurlFetch::onBody(char* data, std::size_t size, std::size_t count, v
     fetch.tooLarge_ = true;
     return 0;  // aborts the transfer
   }
-  if (body.empty() && fetch.expected_ > 0) body.reserve(static_cast<std::size_t>(std::min<long long>(fetch.expected_, kMaxBodyBytes)));
+  if (body.empty() && fetch.expected_ > 0) {
+    body.reserve(static_cast<std::size_t>(std::min<long long>(fetch.expected_, kMaxBodyBytes)));
+    AdviseHugePages(body);
+  }
   body.insert(body.end(), reinterpret_cast<std::uint8_t*>(data), reinterpret_cast<std::uint8_t*>(data) + n);
   return n;
 }

@@ -31,11 +31,16 @@ class CurlDriver {
   void reportProgress(const std::string& url, long long received, long long expected) const {
     if (hook_) hook_(url, received, expected);
   }
+  void setEndHook(Requests::EndHook hook) { endHook_ = std::move(hook); }
+  void reportEnd(const std::string& url, const std::string& error) const {
+    if (endHook_) endHook_(url, error);
+  }
 
  private:
   CURLM* multi_;
   std::vector<CurlFetch*> active_;
   Requests::ProgressHook hook_;
+  Requests::EndHook endHook_;
 };
 
 class CurlFetch : public FetchJob {

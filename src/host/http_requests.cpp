@@ -52,6 +52,8 @@ Requests::~Requests() { curl_->shutdown(); }
 
 void Requests::onProgress(ProgressHook hook) { curl_->setProgressHook(std::move(hook)); }
 
+void Requests::onTransferEnd(EndHook hook) { curl_->setEndHook(std::move(hook)); }
+
 std::shared_ptr<FetchJob> Requests::fetch(const std::string& url, ProcessStep process, DeliverStep deliver) {
   std::string scheme = url.substr(0, url.find("://"));
   std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });

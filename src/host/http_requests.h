@@ -91,6 +91,7 @@ std::shared_ptr<FetchJob> FetchHttp(const std::shared_ptr<CurlDriver>& curl, con
 class Requests {
  public:
   using ProgressHook = std::function<void(const std::string& url, long long received, long long expected)>;
+  using EndHook = std::function<void(const std::string& url, const std::string& error)>;
 
   explicit Requests(Host& host);
   ~Requests();                               // cancels every unfinished transfer
@@ -99,6 +100,9 @@ class Requests {
 
   // Called as HTTP bodies arrive (expected is -1 until the headers tell), on the main thread.
   void onProgress(ProgressHook hook);
+  // Called when an HTTP transfer ends: `error` is "" after a success, else what went wrong (the
+  // status line of an HTTP error, "cancelled" for a released request), on the main thread.
+  void onTransferEnd(EndHook hook);
   // Starts fetching `url` and adds the job to the host's background work.
   std::shared_ptr<FetchJob> fetch(const std::string& url, ProcessStep process, DeliverStep deliver);
 

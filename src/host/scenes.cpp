@@ -81,7 +81,7 @@ void setFields(const Built& b, const SceneContext& context, const std::string& s
     Schema schema;
     component.Describe(schema);
     for (const auto& [name, value] : spec.fields) {
-      auto it = std::find_if(schema.fields().begin(), schema.fields().end(), [&](const auto& f) { return f.name == name; });
+      auto it = std::find_if(schema.fields().begin(), schema.fields().end(), [&key = name](const auto& f) { return f.name == key; });
       if (it == schema.fields().end()) throw SpecError(where + " has no field " + name);
       std::string error;
       if (!it->set(value, context, error)) throw SpecError(where + "." + name + ": " + error);

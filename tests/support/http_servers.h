@@ -128,6 +128,7 @@ class NginxServer {
 // Answers by path: "/status/404" and "/status/500" with that error and a short body, "/cut" with
 // half of the body it announces before closing, "/notzip" with 200 and a text, and anything else
 // (e.g. "/silent") never: it keeps such connections open and counts those the client closes.
+// A ".zip" ending is ignored, so "/status/404.zip" is asked for as a pack would be.
 class FaultyServer {
  public:
   static constexpr std::size_t kCutAnnounced = 200000;
@@ -189,6 +190,7 @@ class FaultyServer {
       request.append(buf, static_cast<std::size_t>(n));
     }
     std::string path = request.substr(4, request.find(' ', 4) - 4);
+    if (path.ends_with(".zip")) path.resize(path.size() - 4);
     std::string head;
     if (path == "/status/404") head = "HTTP/1.1 404 Not Found", body = "no such pack";
     else if (path == "/status/500") head = "HTTP/1.1 500 Internal Server Error", body = "server fault";

@@ -1,0 +1,66 @@
+// `flashcards pack`, the pack server setting of a run, and the demo's packs (see packs.h).
+#include <algorithm>
+#include <iostream>
+
+#include "host/http_requests.h"
+#include "host/pack_builder.h"
+#include "host/settings.h"
+#include "packs.h"
+#include "run.h"
+
+namespace fc::app {
+
+int PackCommand(const PackFlags& flags) {
+  const host::PackContents made = host::BuildPack(flags.packFolder, flags.packOut);
+  std::cout << "packed " << made.key << ": " << made.folders << " folders, " << made.files << " files, " << made.bytes
+            << " bytes, into " << flags.packOut.string() << '\n';
+  return 0;
+}
+
+void AddPackCommands(CLI::App& app, PackFlags& flags) {
+  flags.serve = app.add_subcommand("serve", "Serve the language packs in DIR over HTTP on 127.0.0.1 until interrupted");
+  flags.serve->add_option("dir", flags.serveDir, "Folder of packs (KEY.zip files)")->required()->type_name("DIR")
+      ->check(CLI::Validator(CLI::ExistingDirectory).description(""));
+  flags.serve->add_option("--port", flags.port, "Port to listen on (0: a free one)")->type_name("N")->check(CLI::Range(0, 65535))
+      ->capture_default_str();
+  flags.pack = app.add_subcommand("pack", "Build a language pack from a language folder, as the installer needs it");
+  flags.pack->add_option("folder", flags.packFolder, "The language folder, named as its language key")->required()->type_name("FOLDER")
+      ->check(CLI::Validator(CLI::ExistingDirectory).description(""));
+  flags.pack->add_option("out", flags.packOut, "The pack to write (replaced once complete)")->required()->type_name("OUT.zip");
+  if (CLI::App* run = app.get_subcommand("run")) {
+    run->add_option("--pack-server", flags.packServer, "Base address of the language pack server (default: \"packServer\" in the assets' settings.json)")
+        ->type_name("URL");
+  }
+}
+
+int RunPackCommand(const PackFlags& flags) {
+  if (flags.pack && flags.pack->parsed()) return PackCommand(flags);
+  if (flags.serve && flags.serve->parsed()) return ServeCommand(flags);
+  return -1;
+}
+
+void SetUpPacks(host::Host& host, const std::string& address, host::DownloadProgress* progress) {
+  auto& settings = host.service<host::Settings>();
+  std::string error;
+  if (!address.empty() && !settings.setPackServer(address, error)) throw RunError("--pack-server: " + error);
+  if (!settings.problem().empty()) throw RunError(settings.problem());
+  if (progress) progress->attach(host.service<host::Requests>());
+}
+
+DemoPacks::DemoPacks(const std::filesystem::path& sources, const std::filesystem::path& outDir, std::ostream& summary) {
+  std::filesystem::remove_all(outDir);
+  std::filesystem::create_directories(outDir);
+  std::vector<std::filesystem::path> folders;
+  if (std::filesystem::is_directory(sources))
+    for (const auto& entry : std::filesystem::directory_iterator(sources))
+      if (entry.is_directory()) folders.push_back(entry.path());
+  std::sort(folders.begin(), folders.end());
+  std::string keys;
+  for (const auto& folder : folders) {
+    keys += (keys.empty() ? "" : ", ") + host::BuildPack(folder, outDir / (folder.filename().string() + ".zip")).key;
+  }
+  server_ = std::make_unique<host::PackServer>(outDir);
+  summary << "packs " << (keys.empty() ? "none" : keys) << " served from " << outDir.string() << " at " << server_->baseAddress() << '\n';
+}
+
+}  // namespace fc::app

@@ -1,0 +1,198 @@
+// The pack commands of the built flashcards command: `pack` builds packs the installer takes,
+// `serve` serves them, and `run --pack-server` installs from a server with a progress bar.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "host/scene_spec.h"
+#include "support/archives.h"
+#include "support/http_servers.h"
+#include "support/test_host.h"
+
+extern char** environ;
+
+namespace fc {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int code = -1;
+  std::string out, err;
+};
+
+std::vector<std::string> Listing(const fs::path& zip, const std::string& how = "-Z1") {
+  std::vector<std::string> lines;
+  FILE* pipe = popen(("LC_ALL=C.UTF-8 unzip " + how + " " + testing::Quoted(zip)).c_str(), "r");
+  std::string text;
+  char buf[4096];
+  for (std::size_t n; pipe && (n = fread(buf, 1, sizeof buf, pipe)) > 0;) text.append(buf, n);
+  if (pipe) pclose(pipe);
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class PacksCliTest : public ::testing::Test {
+ protected:
+  PacksCliTest() {
+    testing::WriteFile(dir / "src/zhongwen01/猫/猫02.ogg", std::string(5000, 'o'));
+    testing::WriteFile(dir / "src/zhongwen01/dog/dog02.ogg", "woof");
+    testing::WriteFile(dir / "src/zhongwen01/readme.wav", std::string(20000, 'w'));
+    testing::WriteFile(dir / "src/deyu/dog.mp3", "hund");
+  }
+  Outcome run(const std::string& args) {
+    const std::string command = "cd " + testing::Quoted(dir.path()) + " && '" FLASHCARDS_BINARY "' " + args + " >out.txt 2>err.txt </dev/null";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, host::ReadTextFile(dir / "out.txt"), host::ReadTextFile(dir / "err.txt")};
+  }
+  testing::TempDir dir;
+};
+
+TEST_F(PacksCliTest, PackWritesEveryFolderBeforeWhatLiesInIt) {
+  Outcome o = run("pack src/zhongwen01 zh.zip");
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out, "packed zhongwen01: 3 folders, 3 files, 25004 bytes, into zh.zip\n");
+  EXPECT_EQ(Listing(dir / "zh.zip"), (std::vector<std::string>{"zhongwen01/", "zhongwen01/dog/", "zhongwen01/dog/dog02.ogg",
+                                                                "zhongwen01/readme.wav", "zhongwen01/猫/", "zhongwen01/猫/猫02.ogg"}));
+  std::string methods;
+  for (const std::string& line : Listing(dir / "zh.zip", "-Zs"))
+    if (line.find(".ogg") != std::string::npos || line.find(".wav") != std::string::npos) methods += line.substr(line.rfind(' ') + 1) + (line.find("stor") != std::string::npos ? "=stored " : "=deflated ");
+  EXPECT_EQ(methods, "zhongwen01/dog/dog02.ogg=stored zhongwen01/readme.wav=deflated zhongwen01/猫/猫02.ogg=stored ");
+  EXPECT_EQ(std::system(("unzip -tqq " + testing::Quoted(dir / "zh.zip")).c_str()), 0);
+}
+
+TEST_F(PacksCliTest, PackRefusesWhatTheInstallerWouldNotTakeAndLeavesTheOldPack) {
+  ASSERT_EQ(run("pack src/deyu out.zip").code, 0);
+  const Bytes before = testing::ReadBytes(dir / "out.zip");
+  fs::create_symlink("/etc/passwd", dir / "src/deyu/link.mp3");
+  struct Case { std::string args; int code; std::string error; };
+  const std::vector<Case> cases = {
+      {"pack src/deyu out.zip", 1, "link.mp3 is a symbolic link; a pack holds folders and files only"},
+      {"pack src/zhongwen01 src/zhongwen01/self.zip", 1, "lies inside the folder it would pack"},
+      {"pack src/nothing out.zip", 2, "Directory does not exist"},
+      {"pack src/deyu", 2, "out is required"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    Outcome o = run(c.args);
+    EXPECT_EQ(o.code, c.code);
+    EXPECT_NE(o.err.find(c.error), std::string::npos) << o.err;
+  }
+  EXPECT_TRUE(testing::ReadBytes(dir / "out.zip") == before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 4) << "src, out.zip, out.txt, err.txt only";
+}
+
+// `flashcards serve` in the background, stopped with SIGTERM.
+class Served {
+ public:
+  Served(const fs::path& cwd, const std::string& args) : out_(cwd / "serve.txt") {
+    const std::string command = "cd " + testing::Quoted(cwd) + " && exec '" FLASHCARDS_BINARY "' serve " + args + " >serve.txt 2>&1";
+    std::vector<char*> argv = {const_cast<char*>("sh"), const_cast<char*>("-c"), const_cast<char*>(command.c_str()), nullptr};
+    EXPECT_EQ(posix_spawnp(&pid_, "sh", nullptr, nullptr, argv.data(), environ), 0);
+    testing::Eventually([&] { return text().find('\n') != std::string::npos || exited(); });
+  }
+  ~Served() { stop(); }
+  std::string text() const { return fs::exists(out_) ? host::ReadTextFile(out_) : ""; }
+  int port() const {
+    const std::string t = text();
+    const auto at = t.find("127.0.0.1:");
+    return at == std::string::npos ? 0 : std::atoi(t.c_str() + at + 10);
+  }
+  bool exited() {
+    if (pid_ && waitpid(pid_, &status_, WNOHANG) == pid_) pid_ = 0;
+    return pid_ == 0;
+  }
+  int stop() {
+    if (pid_) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, &status_, 0);
+      pid_ = 0;
+    }
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+  }
+ private:
+  fs::path out_;
+  pid_t pid_ = 0;
+  int status_ = 0;
+};
+
+TEST_F(PacksCliTest, ServeAnswersWithThePacksAndNothingOutsideItsFolder) {
+  ASSERT_EQ(run("pack src/deyu www/deyu.zip").code, 0);
+  Served server(dir.path(), "www --port 0");
+  ASSERT_NE(server.port(), 0) << server.text();
+  httplib::Client client("127.0.0.1", server.port());
+  auto pack = client.Get("/deyu.zip");
+  ASSERT_TRUE(pack);
+  EXPECT_EQ(pack->status, 200);
+  EXPECT_EQ(pack->body.size(), fs::file_size(dir / "www/deyu.zip"));
+  for (const char* path : {"/fayu.zip", "/../src/deyu/dog.mp3", "/%2e%2e/src/deyu/dog.mp3"}) {
+    auto answer = client.Get(path);
+    ASSERT_TRUE(answer) << path;
+    EXPECT_EQ(answer->status, 404) << path;
+  }
+  EXPECT_EQ(server.stop(), 0);
+  EXPECT_NE(server.text().find("GET /deyu.zip 200 "), std::string::npos) << server.text();
+  EXPECT_TRUE(server.text().ends_with("stopped\n")) << server.text();
+}
+
+TEST_F(PacksCliTest, ServeOnATakenPortSaysSo) {
+  testing::WriteFile(dir / "www/x.zip", "x");
+  Served first(dir.path(), "www --port 0");
+  ASSERT_NE(first.port(), 0);
+  Outcome o = run("serve www --port " + std::to_string(first.port()));
+  EXPECT_EQ(o.code, 1);
+  EXPECT_NE(o.err.find("cannot listen on 127.0.0.1:" + std::to_string(first.port())), std::string::npos) << o.err;
+}
+
+class RunWithPacksTest : public PacksCliTest {
+ protected:
+  RunWithPacksTest() {
+    testing::WriteFile(dir / "assets/settings.json", R"({"firstScene": "Packs"})");
+    testing::WriteFile(dir / "assets/scenes/Packs.json", R"({"objects":[
+      {"name":"Packs","components":[{"type":"LoadMusic","UILoadGame":"Loading"}]},{"name":"Loading","active":false}]})");
+    testing::WriteFile(dir / "session.txt", "call Packs LoadMusic.DoadLanguage deyu\nwait 2\n");
+  }
+  bool installed() { return fs::exists(dir / "device/data/data/com.flashcards.app/files/Language/deyu/dog.mp3"); }
+};
+
+TEST_F(RunWithPacksTest, InstallsFromTheServerGivenWithAProgressBar) {
+  ASSERT_EQ(run("pack src/deyu www/deyu.zip").code, 0);
+  testing::NginxServer nginx(dir / "www");
+  std::string base = nginx.url("");
+  base.pop_back();
+  Outcome o = run("run session.txt --assets assets --device device --pack-server " + base);
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_TRUE(installed()) << o.err;
+  EXPECT_NE(o.err.find("deyu.zip [########################] 100%"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("下载成功"), std::string::npos) << o.err;
+}
+
+TEST_F(RunWithPacksTest, SettingsFileGivesTheDefaultAndBadAddressesStopTheRun) {
+  ASSERT_EQ(run("pack src/deyu www/deyu.zip").code, 0);
+  testing::NginxServer nginx(dir / "www");
+  testing::WriteFile(dir / "assets/settings.json", R"({"firstScene": "Packs", "packServer": ")" + nginx.url("") + R"("})");
+  ASSERT_EQ(run("run session.txt --assets assets --device device").code, 0);
+  EXPECT_TRUE(installed());
+  struct Case { std::string options, settings, error; };
+  const std::vector<Case> cases = {
+      {"--pack-server ftp://x/", "", "--pack-server: the pack server address \"ftp://x/\" is no http, https or file URL"},
+      {"", R"({"firstScene": "Packs", "packServer": "packs.example.com"})", "settings.json: \"packServer\": the pack server address"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options + c.settings);
+    if (!c.settings.empty()) testing::WriteFile(dir / "assets/settings.json", c.settings);
+    Outcome o = run("run session.txt --assets assets --device device2 " + c.options);
+    EXPECT_EQ(o.code, 1);
+    EXPECT_NE(o.err.find(c.error), std::string::npos) << o.err;
+    EXPECT_FALSE(fs::exists(dir / "device2/data/data/com.flashcards.app/files/Language"));
+  }
+}
+
+}  // namespace
+}  // namespace fc

@@ -1,0 +1,253 @@
+// Pack downloads: the folder test, the request to the pack server (nginx, or a faulty server),
+// the panel, the log lines and the install at the end of the frame.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "host/pack_builder.h"
+#include "host/settings.h"
+#include "language/load_music.h"
+#include "platform/settings.h"
+#include "support/archives.h"
+#include "support/http_servers.h"
+#include "support/test_host.h"
+
+namespace fc {
+namespace {
+
+namespace fs = std::filesystem;
+
+using testing::Tree;
+
+class LoadMusicTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    www_ = new testing::TempDir();
+    packs_ = new testing::TempDir();
+    std::mt19937 random(5);
+    auto noise = [&](std::size_t n) {
+      Bytes b(n);
+      for (auto& x : b) x = static_cast<std::uint8_t>(random());
+      return b;
+    };
+    // Sizes around the 2048-byte copy buffer, and an empty file.
+    testing::WriteBytes(*packs_ / "deyu/cat.mp3", noise(5000));
+    testing::WriteBytes(*packs_ / "deyu/dog.mp3", noise(2048));
+    testing::WriteBytes(*packs_ / "deyu/quiet.mp3", {});
+    testing::WriteBytes(*packs_ / "中文 包/猫/猫02.ogg", noise(3000));
+    testing::WriteBytes(*packs_ / "riyu01/cat.wav", noise(4000));
+    host::BuildPack(*packs_ / "deyu", *www_ / "deyu.zip");
+    host::BuildPack(*packs_ / "中文 包", *www_ / "中文 包.zip");
+    testing::WriteFile(*www_ / "notzip.zip", "this is no archive");
+    nginx_ = new testing::NginxServer(www_->path());
+    faulty_ = new testing::FaultyServer();
+  }
+  static void TearDownTestSuite() {
+    delete faulty_;
+    delete nginx_;
+    delete packs_;
+    delete www_;
+  }
+
+  LoadMusicTest() {
+    t.config().waitLimitSeconds = 1;  // the silent server's request is left pending after this
+    t.writeScene("Packs", R"({"objects":[
+      {"name":"Packs","components":[{"type":"LoadMusic","UILoadGame":"Canvas/Loading"}]},
+      {"name":"Canvas","children":[{"name":"Loading","active":false}]}]})");
+    t.loadScene("Packs");
+    loader = t.object("Packs").getComponent<LoadMusic>();
+    useServer(nginx_->url(""));
+  }
+
+  void useServer(const std::string& base) {
+    std::string error;
+    ASSERT_TRUE(t.host().service<host::Settings>().setPackServer(base, error)) << error;
+  }
+  fs::path files() { return t.deviceDir() / fs::path(AppDataPath()).relative_path(); }
+  bool panelShown() { return t.object("Canvas/Loading").activeSelf(); }
+  std::map<std::string, std::string> installed(const std::string& key) { return Tree(files() / "Language" / key); }
+  static std::map<std::string, std::string> pack(const std::string& key) { return Tree(*packs_ / key); }
+
+  testing::TestHost t;
+  LoadMusic* loader = nullptr;
+  static inline testing::TempDir* www_ = nullptr;
+  static inline testing::TempDir* packs_ = nullptr;
+  static inline testing::NginxServer* nginx_ = nullptr;
+  static inline testing::FaultyServer* faulty_ = nullptr;
+};
+
+TEST_F(LoadMusicTest, InstalledLanguageSendsNoRequestAndShowsNoPanel) {
+  ASSERT_TRUE(CreateDirectory(AppDataPath() + "/Language/deyu"));
+  useServer(faulty_->url("silent/"));
+  loader->DoadLanguage("deyu");
+  t.step(3);
+  EXPECT_EQ(loader->runningTasks(), 0u);
+  EXPECT_EQ(faulty_->waiting(), 0);
+  EXPECT_FALSE(panelShown());
+  EXPECT_TRUE(t.log().empty());
+}
+
+TEST_F(LoadMusicTest, DownloadShowsThePanelThenInstallsAtTheEndOfTheFrameItArrivedIn) {
+  bool checked = false, presentAtDrawing = true;
+  t.host().addHook(host::Host::Slot::Drawing, [&] {
+    if (checked || !t.logged("下载成功")) return;
+    checked = true;
+    presentAtDrawing = fs::exists(files() / "Language/deyu");
+  });
+  loader->DoadLanguage("deyu");
+  EXPECT_TRUE(panelShown());
+  EXPECT_EQ(loader->runningTasks(), 1u);
+  t.step();
+  ASSERT_TRUE(checked) << "the download arrives at the next frame start";
+  EXPECT_FALSE(presentAtDrawing) << "unpacking waits for the end of the frame";
+  EXPECT_FALSE(panelShown());
+  EXPECT_EQ(t.logTexts(), (std::vector<std::string>{"下载成功", AppDataPath(), AppDataPath() + "/Language"}));
+  EXPECT_EQ(installed("deyu"), pack("deyu"));
+  EXPECT_EQ(installed("deyu").at("quiet.mp3"), "") << "an empty entry gives an empty file";
+  EXPECT_EQ(Tree(files()).size(), installed("deyu").size() + 2) << "only Language/ and deyu/ besides the pack's files";
+  EXPECT_EQ(loader->runningTasks(), 0u);
+  loader->DoadLanguage("deyu");
+  EXPECT_EQ(loader->runningTasks(), 0u) << "installed now";
+}
+
+TEST_F(LoadMusicTest, KeyIsEscapedInTheUrlAndNamesTheFolderAsItIs) {
+  loader->DoadLanguage("中文 包");
+  t.step();
+  EXPECT_EQ(installed("中文 包"), pack("中文 包"));
+}
+
+TEST_F(LoadMusicTest, FailedRequestLogsItsErrorKeepsThePanelAndWritesNothing) {
+  struct Case { std::string base, key, error; };
+  const std::vector<Case> cases = {
+      {nginx_->url(""), "fayu", "HTTP/1.1 404 Not Found"},
+      {faulty_->url("status/"), "404", "HTTP/1.1 404 Not Found"},
+      {faulty_->url("status/"), "500", "HTTP/1.1 500 Internal Server Error"},
+      {faulty_->url(""), "cut", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.base + c.key);
+    useServer(c.base);
+    t.object("Canvas/Loading").setActive(false);
+    const std::size_t before = t.log().size();
+    loader->DoadLanguage(c.key);
+    t.step(2);
+    ASSERT_EQ(t.log().size(), before + 1);
+    const host::LogLine& line = t.log().back();
+    EXPECT_TRUE(line.error);
+    if (!c.error.empty()) EXPECT_EQ(line.text, c.error);
+    else EXPECT_NE(line.text.find(c.base + c.key + ".zip"), std::string::npos) << line.text;
+    EXPECT_TRUE(panelShown());
+    EXPECT_TRUE(Tree(files()).empty());
+  }
+}
+
+TEST_F(LoadMusicTest, LaterCallTriesAgainOnceThePackIsThere) {
+  loader->DoadLanguage("riyu01");
+  t.step();
+  EXPECT_EQ(t.logTexts(), std::vector<std::string>{"HTTP/1.1 404 Not Found"});
+  host::BuildPack(*packs_ / "riyu01", *www_ / "riyu01.zip");
+  loader->DoadLanguage("riyu01");
+  t.step();
+  fs::remove(*www_ / "riyu01.zip");
+  EXPECT_FALSE(panelShown());
+  EXPECT_EQ(installed("riyu01"), pack("riyu01"));
+}
+
+TEST_F(LoadMusicTest, BodyThatIsNoArchiveLogsTheReadersErrorAndInstallsNothing) {
+  loader->DoadLanguage("notzip");
+  t.step();
+  ASSERT_EQ(t.log().size(), 4u);
+  EXPECT_EQ(t.log()[0].text, "下载成功");
+  EXPECT_TRUE(t.log()[3].error);
+  EXPECT_FALSE(t.log()[3].text.empty());
+  EXPECT_FALSE(panelShown());
+  EXPECT_EQ(Tree(files()), (std::map<std::string, std::string>{{"Language/", ""}}));
+}
+
+TEST_F(LoadMusicTest, StoppedTaskReleasesARequestThatNeverGetsAnAnswer) {
+  useServer(faulty_->url(""));
+  const int closedBefore = faulty_->closedByClient();
+  loader->DoadLanguage("silent");
+  t.step(3);
+  EXPECT_TRUE(panelShown());
+  EXPECT_EQ(loader->runningTasks(), 1u);
+  ASSERT_TRUE(testing::Eventually([&] { return faulty_->waiting() == 1; }));
+  Destroy(t.object("Packs"));
+  t.step();
+  EXPECT_TRUE(testing::Eventually([&] { return faulty_->closedByClient() == closedBefore + 1; }));
+  EXPECT_TRUE(t.log().empty());
+}
+
+TEST_F(LoadMusicTest, KeyThatIsNoPlainFolderNameIsRefused) {
+  const std::vector<std::string> keys = {"", ".", "..", "../deyu", "deyu/..", "a/b", "a\\b", "/deyu", std::string("de\0yu", 5)};
+  for (const std::string& key : keys) {
+    SCOPED_TRACE(key);
+    loader->DoadLanguage(key);
+    EXPECT_EQ(t.log().back().text, "LoadMusic: the language key \"" + key + "\" is no plain folder name");
+    EXPECT_TRUE(t.log().back().error);
+  }
+  t.step();
+  EXPECT_EQ(loader->runningTasks(), 0u);
+  EXPECT_FALSE(panelShown());
+  EXPECT_TRUE(Tree(files()).empty());
+}
+
+TEST_F(LoadMusicTest, TwoDownloadsOfOneKeyAtOnceInstallItOnce) {
+  loader->DoadLanguage("deyu");
+  loader->DoadLanguage("deyu");
+  EXPECT_EQ(loader->runningTasks(), 2u);
+  t.step();
+  EXPECT_EQ(loader->runningTasks(), 0u);
+  const std::vector<std::string> lines = t.logTexts();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "下载成功"), 2);
+  for (const auto& line : t.log()) EXPECT_FALSE(line.error) << line.text;
+  EXPECT_EQ(installed("deyu"), pack("deyu"));
+  EXPECT_EQ(Tree(files()).size(), installed("deyu").size() + 2) << "the second copy is gone";
+}
+
+// The pack server address: the assets' settings.json gives the default.
+LoadMusic* StartWithSettings(testing::TestHost& t, const std::string& settings) {
+  if (!settings.empty()) testing::WriteFile(t.assets() / "settings.json", settings);
+  t.writeScene("Packs", R"({"objects":[{"name":"Packs","components":[{"type":"LoadMusic"}]}]})");
+  t.loadScene("Packs");
+  return t.object("Packs").getComponent<LoadMusic>();
+}
+
+TEST(PackServerSettingTest, SettingsFileGivesTheBaseAddressEndingWithASlash) {
+  testing::TempDir www, tree;
+  testing::WriteFile(tree / "deyu/cat.mp3", "mp3");
+  host::BuildPack(tree / "deyu", www / "deyu.zip");
+  testing::NginxServer nginx(www.path());
+  std::string base = nginx.url("");
+  base.pop_back();
+  testing::TestHost t;
+  LoadMusic* loader = StartWithSettings(t, R"({"firstScene": "Packs", "packServer": ")" + base + R"("})");
+  EXPECT_EQ(PackServerAddress(), base + "/");
+  loader->DoadLanguage("deyu");
+  t.step();
+  EXPECT_TRUE(FileExists(AppDataPath() + "/Language/deyu/cat.mp3")) << ::testing::PrintToString(t.logTexts());
+}
+
+TEST(PackServerSettingTest, WithoutAUsableAddressNothingIsRequested) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", ""},
+      {R"({"firstScene": "Packs"})", ""},
+      {R"({"packServer": "ftp://example.com/"})", "is no http, https or file URL"},
+      {R"({"packServer": "http://"})", "names no server"},
+      {R"({"packServer": 8080})", "\"packServer\" must be a text"},
+  };
+  for (const auto& [settings, problem] : cases) {
+    SCOPED_TRACE(settings);
+    testing::TestHost t;
+    LoadMusic* loader = StartWithSettings(t, settings);
+    const std::string& found = t.host().service<host::Settings>().problem();
+    if (problem.empty()) EXPECT_EQ(found, "");
+    else EXPECT_NE(found.find(problem), std::string::npos) << found;
+    loader->DoadLanguage("deyu");
+    EXPECT_EQ(loader->runningTasks(), 0u);
+    EXPECT_EQ(t.logTexts(), std::vector<std::string>{"LoadMusic: no pack server address is set"});
+  }
+}
+
+}  // namespace
+}  // namespace fc
