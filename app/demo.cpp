@@ -1,65 +1,64 @@
-// The bundled demo (see run.h): the demo scene driven by the demo script, its outputs in one
-// folder and a line per step for the person watching.
-#include <iomanip>
+// The bundled demo (see run.h): the tour of the whole app, from the menu to the animal scene,
+// driven by the demo script on the demo's assets and its own pack server, with its outputs in
+// one folder and a line per step for the person watching.
+#include <chrono>
+#include <cstdio>
 #include <ostream>
 
-#include "host/log.h"
 #include "packs.h"
 #include "run.h"
+#include "step_summary.h"
 
 namespace fc::app {
 namespace {
 
-// Prints the log lines written since the last call, under the step that wrote them.
-class LogEcho {
- public:
-  explicit LogEcho(std::ostream& out) : out_(out) {}
-  void flush(host::Host& host) {
-    const auto& lines = host.log().lines();
-    for (; shown_ < lines.size(); ++shown_)
-      out_ << "              " << (lines[shown_].error ? "error: " : "log: ") << host::Log::escape(lines[shown_].text) << '\n';
-  }
- private:
-  std::ostream& out_;
-  std::size_t shown_ = 0;
-};
-
-// Clears what an earlier demo left, so the folder holds this run only.
+// Clears what an earlier demo left, so the folder holds this run only, and makes the folders
+// the script writes its frames and dumps into.
 void clearOutputs(const std::filesystem::path& outDir) {
   std::filesystem::create_directories(outDir);
-  for (const char* name : {"log.txt", "dump.json", "session.wav", "device"}) std::filesystem::remove_all(outDir / name);
+  for (const char* name : {"log.txt", "dump.json", "session.wav", "device", "frames", "dumps", "packs"})
+    std::filesystem::remove_all(outDir / name);
+  std::filesystem::create_directories(outDir / "dumps");
+}
+
+std::string seconds(double s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f s", s);
+  return text;
 }
 
 }  // namespace
 
-int RunDemo(const std::filesystem::path& assetsDir, const std::filesystem::path& outDir, std::ostream& summary) {
-  clearOutputs(outDir);
+int RunDemo(const DemoOptions& demo, std::ostream& summary) {
+  clearOutputs(demo.outDir);
   RunOptions options;
-  options.host.assetsDir = assetsDir;
-  options.host.deviceDir = outDir / "device";
-  options.host.logFile = outDir / "log.txt";
+  options.host.assetsDir = demo.assetsDir;
+  options.host.deviceDir = demo.outDir / "device";
+  options.host.logFile = demo.outDir / "log.txt";
   options.host.logToStderr = false;
-  options.script = assetsDir / "demo.script";
-  options.dump = outDir / "dump.json";
-  options.audioOut = outDir / "session.wav";
-  options.outputDir = outDir;
+  options.host.realtime = demo.realtime;
+  options.script = demo.assetsDir / "demo.script";
+  options.dump = demo.outDir / "dump.json";
+  options.audioOut = demo.outDir / "session.wav";
+  options.framesOut = demo.outDir / "frames";
+  options.outputDir = demo.outDir;
 
-  summary << "flashcards demo: " << options.script.filename().string() << " on the assets in " << assetsDir.string() << '\n';
-  DemoPacks packs(assetsDir / "packs", outDir / "packs", summary);
-  host::DownloadProgress progress(summary, false);
-  LogEcho echo(summary);
-  RunObserver observer{[&](host::Host& host, const host::ScriptCommand& command) {
-                         echo.flush(host);
-                         // Every command takes effect in (or, for a wait, runs from) the next frame.
-                         summary << "frame " << std::setw(5) << host.frame() + 1 << "  " << command.text << '\n';
-                       },
-                       [&](host::Host& host) { echo.flush(host); },
+  StepSummary steps(options.script, summary);
+  summary << "flashcards demo: the tour of the app on the assets in " << demo.assetsDir.string() << '\n';
+  DemoPacks packs(demo.assetsDir / "packs", demo.outDir / "packs", summary);
+  host::DownloadProgress progress(summary, demo.terminal);
+  RunObserver observer{[&](host::Host& host, const host::ScriptCommand& command) { steps.beforeCommand(host, command); },
+                       [&](host::Host& host) { steps.flushLog(host); },
                        [&](host::Host& host) { SetUpPacks(host, packs.baseAddress(), &progress); }};
+  const auto start = std::chrono::steady_clock::now();
   RunResult result = RunSession(options, observer);
-  summary << "ended at frame " << result.frames << (result.appQuit ? ", the app quit" : "") << ": " << result.logLines
-          << " log lines, " << result.logErrors << " errors\n";
-  summary << "outputs: " << (outDir / "log.txt").string() << ", " << (outDir / "dump.json").string() << ", "
-          << (outDir / "session.wav").string() << ", " << (outDir / "device").string() << "/, " << (outDir / "packs").string() << "/\n";
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+
+  summary << "the tour ended at frame " << result.frames << ", " << seconds(double(result.frames) / options.host.fps)
+          << " on the virtual clock in " << seconds(took.count()) << (result.appQuit ? "; the app quit" : "") << "; "
+          << result.logLines << " log lines, " << result.logErrors << " errors\n";
+  summary << "outputs in " << demo.outDir.string()
+          << "/: log.txt, session.wav, dump.json, dumps/, frames/, device/ (the phone's folder), packs/ (the packs served)\n";
   return result.failedLines == 0 && result.logErrors == 0 ? 0 : 1;
 }
 

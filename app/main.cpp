@@ -92,9 +92,11 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   RunFlags runFlags;
   addRunCommand(app, runFlags);
-  auto* demo = app.add_subcommand("demo", "Run the bundled demo scene and script, leaving log.txt, dump.json and device/ in the --out folder");
-  std::filesystem::path demoOut = "demo-out";
-  demo->add_option("--out", demoOut, "Output folder (its log.txt, dump.json and device/ are replaced)")->type_name("DIR")->capture_default_str();
+  auto* demo = app.add_subcommand("demo", "Run the tour of the app on the bundled assets, leaving its log, sound, frames, dumps and phone folder in the --out folder");
+  fc::app::DemoOptions demoOptions;
+  demoOptions.assetsDir = FLASHCARDS_ASSETS_DIR;
+  demo->add_option("--out", demoOptions.outDir, "Output folder (the demo's outputs in it are replaced)")->type_name("DIR")->capture_default_str();
+  demo->add_flag("--realtime", demoOptions.realtime, "Pace the tour by the wall clock, for people watching");
   fc::app::PackFlags packFlags;
   fc::app::AddPackCommands(app, packFlags);
   try {
@@ -106,7 +108,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    if (demo->parsed()) return fc::app::RunDemo(FLASHCARDS_ASSETS_DIR, demoOut, std::cout);
+    if (demo->parsed()) {
+      demoOptions.terminal = isatty(STDOUT_FILENO) != 0;
+      return fc::app::RunDemo(demoOptions, std::cout);
+    }
     if (int code = fc::app::RunPackCommand(packFlags); code >= 0) return code;
     return runCommand(runFlags, packFlags);
   } catch (const std::exception& e) {

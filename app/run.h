@@ -53,8 +53,16 @@ RunResult RunSession(const RunOptions& options, const RunObserver& observe = {})
 // The first scene that an assets folder names in its settings.json.
 std::string FirstScene(const std::filesystem::path& assetsDir);
 
-// The bundled demo: its scene and script, leaving log.txt, dump.json and device/ in `outDir`,
-// with one line per step on `summary`. Returns the exit code.
-int RunDemo(const std::filesystem::path& assetsDir, const std::filesystem::path& outDir, std::ostream& summary);
+struct DemoOptions {
+  std::filesystem::path assetsDir;
+  std::filesystem::path outDir = "demo-out";
+  bool realtime = false;                     // paced by the wall clock for people watching
+  bool terminal = false;                     // the summary goes to a terminal: progress redrawn in place
+};
+
+// The bundled demo, the tour of the app: its script on its assets with its own pack server,
+// leaving log.txt, session.wav, dump.json, dumps/, frames/, device/ and packs/ in `outDir`, with
+// one line per step on `summary`. Returns the exit code.
+int RunDemo(const DemoOptions& demo, std::ostream& summary);
 
 }  // namespace fc::app

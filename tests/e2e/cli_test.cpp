@@ -106,28 +106,34 @@ TEST_F(CliTest, ALineThatFailsDuringTheRunIsLoggedAndMakesTheExitNonZero) {
   EXPECT_EQ(finalDump()["frame"], 2);   // the run went on to its end
 }
 
-TEST_F(CliTest, HelpNamesEveryOptionOfRun) {
+TEST_F(CliTest, HelpNamesEveryOptionOfRunAndDemo) {
   Outcome o = run("run --help");
   EXPECT_EQ(o.code, 0);
   for (const char* option : {"--assets", "--device", "--scene", "--platform", "--fps", "--screen", "--clock", "--log",
                              "--realtime", "--wait-limit", "--dump"})
     EXPECT_NE(o.out.find(option), std::string::npos) << option;
+  o = run("demo --help");
+  EXPECT_EQ(o.code, 0);
+  for (const char* option : {"--out", "--realtime"}) EXPECT_NE(o.out.find(option), std::string::npos) << option;
 }
 
-TEST_F(CliTest, TheDemoLeavesItsLogDumpAndDeviceFolder) {
+TEST_F(CliTest, TheDemoLeavesItsOutputsAndASecondDemoReplacesThem) {
   Outcome o = run("demo --out out");
   ASSERT_EQ(o.code, 0) << o.out << o.err;
-  EXPECT_NE(o.out.find("found catTarget"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("the back key quits"), std::string::npos) << o.out;
   json dump = json::parse(host::ReadTextFile(dir / "out/dump.json"));
-  EXPECT_EQ(dump["scenes"][0]["name"], "Cards") << "the start button loaded the card scene";
+  EXPECT_EQ(dump["scenes"][0]["name"], "Animals") << "the tour ends in the animal scene";
   EXPECT_NE(host::ReadTextFile(dir / "out/device/data/data/com.flashcards.app/files/yuyankind.xml").find("<kind>eyu</kind>"),
-            std::string::npos) << "the chooser stored the language picked in the menu";
-  EXPECT_TRUE(std::filesystem::exists(dir / "out/log.txt"));
+            std::string::npos) << "the language picked last is stored";
+  for (const char* output : {"log.txt", "session.wav", "frames/01-menu.png", "dumps/photo.json"})
+    EXPECT_TRUE(std::filesystem::exists(dir / "out" / output)) << output;
   EXPECT_GT(std::filesystem::file_size(dir / "out/session.wav"), 48000u * 4);
   // A second demo replaces the first one's outputs rather than adding to them.
   testing::WriteFile(dir / "out/device/stale.txt", "old");
+  testing::WriteFile(dir / "out/frames/stale.png", "old");
   ASSERT_EQ(run("demo --out out").code, 0);
   EXPECT_FALSE(std::filesystem::exists(dir / "out/device/stale.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "out/frames/stale.png"));
   EXPECT_EQ(json::parse(host::ReadTextFile(dir / "out/dump.json")), dump);
 }
 

@@ -1,0 +1,84 @@
+// The demo's summary (see step_summary.h).
+#include "step_summary.h"
+
+#include <cstdio>
+#include <ostream>
+#include <regex>
+#include <sstream>
+
+#include "host/log.h"
+#include "host/scene_spec.h"
+#include "run.h"
+
+namespace fc::app {
+namespace {
+
+constexpr std::string_view kCaption = "# step: ";
+
+std::string trimmed(const std::string& line) {
+  const auto first = line.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return "";
+  return line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+}
+
+// "FILE:LINE" to LINE; 0 when it has none.
+std::uint64_t lineOf(const std::string& where) {
+  const auto colon = where.rfind(':');
+  if (colon == std::string::npos) return 0;
+  try {
+    return std::stoull(where.substr(colon + 1));
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+}  // namespace
+
+StepSummary::StepSummary(const std::filesystem::path& script, std::ostream& out) : out_(out) {
+  try {
+    captions_ = ReadCaptions(host::ReadTextFile(script));
+  } catch (const std::exception& e) {
+    throw RunError(e.what());
+  }
+}
+
+std::map<std::uint64_t, std::string> StepSummary::ReadCaptions(const std::string& scriptText) {
+  std::map<std::uint64_t, std::string> captions;
+  std::istringstream lines(scriptText);
+  std::string pending;
+  std::uint64_t number = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++number;
+    const std::string text = trimmed(line);
+    if (text.starts_with(kCaption)) pending = text.substr(kCaption.size());
+    if (text.empty() || text[0] == '#' || pending.empty()) continue;
+    captions[number] = pending;
+    pending.clear();
+  }
+  return captions;
+}
+
+bool StepSummary::Highlight(const std::string& text, bool error) {
+  static const std::regex number(R"(-?[0-9]+(\.[0-9]+)?)");
+  return error || !std::regex_match(text, number);
+}
+
+void StepSummary::flushLog(host::Host& host) {
+  const auto& lines = host.log().lines();
+  for (; shown_ < lines.size(); ++shown_) {
+    if (!Highlight(lines[shown_].text, lines[shown_].error)) continue;
+    out_ << "          " << (lines[shown_].error ? "error: " : "") << host::Log::escape(lines[shown_].text) << '\n';
+  }
+}
+
+void StepSummary::beforeCommand(host::Host& host, const host::ScriptCommand& command) {
+  flushLog(host);
+  const auto caption = captions_.find(lineOf(command.where));
+  if (caption == captions_.end()) return;
+  // The command takes effect in the next frame.
+  char time[32];
+  std::snprintf(time, sizeof time, "%7.2fs", static_cast<double>(host.frame() + 1) / host.config().fps);
+  out_ << time << "  " << caption->second << '\n' << std::flush;
+}
+
+}  // namespace fc::app

@@ -1,0 +1,305 @@
+// The demo tour, run once by the built command as a newcomer would (`flashcards demo --out DIR`),
+// and checked through what it leaves: the summary, the log, the dumps, the mix, the frames, the
+// photo and the phone's folder.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <sndfile.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cards/pronunciation.h"
+#include "host/png_writer.h"
+#include "host/scene_spec.h"
+#include "support/expect_near.h"
+#include "support/test_host.h"
+
+namespace fc {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+struct LogLine {
+  std::uint64_t frame = 0;
+  bool error = false;
+  std::string text;
+};
+
+std::vector<LogLine> ReadLog(const fs::path& file) {
+  std::vector<LogLine> lines;
+  std::istringstream in(host::ReadTextFile(file));
+  for (std::string line; std::getline(in, line);) {
+    const auto tab1 = line.find('\t'), tab2 = line.find('\t', tab1 + 1);
+    lines.push_back({std::stoull(line.substr(0, tab1)), line.substr(tab1 + 1, tab2 - tab1 - 1) == "error", line.substr(tab2 + 1)});
+  }
+  return lines;
+}
+
+// The object at `path` ("GongJu/pond") among the active scene's roots; null when none.
+const json* Find(const json& dump, const std::string& path) {
+  const json* level = &dump["scenes"][0]["objects"];
+  const json* found = nullptr;
+  std::istringstream names(path);
+  for (std::string name; std::getline(names, name, '/'); level = &(*found)["children"]) {
+    found = nullptr;
+    for (const json& o : *level)
+      if (o["name"] == name) found = &o;
+    if (!found) return nullptr;
+  }
+  return found;
+}
+
+const json* ComponentOf(const json& object, const std::string& type) {
+  for (const json& c : object["components"])
+    if (c["type"] == type) return &c;
+  return nullptr;
+}
+
+// What a carrier's player holds: "CLIP playing" or "CLIP stopped".
+std::string Player(const json& dump, const std::string& carrier) {
+  const json* o = Find(dump, carrier);
+  if (!o || !ComponentOf(*o, "AudioPlayer")) return "no player " + carrier;
+  const json& state = (*ComponentOf(*o, "AudioPlayer"))["state"];
+  return state["clip"].get<std::string>() + (state["playing"].get<bool>() ? " playing" : " stopped");
+}
+
+std::vector<std::string> Names(const json& objects) {
+  std::vector<std::string> names;
+  for (const json& o : objects) names.push_back(o["name"]);
+  return names;
+}
+
+Vec3 World(const json& object) {
+  const json& p = object["worldPosition"];
+  return {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
+}
+
+class TourTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = std::make_unique<testing::TempDir>();
+    const std::string command = "cd '" + dir_->path().string() + "' && '" FLASHCARDS_BINARY "' demo --out out >summary.txt 2>err.txt";
+    const int status = std::system(command.c_str());
+    code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  static void TearDownTestSuite() { dir_.reset(); }
+
+  void SetUp() override {
+    ASSERT_EQ(code_, 0) << host::ReadTextFile(*dir_ / "summary.txt") << host::ReadTextFile(*dir_ / "err.txt");
+    log = ReadLog(out() / "log.txt");
+  }
+
+  static fs::path out() { return dir_->path() / "out"; }
+  static fs::path device(const std::string& devicePath) { return out() / "device" / devicePath.substr(1); }
+  static json dump(const std::string& name) { return json::parse(host::ReadTextFile(out() / name)); }
+  // The frame of the first log line whose text is `text`; 0 when none.
+  std::uint64_t frameOf(const std::string& text) const {
+    for (const auto& line : log)
+      if (line.text == text) return line.frame;
+    return 0;
+  }
+  std::string photoPath() const {
+    for (const auto& line : log)
+      if (line.text.starts_with("/storage/emulated/0/DCIM/ARphoto/")) return line.text;
+    return "";
+  }
+
+  std::vector<LogLine> log;
+  static inline std::unique_ptr<testing::TempDir> dir_;
+  static inline int code_ = -1;
+};
+
+TEST_F(TourTest, TheSummaryPrintsEveryStepsCaptionInOrderAndThePacksProgress) {
+  const std::string summary = host::ReadTextFile(*dir_ / "summary.txt");
+  std::istringstream script(host::ReadTextFile(fs::path(FLASHCARDS_ASSETS_DIR) / "demo.script"));
+  std::size_t at = 0, captions = 0;
+  for (std::string line; std::getline(script, line);) {
+    if (!line.starts_with("# step: ")) continue;
+    ++captions;
+    const auto found = summary.find(line.substr(8), at);
+    ASSERT_NE(found, std::string::npos) << line << "\n" << summary;
+    at = found;
+  }
+  EXPECT_GE(captions, 12u);
+  EXPECT_NE(summary.find("deyu.zip [########################] 100%"), std::string::npos) << summary;
+  EXPECT_EQ(summary.find("wait 1"), std::string::npos) << "the script's own lines stay out of the summary";
+  EXPECT_EQ(summary.find("error:"), std::string::npos) << summary;
+}
+
+TEST_F(TourTest, TheLogHasTheLinesOfEachStepInOrderAndNoErrors) {
+  const std::string data = "/data/data/" + host::HostConfig{}.appId + "/files";
+  const std::string photo = photoPath();
+  ASSERT_FALSE(photo.empty());
+  // The read-out's lines ("0", "90") come between these and are left out of the comparison.
+  const std::vector<std::string> expected = {
+      "<kind>yingyu</kind>",         // the chooser made the file with English before German was picked
+      "下载成功", data, data + "/Language",  // the German pack arrived and was unpacked
+      "<kind>deyu</kind>",           // the card scene's load restored German
+      "screenHeight = 1920", "cameraWidth = 5.625", "new orthographicSize = 5.688889",
+      "1", "1",                      // the cat's and the dog's German names, a second each
+      "<kind>deyu</kind>",           // the card scene's chooser, as Russian is picked
+      "<kind>eyu</kind>",            // the card scene, started again, restored Russian
+      "screenHeight = 1920", "cameraWidth = 5.625", "new orthographicSize = 5.688889",
+      "1",                           // the duck's Russian name
+      "1.2", "1.2",                  // the snow's and the sun's sounds
+      "0.1300227", photo, "media scan: " + photo,  // the shutter, the photo and its scan
+      "<kind>eyu</kind>",            // the animal scene's load
+  };
+  std::vector<std::string> seen;
+  for (const auto& line : log) {
+    EXPECT_FALSE(line.error) << line.frame << ": " << line.text;
+    if (line.text != "0" && line.text != "90") seen.push_back(line.text);
+  }
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(frameOf("下载成功"), frameOf("<kind>yingyu</kind>") + 1) << "the pack is handed over in the frame after the press";
+}
+
+TEST_F(TourTest, TheDumpsShowThePropsModelsNamesAndWeatherOfEachStep) {
+  const json german = dump("dumps/german.json");
+  const std::string data = "/data/data/" + host::HostConfig{}.appId + "/files";
+  EXPECT_EQ(Player(german, "MusicPlayer"), "file:///" + data + "/Language/deyu/cat.mp3 playing");
+  EXPECT_EQ(Player(german, "mm"), "yinxiao/cat playing");
+  ASSERT_TRUE(Find(german, "GongJu/yarnBall"));
+  EXPECT_EQ(Find(german, "GongJu")->at("children").size(), 1u);
+  EXPECT_TRUE(ComponentOf(*Find(german, "GongJu/yarnBall"), "MoveMent"));
+  testing::ExpectNear(World(*Find(german, "GongJu/yarnBall/yarn")), {0, 0.25f, 2}, 1e-3f);  // turned to stand on the holder
+  const json* lost = Find(german, "Main Camera/Lost");
+  EXPECT_FALSE((*lost)["active"].get<bool>()) << "hidden while the card is tracked";
+  ASSERT_EQ(Names((*lost)["children"]), std::vector<std::string>{"catModel"});
+  EXPECT_EQ((*lost)["children"][0]["localPosition"], json::parse("[0.119, -0.23, 1.6]"));
+  EXPECT_TRUE(ComponentOf((*lost)["children"][0], "RoateAndScale"));
+
+  const json russian = dump("dumps/russian.json");
+  EXPECT_EQ(Player(russian, "MusicPlayer"), "eyu/duck playing");
+  EXPECT_EQ(Names(Find(russian, "GongJu")->at("children")), std::vector<std::string>{"pond"});
+  EXPECT_EQ(Names(Find(russian, "Main Camera/Lost")->at("children")), std::vector<std::string>{"duckModel"});
+
+  const json photo = dump("dumps/photo.json");
+  const json& pond = *Find(photo, "GongJu/pond");
+  EXPECT_LT(pond["localPosition"][0].get<double>(), -0.3) << "dragged to the left";
+  EXPECT_EQ(pond["localPosition"][1], 0.0);
+  EXPECT_EQ(pond["localPosition"][2], 0.0);
+  for (const char* prop : {"duckTarget/barn", "duckTarget/qing"}) {
+    const json* o = Find(photo, prop);
+    ASSERT_TRUE(o) << prop;
+    EXPECT_EQ((*o)["localPosition"], json::parse("[0.0, 0.0, 0.0]")) << prop;
+    EXPECT_EQ((*o)["localRotation"], json::parse("[0.0, 0.0, 0.0]")) << prop;
+    EXPECT_EQ((*o)["localScale"], json::parse("[1.0, 1.0, 1.0]")) << prop;
+  }
+  EXPECT_FALSE(Find(photo, "duckTarget/xue")) << "the sun replaced the snow";
+  EXPECT_TRUE((*Find(photo, "Canvas/Preview"))["active"].get<bool>());
+  EXPECT_EQ(Player(photo, "MusicPlayer").substr(0, 13), "photo/shutter");
+  EXPECT_EQ(photo["mediaScans"], json::parse(R"([{"frame": )" + std::to_string(frameOf(photoPath())) + R"(, "paths": [")" +
+                                             photoPath() + R"("]}])"));
+
+  const json final = dump("dump.json");
+  EXPECT_EQ(final["scenes"][0]["name"], "Animals");
+}
+
+// Root mean square of the mix's samples between two times, both channels.
+double Rms(const std::vector<float>& samples, double from, double to) {
+  const auto first = static_cast<std::size_t>(from * 48000) * 2, last = static_cast<std::size_t>(to * 48000) * 2;
+  double sum = 0;
+  for (std::size_t i = first; i < last && i < samples.size(); ++i) sum += double(samples[i]) * samples[i];
+  return std::sqrt(sum / double(last - first));
+}
+
+TEST_F(TourTest, TheMixIsLoudWhereSoundsStartAndSilentBetween) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open((out() / "session.wav").c_str(), SFM_READ, &info);
+  ASSERT_TRUE(file) << sf_strerror(nullptr);
+  std::vector<float> samples(static_cast<std::size_t>(info.frames * info.channels));
+  sf_readf_float(file, samples.data(), info.frames);
+  sf_close(file);
+  ASSERT_EQ(info.samplerate, 48000);
+  ASSERT_EQ(info.channels, 2);
+
+  // Audio of frame N is mixed from N / 60 s on.
+  const double cards = double(frameOf("screenHeight = 1920")) / 60;
+  const double germanName = double(frameOf("1")) / 60;
+  const double shutter = double(frameOf("0.1300227")) / 60;
+  ASSERT_GT(cards, 1);
+  ASSERT_GT(germanName, cards);
+  struct Window { const char* what; double from, to; bool loud; };
+  const Window windows[] = {
+      {"the menu music", 0.1, 0.9, true},
+      {"the card scene before any card", cards + 0.05, cards + 0.4, false},
+      {"the cat's effect and German name", germanName, germanName + 0.5, true},
+      {"after the sun's sound, before the photo", shutter - 0.4, shutter - 0.02, false},
+      {"the shutter", shutter, shutter + 0.1, true},
+  };
+  for (const auto& w : windows) {
+    const double rms = Rms(samples, w.from, w.to);
+    if (w.loud) EXPECT_GT(rms, 0.03) << w.what << " at " << w.from;
+    else EXPECT_LT(rms, 1e-4) << w.what << " at " << w.from;
+  }
+}
+
+bool Is(const host::RgbImage& image, int x, int yFromBottom, std::array<int, 3> rgb) {
+  const std::uint8_t* p = image.at(x, image.height - 1 - yFromBottom);
+  return p[0] == rgb[0] && p[1] == rgb[1] && p[2] == rgb[2];
+}
+
+TEST_F(TourTest, ThePhotoShowsThePropsAndNoneOfTheControls) {
+  std::vector<std::uint8_t> bytes;
+  {
+    std::ifstream in(device(photoPath()), std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const host::RgbImage photo = host::decodePng(bytes), before = host::readPngFile(out() / "frames/08-before-photo.png"),
+                       after = host::readPngFile(out() / "frames/09-after-photo.png");
+  ASSERT_EQ(photo.width, 1080);
+  ASSERT_EQ(photo.height, 1920);
+
+  // The finger left the point of the pond it grabbed at (340, 960); the sun stands over the duck card.
+  for (auto [x, y] : {std::pair{340, 960}, std::pair{900, 1669}}) {
+    const std::uint8_t* p = photo.at(x, 1919 - y);
+    EXPECT_TRUE(Is(before, x, y, {p[0], p[1], p[2]})) << "the photo shows the scene as drawn, at " << x << "," << y;
+  }
+  const std::uint8_t* water = photo.at(340, 1919 - 960);
+  EXPECT_GT(water[2], water[0] + 100) << "the pond is blue";
+
+  struct Control { const char* name; int x, y; std::array<int, 3> colour; };
+  const Control controls[] = {
+      {"the snow button", 190, 85, {70, 110, 170}},     {"the snap-back button", 800, 215, {95, 95, 120}},
+      {"the Russian button", 190, 475, {150, 90, 160}}, {"the photo button's rim", 890, 940, {0x3a, 0x5f, 0x8a}},
+      {"the first help page", 160, 1620, {235, 225, 180}}};
+  for (const auto& c : controls) {
+    EXPECT_TRUE(Is(before, c.x, c.y, c.colour)) << c.name << " before the photo";
+    EXPECT_FALSE(Is(photo, c.x, c.y, c.colour)) << c.name << " in the photo";
+    EXPECT_TRUE(Is(after, c.x, c.y, c.colour)) << c.name << " after the photo";
+  }
+}
+
+TEST_F(TourTest, TheInstalledPackIsWhereThePronunciationTaskReadsIt) {
+  const std::string data = "/data/data/" + host::HostConfig{}.appId + "/files";
+  const pronunciation::Language* german = pronunciation::Find(load::Direction::Deyu);
+  ASSERT_TRUE(german);
+  std::size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(FLASHCARDS_ASSETS_DIR) / "packs/deyu")) {
+    const std::string base = entry.path().stem().string();
+    const fs::path installed = device(data + pronunciation::Location(*german, base));
+    ASSERT_TRUE(fs::is_regular_file(installed)) << installed;
+    EXPECT_EQ(host::ReadTextFile(installed), host::ReadTextFile(entry.path())) << base;
+    ++files;
+  }
+  EXPECT_EQ(files, 6u);
+  std::vector<std::string> installedPacks;
+  for (const auto& entry : fs::directory_iterator(device(data + "/Language"))) installedPacks.push_back(entry.path().filename());
+  EXPECT_EQ(installedPacks, std::vector<std::string>{"deyu"}) << "one pack, and nothing left of its unpacking";
+  EXPECT_NE(host::ReadTextFile(device(data + "/yuyankind.xml")).find("<kind>eyu</kind>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace fc
