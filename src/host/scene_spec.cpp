@@ -97,7 +97,7 @@ ObjectSpec readObject(const json& j, const std::string& source, const std::strin
 json parse(const std::string& text, const std::string& source) {
   try {
     return json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {   // parse errors, and numbers too large for a double
     throw SpecError(source + ": not valid JSON: " + e.what());
   }
 }

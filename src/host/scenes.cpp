@@ -62,13 +62,14 @@ GameObject createTree(Host& host, const ObjectSpec& spec, GameObject parent, int
   object.setLocalPosition(spec.position);
   object.setLocalEulerAngles(spec.rotation);
   object.setLocalScale(spec.scale);
-  Built entry{object, &spec, {}};
+  // Recorded before its components, so a failed build finds and removes the object too.
+  const std::size_t at = built.size();
+  built.push_back({object, &spec, {}});
   for (const auto& c : spec.components) {
     auto component = MakeComponent(c.type);
     if (!component) throw SpecError(source + ": object " + spec.name + ": unknown component type " + c.type);
-    entry.components.push_back(world.attach(object, std::move(component), c.type, false));
+    built[at].components.push_back(world.attach(object, std::move(component), c.type, false));
   }
-  built.push_back(std::move(entry));
   for (const auto& child : spec.children) createTree(host, child, object, scene, source, built);
   return object;
 }
@@ -110,7 +111,8 @@ std::vector<GameObject> BuildObjects(Host& host, const std::vector<ObjectSpec>& 
     PathContext context(host, roots);
     for (const auto& b : built) setFields(b, context, source);
   } catch (...) {
-    for (GameObject root : roots) host.world().destroyNow(root);
+    for (const Built& b : built)
+      if (!b.object.parent()) host.world().destroyNow(b.object);
     throw;
   }
   for (GameObject root : roots) host.world().finishCreation(root);

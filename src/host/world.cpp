@@ -218,7 +218,8 @@ void World::destroyTree(GameObject h) {
   std::vector<GameObject> children = o->children;
   for (GameObject child : children) destroyTree(child);
   o = get(h);
-  for (std::size_t i = 0; o && i < o->components.size(); ++i, o = get(h)) {
+  // A tree that failed to build never had its creation moments, so it gets no destroying ones.
+  for (std::size_t i = 0; o && !o->creating && i < o->components.size(); ++i, o = get(h)) {
     Component& c = *o->components[i];
     c.OnDestroying();
     host_.tasks().kill(c);

@@ -155,6 +155,7 @@ TEST_F(LifecycleTest, SceneFileErrorsNameTheFileAndThePlace) {
   t.writeScene("Bad", R"({"objects":[{"name":"a","components":[{"type":"Nope"}]}]})");
   t.writeScene("BadField", R"({"objects":[{"name":"a","components":[{"type":"TextLabel","txt":"x"}]}]})");
   t.writeScene("BadJson", R"({"objects":[)");
+  t.writeScene("HugeNumber", R"({"objects":[{"name":"a","position":[1e999,0,0]}]})");
   EXPECT_THROW(
       {
         try { t.loadScene("Bad"); } catch (const host::SpecError& e) {
@@ -165,8 +166,30 @@ TEST_F(LifecycleTest, SceneFileErrorsNameTheFileAndThePlace) {
       host::SpecError);
   EXPECT_THROW(t.loadScene("BadField"), host::SpecError);
   EXPECT_THROW(t.loadScene("BadJson"), host::SpecError);
+  EXPECT_THROW(t.loadScene("HugeNumber"), host::SpecError);
   EXPECT_THROW(t.loadScene("Missing"), host::SpecError);
   EXPECT_EQ(t.host().world().objectCount(), 0u);
+}
+
+// An unknown type or a bad field anywhere in the tree: the half-built objects go with the error.
+TEST_F(LifecycleTest, ATreeThatFailsToBuildLeavesNoObjectBehind) {
+  const std::string second = R"({"name":"b","children":[{"name":"c","components":[{"type":"Recorder"},)";
+  const char* broken[] = {R"({"type":"Nope"}]}]})", R"({"type":"TextLabel","txt":"x"}]}]})"};
+  t.writeScene("Base", R"({"objects":[{"name":"kept"}]})");
+  t.loadScene("Base");
+  for (const char* component : broken) {
+    SCOPED_TRACE(component);
+    t.writeScene("Bad", R"({"objects":[{"name":"a","components":[{"type":"Recorder"}]},)" + second + component + "]}");
+    EXPECT_THROW(t.loadScene("Bad"), host::SpecError);
+    EXPECT_EQ(t.host().world().objectCount(), 0u);
+    t.loadScene("Base");
+    t.writeResource("broken.json", second + component);
+    auto tpl = LoadTemplate("broken");
+    ASSERT_TRUE(tpl);
+    EXPECT_FALSE(Instantiate(*tpl));
+    EXPECT_EQ(t.host().world().objectCount(), 1u);
+    EXPECT_TRUE(events.empty());
+  }
 }
 
 }  // namespace
