@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Builds every fuzz target in fuzz/ (each NAME_fuzz.cpp) with clang and libFuzzer and runs each
+# for SECONDS (default 20), one after the other. Each target works in its own corpus under the
+# build folder, seeded from the committed fuzz/corpus/NAME/ and from the demo's own files of its
+# kind; the committed seeds stay as they are. A finding stops the run: its input is left in
+# BUILD/findings/ and the script exits non-zero.
+#
+#   fuzz_all.sh [SECONDS] [NAME...]    NAMEs pick targets (scene_file, session_script, ...)
+#
+# FLASHCARDS_FUZZ_BUILD_DIR picks the build folder (default build-fuzz).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${FLASHCARDS_FUZZ_BUILD_DIR:-$root/build-fuzz}"
+seconds="${1:-20}"
+[[ "$seconds" =~ ^[0-9]+$ ]] || { echo "usage: fuzz_all.sh [SECONDS] [NAME...]" >&2; exit 2; }
+[ $# -gt 0 ] && shift
+
+names=("$@")
+if [ ${#names[@]} -eq 0 ]; then
+  for src in "$root"/fuzz/*_fuzz.cpp; do
+    name="$(basename "$src" .cpp)"
+    names+=("${name%_fuzz}")
+  done
+fi
+
+# The demo's files of each input kind, as more seeds: NAME -> globs under the root.
+declare -A extra_seeds=(
+  [scene_file]="assets/scenes/*.json"
+  [template_file]="assets/resources/*.json assets/resources/*/*.json"
+  [session_script]="assets/*.script"
+  [catalogue]="assets/streaming/LanguagePeizhi.xml"
+)
+# Libfuzzer's dictionaries of the formats' tokens: NAME -> fuzz/dict/FORMAT.dict.
+declare -A dictionary=([save_zip]=zip [scene_file]=json [template_file]=json [preference_file]=xml [catalogue]=xml [session_script]=script)
+declare -A max_len=([save_zip]=65536 [scene_file]=16384 [template_file]=8192)
+
+"$root/scripts/setup.sh"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DFLASHCARDS_FUZZ=ON -DFLASHCARDS_BENCH=OFF >/dev/null
+targets=()
+for name in "${names[@]}"; do targets+=("${name}_fuzz"); done
+cmake --build "$build" --target "${targets[@]}" -j "$(nproc)"
+
+mkdir -p "$build/findings"
+for name in "${names[@]}"; do
+  corpus="$build/corpus/$name"
+  mkdir -p "$corpus"
+  shopt -s nullglob
+  seeds=("$root/fuzz/corpus/$name"/*)
+  for pattern in ${extra_seeds[$name]:-}; do seeds+=("$root"/$pattern); done
+  shopt -u nullglob
+  for seed in "${seeds[@]}"; do
+    rel="${seed#"$root"/}"
+    cp -n "$seed" "$corpus/${rel//\//_}"
+  done
+  flags=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="${max_len[$name]:-4096}"
+         -print_final_stats=1 -artifact_prefix="$build/findings/$name-")
+  [ -z "${dictionary[$name]:-}" ] || flags+=(-dict="$root/fuzz/dict/${dictionary[$name]}.dict")
+  echo "fuzz: $name for ${seconds} s ($(ls "$corpus" | wc -l) inputs in its corpus)"
+  (cd "$build" && "./${name}_fuzz" "${flags[@]}" "$corpus" 2>"$build/$name.log") || {
+    tail -n 40 "$build/$name.log" >&2
+    echo "fuzz: $name found a fault; its input is in $build/findings/" >&2
+    exit 1
+  }
+  grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' "$build/$name.log" | sed "s/^/fuzz: $name /"
+done
