@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_table.h"
 #include "platform/audio.h"
 
 extern char** environ;
@@ -66,7 +67,7 @@ fc::Bytes ReadAll(const std::filesystem::path& file) {
 struct Case { const char* file; fc::AudioFormat format; const char* label; };
 
 // False when the format could not be measured.
-bool BenchFormat(const std::filesystem::path& dir, const Case& c) {
+bool BenchFormat(fc::bench::Table& table, const std::filesystem::path& dir, const Case& c) {
   auto path = dir / c.file;
   fc::Bytes bytes = ReadAll(path);
   std::string error;
@@ -85,21 +86,25 @@ bool BenchFormat(const std::filesystem::path& dir, const Case& c) {
   });
   bool met = ours <= 2.0 && sox / ours >= 3.0;
   std::printf("%-6s %9.3f %9.3f %7.1fx %9.4f   %s\n", c.label, ours, sox, sox / ours, plain, met ? "met" : "MISSED");
+  table.row(std::string("decoding a 1.5 s ") + c.label + " clip", fc::bench::Figure("%.3f ms", ours),
+            fc::bench::Figure("%.3f ms (sox)", sox), "<= 2 ms and >= 3x faster than the peer", met);
   return true;
 }
 
-bool CheckLength(const std::filesystem::path& dir, const char* file) {
+bool CheckLength(fc::bench::Table& table, const std::filesystem::path& dir, const char* file) {
   std::string error;
   auto clip = fc::DecodeClip(ReadAll(dir / file), file, fc::AudioFormat::Mpeg, &error);
   if (!clip) { std::printf("%-22s cannot decode: %s\n", file, error.c_str()); return false; }
   double off = std::abs(clip->length() - 1.5) * 1000;
   std::printf("%-22s %.4f s (%.1f ms off; goal <= 50 ms)   %s\n", file, clip->length(), off, off <= 50 ? "met" : "MISSED");
+  table.row(std::string("length of ") + file + " (1.5 s, no tag)", fc::bench::Figure("%.1f ms off", off), "-", "<= 50 ms off", off <= 50);
   return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  fc::bench::Table table;
   std::filesystem::path dir = argc > 1 ? argv[1] : std::filesystem::path(FLASHCARDS_ASSETS_DIR) / "../tests/data/audio";
   const Case cases[] = {
       {"speech.wav", fc::AudioFormat::Wav, "WAV"},
@@ -111,9 +116,9 @@ int main(int argc, char** argv) {
   std::printf("(an empty process takes %.3f ms here)\n\n", empty);
   std::printf("format  in-proc       sox   ratio  pcm copy   goal\n");
   bool measured = true;
-  for (const Case& c : cases) measured = BenchFormat(dir, c) && measured;
+  for (const Case& c : cases) measured = BenchFormat(table, dir, c) && measured;
   std::printf("\nMP3 without its encoder tag, true length 1.5 s:\n");
-  measured = CheckLength(dir, "speech_notag.mp3") && measured;
-  measured = CheckLength(dir, "speech_22k_notag.mp3") && measured;
+  measured = CheckLength(table, dir, "speech_notag.mp3") && measured;
+  measured = CheckLength(table, dir, "speech_22k_notag.mp3") && measured;
   return measured ? 0 : 1;
 }

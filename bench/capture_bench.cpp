@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench_table.h"
 #include "host/drawing.h"
 #include "host/host.h"
 #include "host/scenes.h"
@@ -49,6 +50,7 @@ std::size_t libpngDefault(const fc::host::RgbImage& image) {
 }  // namespace
 
 int main() {
+  fc::bench::Table table;
   fc::host::HostConfig config;
   config.assetsDir = FLASHCARDS_ASSETS_DIR;
   config.logToStderr = false;
@@ -83,5 +85,7 @@ int main() {
               captureMs <= 33 ? "met" : "NOT MET");
   std::printf("the photo's whole frame against libpng's encoding alone: %.3fx the time, %.3fx the size\n",
               captureMs / libpngMs, double(saved.size()) / double(libpngBytes));
+  table.row("the frame of a photo (draw, read, encode, write)", fc::bench::Figure("%.1f ms", captureMs),
+            fc::bench::Figure("%.1f ms (libpng default, encoding alone)", libpngMs), "<= 33 ms", captureMs <= 33);
   return 0;
 }

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_table.h"
 #include "audio/music_manger.h"
 #include "cards/move.h"
 #include "host/host.h"
@@ -159,6 +160,7 @@ Figures Measure(const std::filesystem::path& device, const Case& c, int rounds) 
 }  // namespace
 
 int main() {
+  fc::bench::Table table;
   const Case cases[] = {
       {"English", D::English, nullptr},
       {"Japan", D::Japan, "riyu01/cat.wav"},
@@ -185,6 +187,9 @@ int main() {
     const char* format = !c.pack ? "store" : file.extension() == ".wav" ? "WAV" : file.extension() == ".ogg" ? "Ogg" : "MP3";
     if (c.pack) std::printf("%-9s %-7s %6d  %17.3f  %6.2f   %s\n", c.label, format, f.frames, f.waitMs, sox, met ? "met" : "MISSED");
     else std::printf("%-9s %-7s %6d  %17.3f  %6s   %s\n", c.label, format, f.frames, f.waitMs, "-", met ? "met" : "MISSED");
+    table.row(std::string("found to spoken name, ") + c.label + " (" + format + ")",
+              fc::bench::Figure("%d frames, %.3f ms wait", f.frames, f.waitMs), c.pack ? fc::bench::Figure("%.2f ms (sox)", sox) : "-",
+              fc::bench::Figure("<= %d frames, wait < 16.7 ms", goal), met);
     measured = measured && f.frames >= 0 && sox >= 0;
   }
   std::error_code ec;

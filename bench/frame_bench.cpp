@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench_table.h"
 #include "host/host.h"
 #include "host/world.h"
 #include "platform/engine.h"
@@ -53,7 +54,7 @@ host::HostConfig config(const std::filesystem::path& dir) {
   return c;
 }
 
-void frameCost(const std::filesystem::path& dir, std::size_t objects) {
+void frameCost(fc::bench::Table& table, const std::filesystem::path& dir, std::size_t objects) {
   host::Host host(config(dir));
   Scene s = build(objects);
   host.step();
@@ -67,27 +68,31 @@ void frameCost(const std::filesystem::path& dir, std::size_t objects) {
   for (int f = 0; f < frames; ++f)
     for (Component* c : bare) c->OnFrame();
   double loop = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / frames / objects;
-  std::printf("%-34s %8.1f ns   bare virtual loop %6.1f ns   ratio %5.2fx (goal <= 2x)\n",
-              (std::to_string(objects) + " objects, per component-frame").c_str(), ours, loop, ours / loop);
+  const std::string name = std::to_string(objects) + " objects, per component-frame";
+  std::printf("%-34s %8.1f ns   bare virtual loop %6.1f ns   ratio %5.2fx (goal <= 2x)\n", name.c_str(), ours, loop, ours / loop);
+  table.row("frame cost, " + name, fc::bench::Figure("%.1f ns", ours), fc::bench::Figure("%.1f ns (bare virtual loop)", loop),
+            "<= 2x the loop", ours <= 2 * loop);
 }
 
-void simulatedHour(const std::filesystem::path& dir) {
+void simulatedHour(fc::bench::Table& table, const std::filesystem::path& dir) {
   host::Host host(config(dir));
   Scene s = build(200);
   double c0 = cpuSeconds();
   host.run(216000);
   double cpu = cpuSeconds() - c0;
   std::printf("%-34s %8.2f s CPU (goal < 2 s)\n", "one simulated hour, 200 objects", cpu);
+  table.row("one simulated hour, 200 objects", fc::bench::Figure("%.2f s CPU", cpu), "-", "< 2 s", cpu < 2);
 }
 
 }  // namespace
 
 int main() {
+  fc::bench::Table table;
   auto dir = std::filesystem::temp_directory_path() / "flashcards-frame-bench";
   std::filesystem::create_directories(dir);
   std::printf("frame cost of the host (every-frame moment + a task waiting for the next frame)\n");
-  frameCost(dir, 1000);
-  frameCost(dir, 10000);
-  simulatedHour(dir);
+  frameCost(table, dir, 1000);
+  frameCost(table, dir, 10000);
+  simulatedHour(table, dir);
   std::filesystem::remove_all(dir);
 }

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_table.h"
 #include "host/host.h"
 #include "host/pack_builder.h"
 #include "host/scenes.h"
@@ -192,7 +193,7 @@ Timed PlainWrites(const fs::path& sources, const fs::path& out) {
   });
 }
 
-bool BenchInstall(const fs::path& work, const fs::path& sources, const std::string& key) {
+bool BenchInstall(fc::bench::Table& table, const fs::path& work, const fs::path& sources, const std::string& key) {
   const fs::path archive = work / "www" / (key + ".zip");
   fc::host::BuildPack(sources / key, archive);
   const fc::Bytes bytes = ReadAll(archive);
@@ -221,6 +222,12 @@ bool BenchInstall(const fs::path& work, const fs::path& sources, const std::stri
               ours.ms / unzip.ms, static_cast<double>(peakKb) / 1024, limitKb / 1024, timeMet && peakKb <= limitKb ? "met" : "MISSED");
   std::printf("%-20s (peak memory of the whole process: unzip %.1f MiB, bsdtar %.1f MiB)\n", "", static_cast<double>(unzipPeakKb) / 1024,
               static_cast<double>(bsdtarPeakKb) / 1024);
+  using fc::bench::Figure;
+  table.row("installing the " + key + " pack", Figure("%.1f ms", ours.ms), Figure("%.1f ms (unzip), %.1f ms (bsdtar)", unzip.ms, bsdtar.ms),
+            "<= 0.65x unzip's time and <= bsdtar's", timeMet);
+  table.row("peak memory installing " + key, Figure("%.1f MiB", static_cast<double>(peakKb) / 1024),
+            Figure("%.1f MiB (unzip)", static_cast<double>(unzipPeakKb) / 1024), Figure("<= the archive + 16 MiB (%ld MiB)", limitKb / 1024),
+            peakKb <= limitKb);
   return true;
 }
 
@@ -255,7 +262,7 @@ class Nginx {
   int port_ = 0;
 };
 
-bool BenchDownload(const fs::path& work, const std::string& file) {
+bool BenchDownload(fc::bench::Table& table, const fs::path& work, const std::string& file) {
   Nginx nginx(work / "www", work / "nginx");
   if (!nginx.running()) { std::printf("nginx could not be started\n"); return false; }
   const auto size = static_cast<double>(fs::file_size(work / "www" / file));
@@ -274,12 +281,15 @@ bool BenchDownload(const fs::path& work, const std::string& file) {
   const double oursMbs = size / (1 << 20) / (ours.ms / 1000), curlMbs = size / (1 << 20) / (curl.ms / 1000);
   std::printf("%-11s %8.1f ms %8.0f MB/s   curl %8.1f ms %8.0f MB/s   %5.0f%% of curl   %s\n", file.c_str(), ours.ms, oursMbs,
               curl.ms, curlMbs, 100 * oursMbs / curlMbs, oursMbs >= 0.9 * curlMbs ? "met" : "MISSED");
+  table.row("downloading " + file + " from nginx", fc::bench::Figure("%.0f MB/s", oursMbs), fc::bench::Figure("%.0f MB/s (curl)", curlMbs),
+            ">= 90% of the peer's throughput", oursMbs >= 0.9 * curlMbs);
   return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  fc::bench::Table table;
   const fs::path work = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / ("pack_install_bench-" + std::to_string(getpid()));
   fs::remove_all(work);
   fs::create_directories(work / "assets/scenes");
@@ -290,10 +300,10 @@ int main(int argc, char** argv) {
               work.c_str());
   std::printf("Goal: SaveZip <= 0.65x unzip's time and <= bsdtar's; its peak memory <= the archive + 16 MiB.\n\n");
   std::printf("pack          size  SaveZip    unzip   bsdtar    plain   /unzip  peak MiB  limit MiB  goal\n");
-  bool measured = BenchInstall(work, work / "sources", "zhongwen01");
-  measured = BenchInstall(work, work / "sources", "riyu01") && measured;
+  bool measured = BenchInstall(table, work, work / "sources", "zhongwen01");
+  measured = BenchInstall(table, work, work / "sources", "riyu01") && measured;
   std::printf("\nDownload from nginx on loopback, median of 7; goal: >= 90%% of curl's throughput.\n");
-  measured = BenchDownload(work, "zhongwen01.zip") && measured;
+  measured = BenchDownload(table, work, "zhongwen01.zip") && measured;
   if (argc <= 1) fs::remove_all(work);
   return measured ? 0 : 1;
 }

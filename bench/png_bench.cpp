@@ -19,6 +19,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "bench_table.h"
 #include "host/png_writer.h"
 #include "host/raster.h"
 
@@ -162,6 +163,7 @@ Row convertRow(const RgbImage& image) {
 }  // namespace
 
 int main() {
+  fc::bench::Table table;
   Scene scene;
   fc::host::Raster raster(kWidth, kHeight);
   double drawMs = medianMs([&] { drawFrame(raster, scene); });
@@ -193,5 +195,11 @@ int main() {
   std::printf("goal: ours <= 0.1x libpng default's time: %.3fx %s\n", timeRatio, timeRatio <= 0.1 ? "met" : "NOT MET");
   std::printf("goal: ours <= 1.15x libpng default's size: %.3fx %s\n", sizeRatio, sizeRatio <= 1.15 ? "met" : "NOT MET");
   std::printf("goal: whole capture <= 33 ms: %.1f ms %s\n", captureMs, captureMs <= 33 ? "met" : "NOT MET");
+  using fc::bench::Figure;
+  table.row("PNG encoding of a 1080x1920 capture", Figure("%.1f ms", rows[0].ms), Figure("%.1f ms (libpng default)", base.ms),
+            "<= 0.1x the peer's time", timeRatio <= 0.1);
+  table.row("PNG size of that capture", Figure("%zu bytes", rows[0].bytes), Figure("%zu bytes (libpng default)", base.bytes),
+            "<= 1.15x the peer's size", sizeRatio <= 1.15);
+  table.row("whole capture: draw, read, encode", Figure("%.1f ms", captureMs), "-", "<= 33 ms", captureMs <= 33);
   return 0;
 }
