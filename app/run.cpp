@@ -10,7 +10,7 @@
 #include "host/dump.h"
 #include "host/frame_output.h"
 #include "host/log.h"
-#include "host/scene_spec.h"
+#include "host/scene_file.h"
 #include "host/scenes.h"
 
 namespace fc::app {
@@ -39,7 +39,7 @@ void loadFirstScene(host::Host& host, const std::string& scene) {
                    " (scenes: " + joined(host.scenes().names()) + ")");
   try {
     host.scenes().loadNow(scene);
-  } catch (const host::SpecError& e) {
+  } catch (const host::SceneFileError& e) {
     throw RunError(e.what());
   }
 }
@@ -68,7 +68,7 @@ std::string FirstScene(const std::filesystem::path& assetsDir) {
     return settings["firstScene"].get<std::string>();
   } catch (const nlohmann::json::exception& e) {
     throw RunError(file.string() + ": not valid JSON: " + e.what());
-  } catch (const host::SpecError& e) {
+  } catch (const host::SceneFileError& e) {
     throw RunError(e.what());
   }
 }

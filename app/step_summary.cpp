@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "host/log.h"
-#include "host/scene_spec.h"
+#include "host/scene_file.h"
 #include "run.h"
 
 namespace fc::app {

@@ -8,31 +8,31 @@
 #include <vector>
 
 #include "fuzz_host.h"
-#include "host/scene_spec.h"
+#include "host/scene_file.h"
 #include "host/scenes.h"
 #include "host/world.h"
 
 namespace fc::fuzz {
 
 // `source` is the name the input is parsed under; every error must name it first.
-inline void CheckNamesSource(const host::SpecError& e, const std::string& source) {
+inline void CheckNamesSource(const host::SceneFileError& e, const std::string& source) {
   if (std::string(e.what()).rfind(source, 0) != 0) Fail("an error that does not name its file: " + std::string(e.what()));
 }
 
-inline void BuildAndRun(host::Host& host, const std::vector<host::ObjectSpec>& specs, const std::string& source,
+inline void BuildAndRun(host::Host& host, const std::vector<host::ObjectDesc>& descs, const std::string& source,
                         std::optional<std::pair<Vec3, Quat>> pose = {}) {
   const std::size_t before = host.world().objectCount();
   std::vector<GameObject> roots;
   try {
-    roots = host::BuildObjects(host, specs, host.scenes().activeScene(), source, pose);
-  } catch (const host::SpecError& e) {
+    roots = host::BuildObjects(host, descs, host.scenes().activeScene(), source, pose);
+  } catch (const host::SceneFileError& e) {
     CheckNamesSource(e, source);
     if (host.world().objectCount() != before) Fail("a tree that failed to build left objects behind");
     return;
   }
-  if (roots.size() != specs.size()) Fail("built " + std::to_string(roots.size()) + " roots of " + std::to_string(specs.size()));
+  if (roots.size() != descs.size()) Fail("built " + std::to_string(roots.size()) + " roots of " + std::to_string(descs.size()));
   for (std::size_t i = 0; i < roots.size(); ++i)
-    if (roots[i] && roots[i].name() != specs[i].name) Fail("root " + std::to_string(i) + " is named " + roots[i].name());
+    if (roots[i] && roots[i].name() != descs[i].name) Fail("root " + std::to_string(i) + " is named " + roots[i].name());
   host.run(3);
 }
 

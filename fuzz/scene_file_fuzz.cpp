@@ -8,13 +8,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static fc::fuzz::FuzzHost rig("scene_file_fuzz", {{"Empty", R"({"objects": []})"}});
   const std::string source = "scene fuzz";
-  fc::host::SceneSpec spec;
+  fc::host::SceneDesc desc;
   try {
-    spec = fc::host::ParseSceneText(std::string(reinterpret_cast<const char*>(data), size), source);
-  } catch (const fc::host::SpecError& e) {
+    desc = fc::host::ParseSceneText(std::string(reinterpret_cast<const char*>(data), size), source);
+  } catch (const fc::host::SceneFileError& e) {
     fc::fuzz::CheckNamesSource(e, source);
     return 0;
   }
-  rig.run([&](fc::host::Host& host) { fc::fuzz::BuildAndRun(host, spec.objects, source); });
+  rig.run([&](fc::host::Host& host) { fc::fuzz::BuildAndRun(host, desc.objects, source); });
   return 0;
 }

@@ -157,10 +157,10 @@ std::shared_ptr<const Template> LoadTemplate(std::string_view path) { return Hos
 namespace {
 GameObject instantiate(const Template& tpl, std::optional<std::pair<Vec3, Quat>> pose) {
   Host& host = Host::current();
-  const auto& spec = static_cast<const host::SpecTemplate&>(tpl).spec();
+  const auto& desc = static_cast<const host::FileTemplate&>(tpl).desc();
   try {
-    return host::BuildObjects(host, {spec}, host.scenes().activeScene(), "template " + tpl.path(), pose).front();
-  } catch (const host::SpecError& e) {
+    return host::BuildObjects(host, {desc}, host.scenes().activeScene(), "template " + tpl.path(), pose).front();
+  } catch (const host::SceneFileError& e) {
     host.log().error(e.what());
     return {};
   }

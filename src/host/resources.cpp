@@ -24,8 +24,8 @@ std::shared_ptr<const Template> Resources::loadTemplate(std::string_view path) {
   if (!file) return nullptr;
   std::shared_ptr<const Template> loaded;
   try {
-    loaded = std::make_shared<SpecTemplate>(std::string(path), ParseTemplateText(ReadTextFile(*file), "template " + std::string(path)));
-  } catch (const SpecError& e) {
+    loaded = std::make_shared<FileTemplate>(std::string(path), ParseTemplateText(ReadTextFile(*file), "template " + std::string(path)));
+  } catch (const SceneFileError& e) {
     Host::current().log().error(e.what());
   }
   templates_.emplace(std::string(path), loaded);

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/scene_spec.h"
+#include "host/scene_file.h"
 #include "platform/engine.h"
 
 namespace fc::host {

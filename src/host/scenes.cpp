@@ -47,62 +47,62 @@ namespace {
 
 struct Built {
   GameObject object;
-  const ObjectSpec* spec;
+  const ObjectDesc* desc;
   std::vector<Component*> components;
 };
 
-GameObject createTree(Host& host, const ObjectSpec& spec, GameObject parent, int scene, const std::string& source,
+GameObject createTree(Host& host, const ObjectDesc& desc, GameObject parent, int scene, const std::string& source,
                       std::vector<Built>& built) {
   World& world = host.world();
-  GameObject object = world.create(spec.name, scene, true);
+  GameObject object = world.create(desc.name, scene, true);
   ObjectData* o = world.get(object);
-  o->tag = spec.tag;
-  o->activeSelf = spec.active;
+  o->tag = desc.tag;
+  o->activeSelf = desc.active;
   if (parent) world.setParent(object, parent, false);
-  object.setLocalPosition(spec.position);
-  object.setLocalEulerAngles(spec.rotation);
-  object.setLocalScale(spec.scale);
+  object.setLocalPosition(desc.position);
+  object.setLocalEulerAngles(desc.rotation);
+  object.setLocalScale(desc.scale);
   // Recorded before its components, so a failed build finds and removes the object too.
   const std::size_t at = built.size();
-  built.push_back({object, &spec, {}});
-  for (const auto& c : spec.components) {
+  built.push_back({object, &desc, {}});
+  for (const auto& c : desc.components) {
     auto component = MakeComponent(c.type);
-    if (!component) throw SpecError(source + ": object " + spec.name + ": unknown component type " + c.type);
+    if (!component) throw SceneFileError(source + ": object " + desc.name + ": unknown component type " + c.type);
     built[at].components.push_back(world.attach(object, std::move(component), c.type, false));
   }
-  for (const auto& child : spec.children) createTree(host, child, object, scene, source, built);
+  for (const auto& child : desc.children) createTree(host, child, object, scene, source, built);
   return object;
 }
 
 void setFields(const Built& b, const SceneContext& context, const std::string& source) {
   for (std::size_t i = 0; i < b.components.size(); ++i) {
     Component& component = *b.components[i];
-    const ComponentSpec& spec = b.spec->components[i];
-    std::string where = source + ": object " + b.spec->name + ": " + spec.type;
+    const ComponentDesc& desc = b.desc->components[i];
+    std::string where = source + ": object " + b.desc->name + ": " + desc.type;
     Schema schema;
     component.Describe(schema);
-    for (const auto& [name, value] : spec.fields) {
+    for (const auto& [name, value] : desc.fields) {
       auto it = std::find_if(schema.fields().begin(), schema.fields().end(), [&key = name](const auto& f) { return f.name == key; });
-      if (it == schema.fields().end()) throw SpecError(where + " has no field " + name);
+      if (it == schema.fields().end()) throw SceneFileError(where + " has no field " + name);
       std::string error;
-      if (!it->set(value, context, error)) throw SpecError(where + "." + name + ": " + error);
+      if (!it->set(value, context, error)) throw SceneFileError(where + "." + name + ": " + error);
     }
-    if (!spec.onClick.empty()) {
+    if (!desc.onClick.empty()) {
       auto* button = dynamic_cast<Button*>(&component);
-      if (!button) throw SpecError(where + ": only a Button takes onClick bindings");
-      for (const auto& b2 : spec.onClick) button->addBinding({b2.object, b2.component, b2.operation, b2.argument});
+      if (!button) throw SceneFileError(where + ": only a Button takes onClick bindings");
+      for (const auto& b2 : desc.onClick) button->addBinding({b2.object, b2.component, b2.operation, b2.argument});
     }
   }
 }
 
 }  // namespace
 
-std::vector<GameObject> BuildObjects(Host& host, const std::vector<ObjectSpec>& specs, int scene, const std::string& source,
+std::vector<GameObject> BuildObjects(Host& host, const std::vector<ObjectDesc>& descs, int scene, const std::string& source,
                                      std::optional<std::pair<Vec3, Quat>> pose) {
   std::vector<Built> built;
   std::vector<GameObject> roots;
   try {
-    for (const auto& spec : specs) roots.push_back(createTree(host, spec, {}, scene, source, built));
+    for (const auto& desc : descs) roots.push_back(createTree(host, desc, {}, scene, source, built));
     if (pose)
       for (GameObject root : roots) {
         root.setLocalPosition(pose->first);
@@ -133,7 +133,7 @@ class BackgroundSceneLoad : public SceneLoad {
   bool readyToSwitch() const { return loaded_ && !hold_ && !done_ && !scenes_.testHold(); }
 
   Scenes& scenes_;
-  std::optional<SceneSpec> spec;
+  std::optional<SceneDesc> desc;
   std::string error;
   bool loaded_ = false;
   bool hold_ = false;
@@ -158,15 +158,15 @@ std::vector<std::string> Scenes::names() const {
   return out;
 }
 
-static SceneSpec readScene(const std::filesystem::path& folder, const std::string& name) {
+static SceneDesc readScene(const std::filesystem::path& folder, const std::string& name) {
   auto file = folder / (name + ".json");
-  SceneSpec spec = ParseSceneText(ReadTextFile(file), "scene " + name);
-  spec.name = name;
-  return spec;
+  SceneDesc desc = ParseSceneText(ReadTextFile(file), "scene " + name);
+  desc.name = name;
+  return desc;
 }
 
 void Scenes::loadNow(const std::string& name) {
-  if (!exists(name)) throw SpecError("no scene named " + name);
+  if (!exists(name)) throw SceneFileError("no scene named " + name);
   switchTo(readScene(folder_, name));
 }
 
@@ -177,7 +177,7 @@ bool Scenes::requestSwitch(std::string_view name) {
   }
   try {
     pending_ = readScene(folder_, std::string(name));
-  } catch (const SpecError& e) {
+  } catch (const SceneFileError& e) {
     host_.log().error(e.what());
     return false;
   }
@@ -190,13 +190,13 @@ std::shared_ptr<SceneLoad> Scenes::loadInBackground(std::string_view name) {
     return nullptr;
   }
   auto load = std::make_shared<BackgroundSceneLoad>(*this);
-  auto result = std::make_shared<std::pair<std::optional<SceneSpec>, std::string>>();
+  auto result = std::make_shared<std::pair<std::optional<SceneDesc>, std::string>>();
   std::string sceneName(name);
   auto job = std::make_shared<ThreadJob>(
       [folder = folder_, sceneName, result] {
         try {
           result->first = readScene(folder, sceneName);
-        } catch (const SpecError& e) {
+        } catch (const SceneFileError& e) {
           result->second = e.what();
         }
       },
@@ -207,7 +207,7 @@ std::shared_ptr<SceneLoad> Scenes::loadInBackground(std::string_view name) {
           host_.log().error(result->second);
           return;
         }
-        l->spec = std::move(result->first);
+        l->desc = std::move(result->first);
         l->loaded_ = true;
       });
   host_.background().add(job, host_.frame());
@@ -216,17 +216,17 @@ std::shared_ptr<SceneLoad> Scenes::loadInBackground(std::string_view name) {
 }
 
 void Scenes::switchSlot() {
-  std::optional<SceneSpec> next = std::move(pending_);
+  std::optional<SceneDesc> next = std::move(pending_);
   pending_.reset();
   std::shared_ptr<BackgroundSceneLoad> taking;
   for (auto& weak : background_)
     if (auto l = weak.lock(); l && !next && l->readyToSwitch()) taking = l;
   std::erase_if(background_, [](const auto& w) { return w.expired(); });
-  if (taking) next = std::move(taking->spec);
+  if (taking) next = std::move(taking->desc);
   if (!next) return;
   try {
     switchTo(*next);
-  } catch (const SpecError& e) {
+  } catch (const SceneFileError& e) {
     host_.log().error(e.what());
   }
   if (taking) {
@@ -238,13 +238,13 @@ void Scenes::switchSlot() {
   }
 }
 
-void Scenes::switchTo(const SceneSpec& spec) {
+void Scenes::switchTo(const SceneDesc& desc) {
   World& world = host_.world();
   for (GameObject root : world.allRoots())
     if (world.get(root)->scene != kSurvivors) world.destroyNow(root);
   active_ = nextId_++;
-  activeName_ = spec.name;
-  BuildObjects(host_, spec.objects, active_, "scene " + spec.name);
+  activeName_ = desc.name;
+  BuildObjects(host_, desc.objects, active_, "scene " + desc.name);
 }
 
 std::vector<std::pair<std::string, int>> Scenes::loaded() const {

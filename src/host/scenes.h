@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/scene_spec.h"
+#include "host/scene_file.h"
 #include "platform/engine.h"
 
 namespace fc::host {
@@ -26,9 +26,9 @@ class PathContext : public SceneContext {
 };
 GameObject FindByPath(const std::vector<GameObject>& roots, const std::string& path);
 
-// Builds objects from specs: objects first, then fields (references resolve within the new
-// tree, then globally), then creation and enabled moments. Throws SpecError on a bad field.
-std::vector<GameObject> BuildObjects(Host& host, const std::vector<ObjectSpec>& specs, int scene,
+// Builds objects from descs: objects first, then fields (references resolve within the new
+// tree, then globally), then creation and enabled moments. Throws SceneFileError on a bad field.
+std::vector<GameObject> BuildObjects(Host& host, const std::vector<ObjectDesc>& descs, int scene,
                                      const std::string& source, std::optional<std::pair<Vec3, Quat>> pose = {});
 
 class Scenes {
@@ -39,7 +39,7 @@ class Scenes {
   bool exists(std::string_view name) const;
   std::vector<std::string> names() const;
 
-  void loadNow(const std::string& name);   // replaces every scene at once; throws SpecError
+  void loadNow(const std::string& name);   // replaces every scene at once; throws SceneFileError
   bool requestSwitch(std::string_view name);
   std::shared_ptr<SceneLoad> loadInBackground(std::string_view name);
   void switchSlot();                       // the frame order's scene switch
@@ -53,13 +53,13 @@ class Scenes {
   std::optional<float> testHold() const { return testHold_; }
 
  private:
-  void switchTo(const SceneSpec& spec);
+  void switchTo(const SceneDesc& desc);
   Host& host_;
   std::filesystem::path folder_;
   int active_ = 0;
   int nextId_ = 1;
   std::string activeName_;
-  std::optional<SceneSpec> pending_;
+  std::optional<SceneDesc> pending_;
   std::vector<std::weak_ptr<class BackgroundSceneLoad>> background_;
   std::optional<float> testHold_;
 };

@@ -20,7 +20,7 @@
 
 #include "cards/pronunciation.h"
 #include "host/png_writer.h"
-#include "host/scene_spec.h"
+#include "host/scene_file.h"
 #include "support/expect_near.h"
 #include "support/test_host.h"
 

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/scene_spec.h"
+#include "host/scene_file.h"
 #include "support/test_host.h"
 
 namespace fc {

@@ -56,10 +56,10 @@ TEST_F(AnimationTest, SceneFilesDeclareClipsWithLengthsLayersAndLooping) {
   for (const char* fields : refused) {
     SCOPED_TRACE(fields);
     t.writeScene("Bad", std::string(R"({"objects":[{"name":"m","components":[{"type":"ClipPlayer",)") + fields + "}]}]}");
-    EXPECT_THROW(t.loadScene("Bad"), host::SpecError);
+    EXPECT_THROW(t.loadScene("Bad"), host::SceneFileError);
   }
   t.writeScene("Twice", R"({"objects":[{"name":"m","components":[{"type":"StateAnimator","parameters":["Move","Move"]}]}]})");
-  EXPECT_THROW(t.loadScene("Twice"), host::SpecError);
+  EXPECT_THROW(t.loadScene("Twice"), host::SceneFileError);
 }
 
 TEST_F(AnimationTest, ClipTimesFollowTheVirtualClockAndClipsEndAfterTheirLength) {

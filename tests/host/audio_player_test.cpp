@@ -116,7 +116,7 @@ TEST_F(AudioHostTest, SceneFilesCarryPlayersThatStartAtCreationAndDumpTheirState
   try {
     t.loadScene("Bad");
     ADD_FAILURE() << "a scene naming a missing clip loads";
-  } catch (const host::SpecError& e) {
+  } catch (const host::SceneFileError& e) {
     EXPECT_NE(std::string(e.what()).find("music/none"), std::string::npos) << e.what();
   }
 }

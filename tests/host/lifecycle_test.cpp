@@ -158,16 +158,16 @@ TEST_F(LifecycleTest, SceneFileErrorsNameTheFileAndThePlace) {
   t.writeScene("HugeNumber", R"({"objects":[{"name":"a","position":[1e999,0,0]}]})");
   EXPECT_THROW(
       {
-        try { t.loadScene("Bad"); } catch (const host::SpecError& e) {
+        try { t.loadScene("Bad"); } catch (const host::SceneFileError& e) {
           EXPECT_NE(std::string(e.what()).find("unknown component type Nope"), std::string::npos);
           throw;
         }
       },
-      host::SpecError);
-  EXPECT_THROW(t.loadScene("BadField"), host::SpecError);
-  EXPECT_THROW(t.loadScene("BadJson"), host::SpecError);
-  EXPECT_THROW(t.loadScene("HugeNumber"), host::SpecError);
-  EXPECT_THROW(t.loadScene("Missing"), host::SpecError);
+      host::SceneFileError);
+  EXPECT_THROW(t.loadScene("BadField"), host::SceneFileError);
+  EXPECT_THROW(t.loadScene("BadJson"), host::SceneFileError);
+  EXPECT_THROW(t.loadScene("HugeNumber"), host::SceneFileError);
+  EXPECT_THROW(t.loadScene("Missing"), host::SceneFileError);
   EXPECT_EQ(t.host().world().objectCount(), 0u);
 }
 
@@ -180,7 +180,7 @@ TEST_F(LifecycleTest, ATreeThatFailsToBuildLeavesNoObjectBehind) {
   for (const char* component : broken) {
     SCOPED_TRACE(component);
     t.writeScene("Bad", R"({"objects":[{"name":"a","components":[{"type":"Recorder"}]},)" + second + component + "]}");
-    EXPECT_THROW(t.loadScene("Bad"), host::SpecError);
+    EXPECT_THROW(t.loadScene("Bad"), host::SceneFileError);
     EXPECT_EQ(t.host().world().objectCount(), 0u);
     t.loadScene("Base");
     t.writeResource("broken.json", second + component);

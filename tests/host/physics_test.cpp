@@ -224,7 +224,7 @@ TEST_F(PhysicsTest, SceneFilesSetShapesAndRefuseBadVectors) {
   EXPECT_TRUE(t.logged("camera cam: the clip planes need 0 < near < far, not near 0 and far 1000"));
 
   t.writeScene("Bad", R"({"objects":[{"name":"b","components":[{"type":"SphereCollider","center":[1,2]}]}]})");
-  EXPECT_THROW(t.loadScene("Bad"), host::SpecError);
+  EXPECT_THROW(t.loadScene("Bad"), host::SceneFileError);
 }
 
 // Counts the taps its object receives.

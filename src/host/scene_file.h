@@ -12,7 +12,7 @@
 
 namespace fc::host {
 
-struct ComponentSpec {
+struct ComponentDesc {
   std::string type;
   std::vector<std::pair<std::string, SceneValue>> fields;   // in file order
   // Button bindings: object path, component type, operation, argument.
@@ -20,41 +20,41 @@ struct ComponentSpec {
   std::vector<Binding> onClick;
 };
 
-struct ObjectSpec {
+struct ObjectDesc {
   std::string name;
   std::string tag = "Untagged";
   bool active = true;
   Vec3 position{0, 0, 0};
   Vec3 rotation{0, 0, 0};   // Euler angles in degrees
   Vec3 scale{1, 1, 1};
-  std::vector<ComponentSpec> components;
-  std::vector<ObjectSpec> children;
+  std::vector<ComponentDesc> components;
+  std::vector<ObjectDesc> children;
 };
 
-struct SceneSpec {
+struct SceneDesc {
   std::string name;
-  std::vector<ObjectSpec> objects;
+  std::vector<ObjectDesc> objects;
 };
 
-class SpecError : public std::runtime_error {
+class SceneFileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-// Throws SpecError naming `source` (a file name) and the place in it.
-SceneSpec ParseSceneText(const std::string& text, const std::string& source);
-ObjectSpec ParseTemplateText(const std::string& text, const std::string& source);
-std::string ReadTextFile(const std::filesystem::path& file);   // throws SpecError
+// Throws SceneFileError naming `source` (a file name) and the place in it.
+SceneDesc ParseSceneText(const std::string& text, const std::string& source);
+ObjectDesc ParseTemplateText(const std::string& text, const std::string& source);
+std::string ReadTextFile(const std::filesystem::path& file);   // throws SceneFileError
 
 // A parsed template as the resource store hands it out.
-class SpecTemplate : public Template {
+class FileTemplate : public Template {
  public:
-  SpecTemplate(std::string path, ObjectSpec spec) : path_(std::move(path)), spec_(std::move(spec)) {}
+  FileTemplate(std::string path, ObjectDesc desc) : path_(std::move(path)), spec_(std::move(desc)) {}
   const std::string& path() const override { return path_; }
-  const ObjectSpec& spec() const { return spec_; }
+  const ObjectDesc& desc() const { return spec_; }
  private:
   std::string path_;
-  ObjectSpec spec_;
+  ObjectDesc spec_;
 };
 
 }  // namespace fc::host

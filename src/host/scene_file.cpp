@@ -1,6 +1,6 @@
-// Scene and template files: parses the JSON object trees of docs/scenes.md into specs.
+// Scene and template files: parses the JSON object trees of docs/scenes.md into descs.
 // Depends on nlohmann-json; every shape error names the file and the JSON path of the fault.
-#include "host/scene_spec.h"
+#include "host/scene_file.h"
 
 #include <fstream>
 #include <sstream>
@@ -13,7 +13,7 @@ namespace {
 using nlohmann::json;
 
 [[noreturn]] void fail(const std::string& source, const std::string& where, const std::string& what) {
-  throw SpecError(source + ": " + where + ": " + what);
+  throw SceneFileError(source + ": " + where + ": " + what);
 }
 
 Vec3 readVec3(const json& j, const std::string& source, const std::string& where) {
@@ -39,10 +39,10 @@ SceneValue readValue(const json& j, const std::string& source, const std::string
   fail(source, where, "unsupported value");
 }
 
-ComponentSpec readComponent(const json& j, const std::string& source, const std::string& where) {
+ComponentDesc readComponent(const json& j, const std::string& source, const std::string& where) {
   if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) fail(source, where, "a component needs a \"type\" text");
-  ComponentSpec spec;
-  spec.type = j["type"].get<std::string>();
+  ComponentDesc desc;
+  desc.type = j["type"].get<std::string>();
   for (const auto& [key, value] : j.items()) {
     std::string at = where + "." + key;
     if (key == "type") continue;
@@ -54,61 +54,61 @@ ComponentSpec readComponent(const json& j, const std::string& source, const std:
         if (!b.is_object() || !b.value("object", json()).is_string() || !b.value("component", json()).is_string() ||
             !b.value("operation", json()).is_string())
           fail(source, bat, "a binding needs \"object\", \"component\" and \"operation\" texts");
-        spec.onClick.push_back({b["object"], b["component"], b["operation"],
+        desc.onClick.push_back({b["object"], b["component"], b["operation"],
                                 b.contains("argument") ? readValue(b["argument"], source, bat + ".argument") : SceneValue{}});
       }
       continue;
     }
-    spec.fields.emplace_back(key, readValue(value, source, at));
+    desc.fields.emplace_back(key, readValue(value, source, at));
   }
-  return spec;
+  return desc;
 }
 
-ObjectSpec readObject(const json& j, const std::string& source, const std::string& where) {
+ObjectDesc readObject(const json& j, const std::string& source, const std::string& where) {
   if (!j.is_object()) fail(source, where, "an object must be a JSON object");
   if (!j.contains("name") || !j["name"].is_string()) fail(source, where, "an object needs a \"name\" text");
-  ObjectSpec spec;
-  spec.name = j["name"].get<std::string>();
-  std::string at = where + "(" + spec.name + ")";
+  ObjectDesc desc;
+  desc.name = j["name"].get<std::string>();
+  std::string at = where + "(" + desc.name + ")";
   for (const auto& [key, value] : j.items()) {
     if (key == "name") continue;
     else if (key == "tag") {
       if (!value.is_string()) fail(source, at + ".tag", "expected a text");
-      spec.tag = value.get<std::string>();
+      desc.tag = value.get<std::string>();
     } else if (key == "active") {
       if (!value.is_boolean()) fail(source, at + ".active", "expected true or false");
-      spec.active = value.get<bool>();
-    } else if (key == "position") spec.position = readVec3(value, source, at + ".position");
-    else if (key == "rotation") spec.rotation = readVec3(value, source, at + ".rotation");
-    else if (key == "scale") spec.scale = readVec3(value, source, at + ".scale");
+      desc.active = value.get<bool>();
+    } else if (key == "position") desc.position = readVec3(value, source, at + ".position");
+    else if (key == "rotation") desc.rotation = readVec3(value, source, at + ".rotation");
+    else if (key == "scale") desc.scale = readVec3(value, source, at + ".scale");
     else if (key == "components") {
       if (!value.is_array()) fail(source, at + ".components", "expected a list");
       for (std::size_t i = 0; i < value.size(); ++i)
-        spec.components.push_back(readComponent(value[i], source, at + ".components[" + std::to_string(i) + "]"));
+        desc.components.push_back(readComponent(value[i], source, at + ".components[" + std::to_string(i) + "]"));
     } else if (key == "children") {
       if (!value.is_array()) fail(source, at + ".children", "expected a list");
       for (std::size_t i = 0; i < value.size(); ++i)
-        spec.children.push_back(readObject(value[i], source, at + ".children[" + std::to_string(i) + "]"));
+        desc.children.push_back(readObject(value[i], source, at + ".children[" + std::to_string(i) + "]"));
     } else fail(source, at, "unknown key \"" + key + "\"");
   }
-  return spec;
+  return desc;
 }
 
 json parse(const std::string& text, const std::string& source) {
   try {
     return json::parse(text);
   } catch (const json::exception& e) {   // parse errors, and numbers too large for a double
-    throw SpecError(source + ": not valid JSON: " + e.what());
+    throw SceneFileError(source + ": not valid JSON: " + e.what());
   }
 }
 
 }  // namespace
 
-SceneSpec ParseSceneText(const std::string& text, const std::string& source) {
+SceneDesc ParseSceneText(const std::string& text, const std::string& source) {
   json j = parse(text, source);
   if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
     fail(source, "top", "a scene needs an \"objects\" list");
-  SceneSpec scene;
+  SceneDesc scene;
   if (j.contains("name")) {
     if (!j["name"].is_string()) fail(source, "name", "expected a text");
     scene.name = j["name"].get<std::string>();
@@ -119,13 +119,13 @@ SceneSpec ParseSceneText(const std::string& text, const std::string& source) {
   return scene;
 }
 
-ObjectSpec ParseTemplateText(const std::string& text, const std::string& source) {
+ObjectDesc ParseTemplateText(const std::string& text, const std::string& source) {
   return readObject(parse(text, source), source, "top");
 }
 
 std::string ReadTextFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw SpecError("cannot read " + file.string());
+  if (!in) throw SceneFileError("cannot read " + file.string());
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();
