@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_process.h"
 #include "bench_table.h"
 #include "platform/audio.h"
 
@@ -41,23 +42,6 @@ double MedianMs(int runs, const std::function<void()>& work) {
   return times[times.size() / 2];
 }
 
-// Runs a command with its output discarded; false when it cannot start or fails.
-bool RunQuietly(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed) return false;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 fc::Bytes ReadAll(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -74,11 +58,11 @@ bool BenchFormat(fc::bench::Table& table, const std::filesystem::path& dir, cons
   auto clip = fc::DecodeClip(bytes, c.file, c.format, &error);
   if (!clip) { std::printf("%-6s cannot decode %s: %s\n", c.label, path.c_str(), error.c_str()); return false; }
   double ours = MedianMs(50, [&] { fc::DecodeClip(bytes, c.file, c.format); });
-  if (!RunQuietly({"sox", path.string(), "-t", "raw", "/dev/null"})) {
+  if (!fc::bench::RunQuietly({"sox", path.string(), "-t", "raw", "/dev/null"})) {
     std::printf("%-6s sox cannot decode %s\n", c.label, path.c_str());
     return false;
   }
-  double sox = MedianMs(20, [&] { RunQuietly({"sox", path.string(), "-t", "raw", "/dev/null"}); });
+  double sox = MedianMs(20, [&] { fc::bench::RunQuietly({"sox", path.string(), "-t", "raw", "/dev/null"}); });
   std::vector<float> copy(clip->samples().size());
   double plain = MedianMs(200, [&] {
     std::memcpy(copy.data(), clip->samples().data(), copy.size() * sizeof(float));
@@ -111,7 +95,7 @@ int main(int argc, char** argv) {
       {"speech.ogg", fc::AudioFormat::OggVorbis, "Ogg"},
       {"speech.mp3", fc::AudioFormat::Mpeg, "MP3"},
   };
-  double empty = MedianMs(20, [] { RunQuietly({"true"}); });
+  double empty = MedianMs(20, [] { fc::bench::RunQuietly({"true"}); });
   std::printf("1.5 s spoken clip, 44.1 kHz mono; median ms. Goal: <= 2 ms in-process and >= 3x faster than sox.\n");
   std::printf("(an empty process takes %.3f ms here)\n\n", empty);
   std::printf("format  in-proc       sox   ratio  pcm copy   goal\n");

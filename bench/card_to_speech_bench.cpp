@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_process.h"
 #include "bench_table.h"
 #include "audio/music_manger.h"
 #include "cards/move.h"
@@ -48,28 +49,12 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-bool RunQuietly(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed) return false;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 double SoxMs(const std::filesystem::path& file) {
   std::vector<double> times;
   for (int i = 0; i < 15; ++i) {
     auto start = Clock::now();
-    if (!RunQuietly({"sox", file.string(), "-t", "raw", "/dev/null"})) return -1;
+    if (!fc::bench::RunQuietly({"sox", file.string(), "-t", "raw", "/dev/null"})) return -1;
     times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
   return Median(times);
