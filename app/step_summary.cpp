@@ -3,7 +3,7 @@
 
 #include <cstdio>
 #include <ostream>
-#include <regex>
+#include <string_view>
 #include <sstream>
 
 #include "host/log.h"
@@ -58,10 +58,20 @@ std::map<std::uint64_t, std::string> StepSummary::ReadCaptions(const std::string
   return captions;
 }
 
-bool StepSummary::Highlight(const std::string& text, bool error) {
-  static const std::regex number(R"(-?[0-9]+(\.[0-9]+)?)");
-  return error || !std::regex_match(text, number);
+namespace {
+// A bare number such as "90" or "-1.25": the progress and length lines, too many to echo.
+bool bareNumber(std::string_view text) {
+  if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+  std::size_t point = text.find('.');
+  auto digits = [](std::string_view part) {
+    return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (point == std::string_view::npos) return digits(text);
+  return digits(text.substr(0, point)) && digits(text.substr(point + 1));
 }
+}  // namespace
+
+bool StepSummary::Highlight(const std::string& text, bool error) { return error || !bareNumber(text); }
 
 void StepSummary::flushLog(host::Host& host) {
   const auto& lines = host.log().lines();
