@@ -13,7 +13,10 @@ bool LoadXmlFile(pugi::xml_document& doc, std::string_view devicePath, std::stri
     error = r.error;
     return false;
   }
-  pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
+  // Comments and processing instructions are kept, so saving the document loses nothing and
+  // the text nodes around them stay apart; XmlChildAt does not count them.
+  const unsigned options = pugi::parse_default | pugi::parse_comments | pugi::parse_pi;
+  pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_utf8);
   if (!parsed) {
     error = std::string(devicePath) + ": not well-formed XML at byte " + std::to_string(parsed.offset) + ": " + parsed.description();
     return false;

@@ -1,6 +1,7 @@
 #pragma once
-// XML documents: pugixml's DOM as it stands, read from and saved to device paths. Comments,
-// processing instructions and whitespace-only text are not kept as child nodes.
+// XML documents: pugixml's DOM as it stands, read from and saved to device paths. Comments and
+// processing instructions are kept in the document (a save loses nothing) but XmlChildAt does not
+// count them; whitespace-only text is not kept.
 #include <string>
 #include <string_view>
 

@@ -114,6 +114,17 @@ TEST_F(PreferenceTest, TheKeyIsTheFirstChildWhateverItsNameAndCommentsDoNotCount
   }
 }
 
+TEST_F(PreferenceTest, AWriteKeepsCommentsSoTheTextAroundThemStaysApart) {
+  chooser();
+  store("<yuyan>fayu<!-- the user's choice -->later</yuyan>");
+  GameObject o = CreateObject("chooser2");
+  auto* select = o.addComponent<LanguageSelect>();
+  t.step();
+  select->EnglishLaguage("deyu");
+  EXPECT_NE(fileText().find("<!-- the user's choice -->"), std::string::npos) << fileText();
+  EXPECT_EQ(storedKey(), "deyu");
+}
+
 TEST_F(PreferenceTest, SelectorsStoreTheKeySwitchTheInterfaceAndWaitForTheNextLoad) {
   LanguageSelect* select = chooser();
   select->ChieseLaguage("zhongwen");
