@@ -21,6 +21,7 @@
 #include "cards/pronunciation.h"
 #include "host/png_writer.h"
 #include "host/scene_file.h"
+#include "support/dump_json.h"
 #include "support/expect_near.h"
 #include "support/test_host.h"
 
@@ -46,19 +47,7 @@ std::vector<LogLine> ReadLog(const fs::path& file) {
   return lines;
 }
 
-// The object at `path` ("GongJu/pond") among the active scene's roots; null when none.
-const json* Find(const json& dump, const std::string& path) {
-  const json* level = &dump["scenes"][0]["objects"];
-  const json* found = nullptr;
-  std::istringstream names(path);
-  for (std::string name; std::getline(names, name, '/'); level = &(*found)["children"]) {
-    found = nullptr;
-    for (const json& o : *level)
-      if (o["name"] == name) found = &o;
-    if (!found) return nullptr;
-  }
-  return found;
-}
+const json* Find(const json& dump, const std::string& path) { return testing::FindInDump(dump, path); }
 
 const json* ComponentOf(const json& object, const std::string& type) {
   for (const json& c : object["components"])

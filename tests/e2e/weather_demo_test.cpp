@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/scene_file.h"
+#include "support/dump_json.h"
 #include "support/test_host.h"
 
 namespace fc {
@@ -19,19 +20,7 @@ namespace {
 
 using nlohmann::json;
 
-// The object at `path` ("Canvas/Help/Page1") among the active scene's roots; null when none.
-const json* Find(const json& dump, const std::string& path) {
-  const json* level = &dump["scenes"][0]["objects"];
-  const json* found = nullptr;
-  std::istringstream names(path);
-  for (std::string name; std::getline(names, name, '/'); level = &(*found)["children"]) {
-    found = nullptr;
-    for (const json& o : *level)
-      if (o["name"] == name) found = &o;
-    if (!found) return nullptr;
-  }
-  return found;
-}
+const json* Find(const json& dump, const std::string& path) { return testing::FindInDump(dump, path); }
 
 bool Shown(const json& dump, const std::string& path) {
   const json* o = Find(dump, path);
