@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <iostream>
 
-#include "host/http_requests.h"
-#include "host/pack_builder.h"
-#include "host/settings.h"
+#include "host/net/http_requests.h"
+#include "packtools/pack_builder.h"
+#include "host/phone/settings.h"
 #include "packs.h"
 #include "run.h"
 

@@ -9,9 +9,9 @@
 
 #include <CLI/CLI.hpp>
 
-#include "host/download_progress.h"
-#include "host/host.h"
-#include "host/pack_server.h"
+#include "host/net/download_progress.h"
+#include "host/core/host.h"
+#include "packtools/pack_server.h"
 
 namespace fc::app {
 

@@ -6,12 +6,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/audio_system.h"
-#include "host/dump.h"
-#include "host/frame_output.h"
-#include "host/log.h"
-#include "host/scene_file.h"
-#include "host/scenes.h"
+#include "host/audio/audio_system.h"
+#include "host/session/dump.h"
+#include "host/draw/frame_output.h"
+#include "host/core/log.h"
+#include "host/core/scene_file.h"
+#include "host/core/scenes.h"
 
 namespace fc::app {
 namespace {

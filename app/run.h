@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/host.h"
-#include "host/script.h"
+#include "host/core/host.h"
+#include "host/session/script.h"
 
 namespace fc::app {
 

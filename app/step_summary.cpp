@@ -6,8 +6,8 @@
 #include <string_view>
 #include <sstream>
 
-#include "host/log.h"
-#include "host/scene_file.h"
+#include "host/core/log.h"
+#include "host/core/scene_file.h"
 #include "run.h"
 
 namespace fc::app {

@@ -24,9 +24,9 @@
 #include "bench_table.h"
 #include "audio/music_manger.h"
 #include "cards/move.h"
-#include "host/host.h"
-#include "host/scenes.h"
-#include "host/tracking.h"
+#include "host/core/host.h"
+#include "host/core/scenes.h"
+#include "host/tracking/tracking.h"
 #include "language/load.h"
 #include "platform/files.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bench_table.h"
-#include "host/host.h"
-#include "host/world.h"
+#include "host/core/host.h"
+#include "host/core/world.h"
 #include "platform/engine.h"
 
 namespace {

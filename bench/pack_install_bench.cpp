@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "bench_table.h"
-#include "host/host.h"
-#include "host/pack_builder.h"
-#include "host/scenes.h"
+#include "host/core/host.h"
+#include "packtools/pack_builder.h"
+#include "host/core/scenes.h"
 #include "language/load_music.h"
 #include "platform/http.h"
 

@@ -20,8 +20,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "bench_table.h"
-#include "host/png_writer.h"
-#include "host/raster.h"
+#include "host/draw/png.h"
+#include "host/draw/raster.h"
 
 namespace {
 

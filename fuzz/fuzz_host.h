@@ -12,8 +12,8 @@
 #include <map>
 #include <string>
 
-#include "host/host.h"
-#include "host/scenes.h"
+#include "host/core/host.h"
+#include "host/core/scenes.h"
 
 namespace fc::fuzz {
 

@@ -9,8 +9,8 @@
 #include <map>
 #include <string>
 
-#include "host/host.h"
-#include "host/scenes.h"
+#include "host/core/host.h"
+#include "host/core/scenes.h"
 #include "language/load_music.h"
 
 namespace {

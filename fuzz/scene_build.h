@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "fuzz_host.h"
-#include "host/scene_file.h"
-#include "host/scenes.h"
-#include "host/world.h"
+#include "host/core/scene_file.h"
+#include "host/core/scenes.h"
+#include "host/core/world.h"
 
 namespace fc::fuzz {
 

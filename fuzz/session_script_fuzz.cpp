@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz_host.h"
-#include "host/script.h"
+#include "host/session/script.h"
 
 namespace {
 

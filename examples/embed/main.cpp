@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/host.h"
-#include "host/registry.h"
-#include "host/scenes.h"
+#include "host/core/host.h"
+#include "host/core/registry.h"
+#include "host/core/scenes.h"
 #include "language/language_select.h"
 #include "language/preference_file.h"
 #include "platform/engine.h"

@@ -8,7 +8,7 @@
 
 #include "audio/music_manger.h"
 #include "cards/move.h"
-#include "host/script.h"
+#include "host/session/script.h"
 #include "language/language_select.h"
 #include "language/load.h"
 #include "platform/files.h"

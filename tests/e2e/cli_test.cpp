@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/scene_file.h"
+#include "host/core/scene_file.h"
 #include "support/test_host.h"
 
 namespace fc {

@@ -10,8 +10,8 @@
 
 #include "audio/music_manger.h"
 #include "cards/move.h"
-#include "host/input_state.h"
-#include "host/tracking.h"
+#include "host/input/input_state.h"
+#include "host/tracking/tracking.h"
 #include "language/language_select.h"
 #include "language/load.h"
 #include "platform/ui.h"

@@ -19,8 +19,8 @@
 #include <nlohmann/json.hpp>
 
 #include "cards/pronunciation.h"
-#include "host/png_writer.h"
-#include "host/scene_file.h"
+#include "host/draw/png.h"
+#include "host/core/scene_file.h"
 #include "support/dump_json.h"
 #include "support/expect_near.h"
 #include "support/test_host.h"

@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "host/pack_builder.h"
-#include "host/settings.h"
+#include "packtools/pack_builder.h"
+#include "host/phone/settings.h"
 #include "language/load_music.h"
 #include "platform/settings.h"
 #include "support/archives.h"

@@ -1,7 +1,7 @@
 // The language preference file, the chooser's selectors and the restore step of `load`.
 #include <gtest/gtest.h>
 
-#include "host/device.h"
+#include "host/phone/device.h"
 #include "language/language_select.h"
 #include "language/load.h"
 #include "platform/files.h"

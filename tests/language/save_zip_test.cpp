@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "host/device.h"
+#include "host/phone/device.h"
 #include "language/load_music.h"
 #include "support/archives.h"
 #include "support/test_host.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/input_state.h"
+#include "host/input/input_state.h"
 #include "platform/animation.h"
 #include "platform/physics.h"
 #include "props/ani_control.h"

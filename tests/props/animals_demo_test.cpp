@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/script.h"
+#include "host/session/script.h"
 #include "support/dump_json.h"
 #include "support/test_host.h"
 

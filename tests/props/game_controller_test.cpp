@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "host/input_state.h"
+#include "host/input/input_state.h"
 #include "platform/animation.h"
 #include "platform/physics.h"
 #include "props/game_controller.h"

@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "audio/music_manger.h"
-#include "host/png_writer.h"
-#include "host/script.h"
+#include "host/draw/png.h"
+#include "host/session/script.h"
 #include "platform/files.h"
 #include "platform/physics.h"
 #include "screens/take_photo.h"

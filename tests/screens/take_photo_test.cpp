@@ -8,11 +8,11 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/music_manger.h"
-#include "host/android_services.h"
-#include "host/device.h"
-#include "host/drawing.h"
-#include "host/dump.h"
-#include "host/png_writer.h"
+#include "host/phone/android_services.h"
+#include "host/phone/device.h"
+#include "host/draw/drawing.h"
+#include "host/session/dump.h"
+#include "host/draw/png.h"
 #include "platform/ui.h"
 #include "support/audio_assets.h"
 #include "support/test_host.h"

@@ -9,10 +9,10 @@
 #include <random>
 #include <string>
 
-#include "host/host.h"
-#include "host/log.h"
-#include "host/scenes.h"
-#include "host/world.h"
+#include "host/core/host.h"
+#include "host/core/log.h"
+#include "host/core/scenes.h"
+#include "host/core/world.h"
 
 namespace fc::testing {
 

@@ -2,7 +2,7 @@
 // finger at the depth it had when the drag began, keeping the grab offset, once per physics step.
 #include <gtest/gtest.h>
 
-#include "host/input_state.h"
+#include "host/input/input_state.h"
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "support/expect_near.h"

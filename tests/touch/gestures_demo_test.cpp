@@ -5,7 +5,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "host/script.h"
+#include "host/session/script.h"
 #include "platform/physics.h"
 #include "support/test_host.h"
 

@@ -4,7 +4,7 @@
 
 #include <initializer_list>
 
-#include "host/input_state.h"
+#include "host/input/input_state.h"
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "support/expect_near.h"

@@ -1,0 +1,98 @@
+// The sound service: stands in for the engine's audio runtime. It keeps one decoded clip per
+// resource file, knows every live player, moves them on by the frame time after each frame's
+// moments and, when an output file is set, mixes what they play into it.
+// Limits: clips stay loaded for the whole run; the mix is heard nowhere but in the file.
+// Depends on: the resource store, the log, audio_decode, audio_mixer, audio_output.
+#include "host/audio/audio_system.h"
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+#include "host/audio/audio_decode.h"
+#include "host/core/host.h"
+#include "host/core/log.h"
+#include "host/core/resources.h"
+
+namespace fc::host {
+namespace {
+
+bool readWhole(const std::filesystem::path& file, Bytes& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::error_code ec;
+  auto size = std::filesystem::file_size(file, ec);
+  if (ec) return false;
+  out.resize(size);
+  return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size)));
+}
+
+}  // namespace
+
+AudioSystem::AudioSystem(Host& host) : host_(host) {
+  host.addHook(Host::Slot::AfterFrame, [this] { step(host_.frameTime()); });
+}
+
+AudioSystem::~AudioSystem() { finish(); }
+
+std::shared_ptr<SoundClip> AudioSystem::loadClip(std::string_view resourcePath) {
+  auto file = host_.resources().find(resourcePath, {".wav", ".ogg", ".mp3"});
+  if (!file) return nullptr;
+  auto key = file->lexically_normal();
+  if (auto it = clips_.find(key); it != clips_.end()) return it->second;
+  Bytes bytes;
+  if (!readWhole(*file, bytes)) {
+    host_.log().error("cannot read the sound clip " + std::string(resourcePath));
+    return nullptr;
+  }
+  std::string error;
+  auto clip = DecodeAudio(bytes.data(), bytes.size(), std::string(resourcePath), std::nullopt, error);
+  if (!clip) {
+    host_.log().error("the sound clip " + std::string(resourcePath) + " does not decode: " + error);
+    return nullptr;
+  }
+  clips_.emplace(std::move(key), clip);
+  return clip;
+}
+
+void AudioSystem::add(AudioPlayer& player) {
+  if (std::find(players_.begin(), players_.end(), &player) == players_.end()) players_.push_back(&player);
+}
+
+void AudioSystem::remove(AudioPlayer& player) { std::erase(players_, &player); }
+
+void AudioSystem::setOutputFile(const std::filesystem::path& path) {
+  finish();
+  output_ = std::make_unique<WavWriter>(path, Mixer::kRate, Mixer::kChannels);
+  mixer_ = Mixer();
+}
+
+void AudioSystem::finish() {
+  if (output_) output_->close();
+  output_.reset();
+}
+
+void AudioSystem::step(double seconds) {
+  if (output_) mix(seconds);
+  for (AudioPlayer* player : players_) player->advance(seconds);
+}
+
+void AudioSystem::mix(double seconds) {
+  mixer_.begin(seconds);
+  for (const AudioPlayer* player : players_)
+    if (player->isPlaying() && player->clip()) mixer_.add(*player->clip(), player->time(), player->loop(), player->volume());
+  std::string error;
+  if (output_->write(mixer_.block(), error)) return;
+  host_.log().error(error);
+  finish();
+}
+
+}  // namespace fc::host
+
+namespace fc {
+
+std::shared_ptr<SoundClip> LoadClip(std::string_view resourcePath) {
+  return host::Host::current().service<host::AudioSystem>().loadClip(resourcePath);
+}
+
+}  // namespace fc

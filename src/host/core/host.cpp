@@ -1,0 +1,171 @@
+// The engine host and its frame order. This file is the one place where the order of a frame is
+// written down (docs/architecture.md repeats it):
+//   1  hand-over of background work (waiting for it in virtual-clock mode)
+//   2  before-the-first-frame moments of components made since the last frame
+//   3  input
+//   4  tracking notifications
+//   5  physics steps due by now: simulation and trigger contacts, after-physics moments, tasks
+//      waiting for a physics step
+//   6  taps, button presses, then the script's click and call lines in script order
+//   7  every-frame moments
+//   8  tasks waiting for the next frame, seconds or background work
+//   9  destruction pass
+//  10  drawing (when a task waits for the end of this frame or an output asks for the frame)
+//  11  tasks waiting for the end of the frame
+//  12  destruction pass
+//  13  due delayed destroys
+//  14  scene switch
+//  15  after the frame: audio and the clip players' clips advance by one frame time
+#include "host/core/host.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <thread>
+
+#include "host/phone/device.h"
+#include "host/input/input_state.h"
+#include "host/core/log.h"
+#include "host/core/resources.h"
+#include "host/core/scenes.h"
+#include "host/core/tasks.h"
+#include "host/ui/ui_host.h"
+#include "host/core/world.h"
+
+namespace fc::host {
+namespace {
+
+std::filesystem::path makeTempDevice() {
+  std::random_device rd;
+  auto dir = std::filesystem::temp_directory_path() / ("flashcards-device-" + std::to_string(rd()) + std::to_string(rd()));
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+}  // namespace
+
+Host::Host(HostConfig config) : config_(std::move(config)) {
+  if (current_) throw std::logic_error("a host is already running");
+  if (config_.fps <= 0) throw std::invalid_argument("the frame rate must be positive");
+  log_ = std::make_unique<Log>([this] { return frame_; }, config_.logToStderr, config_.logFile);
+  if (config_.deviceDir.empty()) tempDevice_ = makeTempDevice();
+  try {
+    device_ = std::make_unique<Device>(config_.deviceDir.empty() ? tempDevice_ : config_.deviceDir, config_.appId,
+                                       config_.assetsDir / "streaming");
+  } catch (...) {
+    removeTempDevice();
+    throw;
+  }
+  current_ = this;
+  world_ = std::make_unique<World>(*this);
+  input_ = std::make_unique<InputState>();
+  resources_ = std::make_unique<Resources>(config_.assetsDir / "resources");
+  scenes_ = std::make_unique<Scenes>(*this, config_.assetsDir / "scenes");
+  ui_ = std::make_unique<Ui>(*this);
+  tasks_ = std::make_unique<TaskScheduler>(*this);
+  wallStart_ = std::chrono::steady_clock::now();
+}
+
+Host::~Host() {
+  world_.reset();
+  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_[*it].reset();
+  removeTempDevice();
+  current_ = nullptr;
+}
+
+void Host::removeTempDevice() {
+  if (tempDevice_.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(tempDevice_, ec);
+}
+
+void Host::noHost() {
+  std::cerr << "no engine host is running\n";
+  std::abort();
+}
+
+std::size_t Host::nextServiceIndex() {
+  static std::size_t next = 0;
+  return next++;
+}
+
+double Host::time() const { return static_cast<double>(frame_) / config_.fps; }
+
+void Host::runHooks(Slot slot) {
+  for (std::size_t i = 0; i < hooks_.size(); ++i)
+    if (hooks_[i].slot == slot) hooks_[i].run();
+}
+
+void Host::firstFrameMoments() {
+  // Components wait here until their object is first shown at a frame start.
+  std::vector<std::size_t> awaiting;
+  awaiting.swap(world_->awaitingFirstFrame());
+  std::vector<std::size_t> still;
+  for (std::size_t index : awaiting) {
+    Component* c = world_->components()[index];
+    if (!c) continue;
+    if (!ComponentAccess::shown(*c)) { still.push_back(index); continue; }
+    ComponentAccess::firstFrameDone(*c) = true;
+    c->OnFirstFrame();
+  }
+  auto& added = world_->awaitingFirstFrame();  // components attached by those moments
+  still.insert(still.end(), added.begin(), added.end());
+  added.swap(still);
+}
+
+// Calls `moment` on each listed component that is shown and past its first frame; a component
+// that does not override the moment drops out of the list after its first call.
+template <class Wants, class Moment>
+void Host::deliverMoment(const std::vector<Component*>& list, Wants wants, Moment moment) {
+  const std::size_t count = list.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = list[i];
+    if (!ComponentAccess::shown(*c) || !ComponentAccess::firstFrameDone(*c) || !wants(*c)) continue;
+    (c->*moment)();
+    if (!wants(*c)) world_->listsChanged();
+  }
+}
+
+void Host::runPhysicsSteps() {
+  while ((physicsSteps_ + 1) * kPhysicsStep <= time() + 1e-9) {
+    ++physicsSteps_;
+    runHooks(Slot::Physics);
+    deliverMoment(world_->physicsComponents(), [](Component& c) -> bool& { return ComponentAccess::wantsPhysics(c); },
+                  &Component::OnAfterPhysics);
+    tasks_->resumePhysicsStep();
+  }
+}
+
+void Host::step() {
+  ++frame_;
+  world_->compactComponents();
+  background_.handOver(frame_, config_.realtime, config_.waitLimitSeconds);
+  firstFrameMoments();
+  input_->beginFrame();
+  runHooks(Slot::Input);
+  runHooks(Slot::Tracking);
+  runPhysicsSteps();
+  runHooks(Slot::Taps);
+  ui_->pressSlot();
+  std::vector<std::function<void()>> actions;
+  actions.swap(actions_);
+  for (auto& action : actions) action();
+  deliverMoment(world_->frameComponents(), [](Component& c) -> bool& { return ComponentAccess::wantsFrame(c); },
+                &Component::OnFrame);
+  tasks_->resumeNextFrame();
+  world_->destructionPass();
+  if (tasks_->anyWaitsForEndOfFrame() || drawingWanted_) runHooks(Slot::Drawing);
+  drawingWanted_ = false;
+  tasks_->resumeEndOfFrame();
+  world_->destructionPass();
+  world_->destroyDue(time());
+  scenes_->switchSlot();
+  runHooks(Slot::AfterFrame);
+  if (config_.realtime) paceToWallClock();
+}
+
+void Host::paceToWallClock() {
+  auto due = wallStart_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(time()));
+  std::this_thread::sleep_until(due);
+}
+
+}  // namespace fc::host

@@ -1,0 +1,61 @@
+// The component registry (see registry.h). Types register from their own files at static
+// initialisation, so the registry lives in a function-local static.
+#include "host/core/registry.h"
+
+#include <map>
+#include <typeindex>
+
+namespace fc::host {
+namespace {
+
+struct Registry {
+  std::map<std::string, ComponentFactory, std::less<>> factories;
+  std::map<std::type_index, std::string> names;
+};
+
+Registry& registry() {
+  static Registry r;
+  return r;
+}
+
+}  // namespace
+}  // namespace fc::host
+
+namespace fc {
+
+bool RegisterComponentType(std::string name, const std::type_info& type, ComponentFactory factory) {
+  auto& r = host::registry();
+  r.names[std::type_index(type)] = name;
+  r.factories[std::move(name)] = std::move(factory);
+  return true;
+}
+
+}  // namespace fc
+
+namespace fc::host {
+
+std::unique_ptr<Component> MakeComponent(std::string_view typeName) {
+  auto& r = registry();
+  auto it = r.factories.find(typeName);
+  return it == r.factories.end() ? nullptr : it->second();
+}
+
+bool IsRegisteredType(std::string_view typeName) { return registry().factories.contains(typeName); }
+
+std::string TypeNameOf(const std::type_info& type) {
+  auto& r = registry();
+  auto it = r.names.find(std::type_index(type));
+  return it == r.names.end() ? type.name() : it->second;
+}
+
+bool InvokeOperation(Component& component, std::string_view operation, const SceneValue& argument,
+                     const SceneContext& context, std::string& error) {
+  Schema schema;
+  component.Describe(schema);
+  for (const auto& op : schema.operations())
+    if (op.name == operation) return op.invoke(component, argument, context, error);
+  error = component.typeName() + " has no operation " + std::string(operation);
+  return false;
+}
+
+}  // namespace fc::host

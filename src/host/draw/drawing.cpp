@@ -1,0 +1,130 @@
+// The drawing service: stands in for the engine's renderer wherever a frame has to exist as
+// pixels (captures, frames written for a person to look at). At the drawing slot, when a task
+// waits for the end of the frame or an output asked for the frame, it draws the background
+// (the first shown CameraBackground), every shown Shape through the main camera with the depth
+// buffer, then the shown, enabled image controls in attach order.
+// Limits: flat colours, one fixed light, nearest-pixel images, no text, no transparency; images
+// are PNG files of the resource store. Depends on the rasteriser, the PNG reader, the world's
+// transforms, the main camera, the log.
+#include "host/draw/drawing.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "host/core/host.h"
+#include "host/core/log.h"
+#include "host/core/resources.h"
+#include "host/core/world.h"
+#include "platform/capture.h"
+#include "platform/physics.h"
+#include "platform/ui.h"
+
+namespace fc::host {
+namespace {
+
+Rgb rgb(Colour c) { return {c.r, c.g, c.b}; }
+
+// The camera looks along its object's +z with +y up; its scale does not change what it sees.
+glm::mat4 viewProjection(const Camera& camera) {
+  GameObject eye = camera.gameObject();
+  glm::mat4 view = glm::inverse(glm::translate(glm::mat4(1), eye.position()) * glm::mat4_cast(eye.rotation()));
+  glm::mat4 projection;
+  if (camera.orthographic()) {
+    float h = camera.orthographicSize(), w = h * camera.aspect();
+    projection = glm::orthoLH_NO(-w, w, -h, h, camera.nearClip(), camera.farClip());
+  } else {
+    projection = glm::perspectiveLH_NO(glm::radians(camera.fieldOfView()), camera.aspect(), camera.nearClip(), camera.farClip());
+  }
+  return projection * view;
+}
+
+RgbImage pictureOf(const Texture2D& texture) {
+  RgbImage picture;
+  picture.width = texture.width();
+  picture.height = texture.height();
+  picture.pixels = texture.appliedPixels();
+  return picture;
+}
+
+template <class T> std::vector<T*> shownComponents(World& world) {
+  std::vector<T*> found;
+  for (Component* c : world.components())
+    if (auto* t = dynamic_cast<T*>(c); t && c->gameObject().activeInHierarchy()) found.push_back(t);
+  return found;
+}
+
+}  // namespace
+
+Drawing::Drawing(Host& host) : host_(host) {
+  host.addHook(Host::Slot::Drawing, [this] { draw(); });
+}
+
+void Drawing::draw() {
+  if (!raster_) raster_.emplace(host_.config().screenWidth, host_.config().screenHeight);
+  drawBackground();
+  drawShapes();
+  drawControls();
+  drawnIn_ = host_.frame();
+  ++framesDrawn_;
+}
+
+const RgbImage* Drawing::frameDrawnNow() const {
+  return raster_ && drawnIn_ == host_.frame() ? &raster_->image() : nullptr;
+}
+
+const RgbImage* Drawing::image(std::string_view resourcePath) {
+  if (auto it = images_.find(resourcePath); it != images_.end()) return it->second.get();
+  std::unique_ptr<RgbImage> loaded;
+  std::string why = "no such image";
+  if (auto file = host_.resources().find(resourcePath, {".png"})) {
+    try {
+      loaded = std::make_unique<RgbImage>(readPngFile(*file));
+    } catch (const std::runtime_error& e) {
+      why = e.what();
+    }
+  }
+  if (!loaded) host_.log().error("cannot draw the image " + std::string(resourcePath) + ": " + why);
+  return images_.emplace(std::string(resourcePath), std::move(loaded)).first->second.get();
+}
+
+void Drawing::drawBackground() {
+  auto backgrounds = shownComponents<CameraBackground>(host_.world());
+  if (backgrounds.empty()) return raster_->clear(Rgb{});
+  const CameraBackground& background = *backgrounds.front();
+  const RgbImage* picture = background.image().empty() ? nullptr : image(background.image());
+  if (picture) raster_->clear(*picture);
+  else raster_->clear(rgb(background.colour()));
+}
+
+void Drawing::drawShapes() {
+  const Camera* camera = MainCamera();
+  if (!camera) return;
+  const glm::mat4 clipFromWorld = viewProjection(*camera);
+  for (const Shape* shape : shownComponents<Shape>(host_.world())) {
+    const Mesh& mesh = shape->kind() == ShapeKind::Box ? box_ : shape->kind() == ShapeKind::Sphere ? sphere_ : quad_;
+    raster_->drawMesh(mesh, host_.world().localToWorld(shape->gameObject()), clipFromWorld, rgb(shape->colour()),
+                      shape->lit() ? Shading::Lit : Shading::Flat);
+  }
+}
+
+void Drawing::drawControls() {
+  for (const ImageControl* control : shownComponents<ImageControl>(host_.world())) {
+    if (!control->enabled()) continue;
+    const Rect& r = control->rect();
+    const ScreenRect rect{r.x, r.y, r.width, r.height};
+    const auto& material = control->material();
+    if (material && material->mainTexture()) {
+      const Texture2D& texture = *material->mainTexture();
+      if (texture.appliedPixels().empty()) raster_->fillRect(rect, Rgb{});
+      else raster_->drawImage(rect, pictureOf(texture));
+    } else if (const RgbImage* picture = control->image().empty() ? nullptr : image(control->image())) {
+      raster_->drawImage(rect, *picture);
+    } else {
+      raster_->fillRect(rect, rgb(control->colour()));
+    }
+  }
+}
+
+}  // namespace fc::host

@@ -1,0 +1,75 @@
+// Frames for people to look at: stands in for watching the phone's screen. Every frame of a run
+// (`--frames-out DIR`), or those a script's `frame` lines ask for, is drawn by the drawing
+// service and written as a PNG file on this computer (not in the device folder).
+// Limits: what the drawing service draws (no text). Depends on the drawing service, the PNG
+// writer, the log.
+#include "host/draw/frame_output.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "host/draw/drawing.h"
+#include "host/core/host.h"
+#include "host/core/log.h"
+#include "host/draw/png.h"
+
+namespace fc::host {
+
+FrameOutput::FrameOutput(Host& host) : host_(host) {
+  host.service<Drawing>();
+  host.addHook(Host::Slot::Input, [this] {
+    if (everyFrame_) host_.wantDrawing();
+  });
+  host.addHook(Host::Slot::AfterFrame, [this] { afterFrame(); });
+}
+
+std::string FrameOutput::fileName(std::uint64_t frame) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame-%05llu.png", static_cast<unsigned long long>(frame));
+  return name;
+}
+
+bool FrameOutput::writeDrawnFrame(const std::filesystem::path& file, std::string& error) {
+  const RgbImage* frame = host_.service<Drawing>().frameDrawnNow();
+  if (!frame) {
+    error = "no frame was drawn in frame " + std::to_string(host_.frame());
+    return false;
+  }
+  const std::vector<std::uint8_t> png = encodePng(*frame);
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  out.close();
+  if (out) return true;
+  error = "cannot write the frame " + file.string();
+  return false;
+}
+
+void FrameOutput::afterFrame() {
+  if (!everyFrame_) return;
+  std::string error;
+  if (writeDrawnFrame(folder_ / fileName(host_.frame()), error)) return;
+  host_.log().error(error + "; no more frames are written");
+  everyFrame_ = false;
+}
+
+std::function<void(ScriptRun&, const ScriptCommand&)> ParseFrameCommand(const ScriptLine& line) {
+  std::filesystem::path file = line.rest;
+  return [file](ScriptRun& run, const ScriptCommand& command) {
+    auto& output = run.host().service<FrameOutput>();
+    run.host().wantDrawing();
+    run.stepFrames(1);
+    std::filesystem::path target = file;
+    if (target.empty()) target = (output.folder().empty() ? run.outputDir() : output.folder()) / FrameOutput::fileName(run.host().frame());
+    else if (target.is_relative()) target = run.outputDir() / target;
+    std::string error;
+    if (!output.writeDrawnFrame(target, error)) run.fail(command.where, "frame: " + error);
+  };
+}
+
+bool AsksForFrames(const Script& script) {
+  for (const auto& command : script.commands)
+    if (command.text == "frame" || command.text.starts_with("frame ") || command.text.starts_with("frame\t")) return true;
+  return false;
+}
+
+}  // namespace fc::host

@@ -1,0 +1,317 @@
+// Software rasteriser (see raster.h).
+#include "host/draw/raster.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+
+#include <glm/gtc/constants.hpp>
+
+namespace fc::host {
+
+namespace {
+
+// Vertices of a polygon clipped from a triangle: each of the six planes adds at most one.
+struct Polygon {
+  std::array<glm::vec4, 9> v;
+  int count = 0;
+};
+
+// The planes that bound what is drawn, as dot(plane, clip) >= 0: near and far (together they
+// keep w positive), and a guard band twice the screen's size around it, which keeps pixel
+// coordinates small enough for the edge functions to be exact.
+constexpr float kGuard = 2.0f;
+constexpr std::array<glm::vec4, 6> kPlanes{glm::vec4(0, 0, 1, 1),       glm::vec4(0, 0, -1, 1),
+                                           glm::vec4(-1, 0, 0, kGuard), glm::vec4(1, 0, 0, kGuard),
+                                           glm::vec4(0, -1, 0, kGuard), glm::vec4(0, 1, 0, kGuard)};
+
+float planeDistance(int plane, const glm::vec4& p) { return glm::dot(kPlanes[plane], p); }
+
+bool insideAll(const glm::vec4& p) {
+  return std::all_of(kPlanes.begin(), kPlanes.end(), [&p](const glm::vec4& plane) { return glm::dot(plane, p) >= 0; });
+}
+
+Polygon clipToPlane(const Polygon& in, int plane) {
+  Polygon out;
+  for (int i = 0; i < in.count; ++i) {
+    const glm::vec4& a = in.v[i];
+    const glm::vec4& b = in.v[(i + 1) % in.count];
+    float da = planeDistance(plane, a), db = planeDistance(plane, b);
+    if (da >= 0) out.v[out.count++] = a;
+    if ((da >= 0) != (db >= 0)) out.v[out.count++] = a + (b - a) * (da / (da - db));
+  }
+  return out;
+}
+
+// An edge function, positive on the inside of a triangle with positive area. Pixel centres
+// exactly on an edge belong to one of the two triangles sharing it: the one for which the
+// edge's normal points to +x (or +y when it is horizontal).
+struct Edge {
+  double a, b, c;
+  bool inclusive;
+  Edge(double px, double py, double qx, double qy)
+      : a(py - qy), b(qx - px), c(px * qy - py * qx), inclusive(a > 0 || (a == 0 && b > 0)) {}
+  double at(double x, double y) const { return a * x + (b * y + c); }
+  bool inside(double value) const { return value > 0 || (value == 0 && inclusive); }
+};
+using Triangle = std::array<Edge, 3>;
+
+// The columns in [x0, x1] whose centres on the row at `py` the triangle covers, as [from, to]
+// (empty when from > to). Covered centres of a row form one run since a triangle is convex.
+std::pair<int, int> coveredRun(const Triangle& edges, double py, int x0, int x1) {
+  double lo = x0, hi = x1;
+  for (const Edge& e : edges) {
+    // Roughly where the edge crosses the row; the exact tests below settle the ends.
+    const double crossing = -(e.b * py + e.c) / e.a - 0.5;
+    if (e.a > 0) lo = std::max(lo, std::floor(crossing) - 1);
+    else if (e.a < 0) hi = std::min(hi, std::ceil(crossing) + 1);
+    else if (!e.inside(e.at(0, py))) return {1, 0};
+  }
+  auto covered = [&edges, py](int x) {
+    return std::all_of(edges.begin(), edges.end(), [x, py](const Edge& e) { return e.inside(e.at(x + 0.5, py)); });
+  };
+  int from = static_cast<int>(lo), to = static_cast<int>(hi);
+  while (from <= to && !covered(from)) ++from;
+  while (to >= from && !covered(to)) --to;
+  return {from, to};
+}
+
+// Pixels [first, end) whose centres lie in [start, start + size), within [0, limit).
+std::pair<int, int> pixelRange(float start, float size, int limit) {
+  if (!(size > 0)) return {0, 0};
+  auto clampTo = [limit](double v) { return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(limit))); };
+  return {clampTo(std::ceil(double(start) - 0.5)), clampTo(std::ceil(double(start) + size - 0.5))};
+}
+
+Rgb lit(Rgb colour, const glm::vec3& normal) {
+  static const glm::vec3 toLight = glm::normalize(glm::vec3(-0.4f, 0.8f, -0.45f));
+  float intensity = 0.5f + 0.5f * std::max(0.0f, glm::dot(normal, toLight));
+  auto scale = [intensity](std::uint8_t c) { return static_cast<std::uint8_t>(std::lround(c * intensity)); };
+  return {scale(colour.r), scale(colour.g), scale(colour.b)};
+}
+
+void checkPicture(const RgbImage& picture) {
+  if (picture.width <= 0 || picture.height <= 0 ||
+      picture.pixels.size() != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 3)
+    throw std::invalid_argument("raster: an image to draw is empty or its pixels do not match its size");
+}
+
+// Adds the triangle with its corners ordered so that its normal points along `outward`.
+void addFace(Mesh& mesh, std::uint32_t i, std::uint32_t j, std::uint32_t k, const glm::vec3& outward) {
+  const auto& v = mesh.vertices;
+  if (glm::dot(glm::cross(v[j] - v[i], v[k] - v[i]), outward) < 0) std::swap(j, k);
+  mesh.indices.insert(mesh.indices.end(), {i, j, k});
+}
+
+}  // namespace
+
+Mesh boxMesh() {
+  Mesh mesh;
+  auto half = [](int bit) { return bit ? 0.5f : -0.5f; };
+  for (int i = 0; i < 8; ++i) mesh.vertices.emplace_back(half(i & 1), half(i & 2), half(i & 4));
+  for (int axis = 0; axis < 3; ++axis) {
+    const std::uint32_t bit = 1u << axis, u = 1u << ((axis + 1) % 3), w = 1u << ((axis + 2) % 3);
+    for (std::uint32_t side : {0u, bit}) {
+      glm::vec3 outward(0);
+      outward[axis] = side ? 1.0f : -1.0f;
+      addFace(mesh, side, side | u, side | u | w, outward);
+      addFace(mesh, side, side | u | w, side | w, outward);
+    }
+  }
+  return mesh;
+}
+
+Mesh sphereMesh(int rings, int segments) {
+  if (rings < 2 || segments < 3) throw std::invalid_argument("sphere: at least 2 rings and 3 segments");
+  Mesh mesh;
+  mesh.vertices.emplace_back(0, 0.5f, 0);
+  for (int r = 1; r < rings; ++r) {
+    const float polar = glm::pi<float>() * r / rings;
+    for (int s = 0; s < segments; ++s) {
+      const float around = glm::two_pi<float>() * s / segments;
+      mesh.vertices.emplace_back(0.5f * std::sin(polar) * std::cos(around), 0.5f * std::cos(polar),
+                                 0.5f * std::sin(polar) * std::sin(around));
+    }
+  }
+  mesh.vertices.emplace_back(0, -0.5f, 0);
+  const auto bottom = static_cast<std::uint32_t>(mesh.vertices.size() - 1);
+  auto ring = [segments](int r, int s) { return static_cast<std::uint32_t>(1 + (r - 1) * segments + s % segments); };
+  auto centreOf = [&mesh](std::uint32_t i, std::uint32_t j, std::uint32_t k) {
+    return mesh.vertices[i] + mesh.vertices[j] + mesh.vertices[k];
+  };
+  for (int s = 0; s < segments; ++s) {
+    const std::uint32_t top0 = ring(1, s), top1 = ring(1, s + 1);
+    const std::uint32_t low0 = ring(rings - 1, s), low1 = ring(rings - 1, s + 1);
+    addFace(mesh, 0, top0, top1, centreOf(0, top0, top1));
+    addFace(mesh, bottom, low0, low1, centreOf(bottom, low0, low1));
+    for (int r = 1; r + 1 < rings; ++r) {
+      const std::uint32_t a = ring(r, s), b = ring(r, s + 1), c = ring(r + 1, s + 1), d = ring(r + 1, s);
+      addFace(mesh, a, b, c, centreOf(a, b, c));
+      addFace(mesh, a, c, d, centreOf(a, c, d));
+    }
+  }
+  return mesh;
+}
+
+Mesh quadMesh() {
+  Mesh mesh;
+  mesh.vertices = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+  addFace(mesh, 0, 1, 2, {0, 0, -1});
+  addFace(mesh, 0, 2, 3, {0, 0, -1});
+  return mesh;
+}
+
+glm::vec3 clipToScreen(const glm::vec4& clip, int width, int height) {
+  glm::vec3 ndc = glm::vec3(clip) / clip.w;
+  return {(ndc.x + 1) * 0.5f * width, (ndc.y + 1) * 0.5f * height, ndc.z};
+}
+
+Raster::Raster(int width, int height) {
+  if (width <= 0 || height <= 0) throw std::invalid_argument("raster: the screen size must be positive");
+  image_ = RgbImage(width, height);
+  depth_.assign(static_cast<std::size_t>(width) * height, INFINITY);
+}
+
+void Raster::clear(Rgb colour) {
+  std::uint8_t* p = image_.pixels.data();
+  for (int x = 0; x < image_.width; ++x, p += 3) p[0] = colour.r, p[1] = colour.g, p[2] = colour.b;
+  const std::size_t rowBytes = static_cast<std::size_t>(image_.width) * 3;
+  for (int y = 1; y < image_.height; ++y) std::memcpy(image_.at(0, y), image_.pixels.data(), rowBytes);
+  resetDepth();
+}
+
+void Raster::clear(const RgbImage& background) {
+  checkPicture(background);
+  if (background.width == image_.width && background.height == image_.height) {
+    image_.pixels = background.pixels;
+    return resetDepth();
+  }
+  const double scale = std::max(double(image_.width) / background.width, double(image_.height) / background.height);
+  const double offsetX = (background.width * scale - image_.width) / 2;
+  const double offsetY = (background.height * scale - image_.height) / 2;
+  auto source = [scale](double screen, double offset, int limit) {
+    return std::clamp(static_cast<int>((screen + 0.5 + offset) / scale), 0, limit - 1);
+  };
+  std::vector<int> columns(image_.width);
+  for (int x = 0; x < image_.width; ++x) columns[x] = source(x, offsetX, background.width);
+  for (int y = 0; y < image_.height; ++y) {
+    const std::uint8_t* from = background.at(0, source(y, offsetY, background.height));
+    std::uint8_t* to = image_.at(0, y);
+    for (int x = 0; x < image_.width; ++x, to += 3) std::memcpy(to, from + columns[x] * 3, 3);
+  }
+  resetDepth();
+}
+
+void Raster::drawMesh(const Mesh& mesh, const glm::mat4& model, const glm::mat4& viewProjection, Rgb colour,
+                      Shading shading) {
+  std::vector<glm::vec3> world(mesh.vertices.size());
+  std::vector<glm::vec4> clip(mesh.vertices.size());
+  for (std::size_t i = 0; i < world.size(); ++i) {
+    world[i] = glm::vec3(model * glm::vec4(mesh.vertices[i], 1));
+    clip[i] = viewProjection * glm::vec4(world[i], 1);
+  }
+  const float handedness = glm::determinant(glm::mat3(model)) < 0 ? -1.0f : 1.0f;
+  for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+    const std::uint32_t i0 = mesh.indices[t], i1 = mesh.indices[t + 1], i2 = mesh.indices[t + 2];
+    if (std::max({i0, i1, i2}) >= world.size()) throw std::out_of_range("raster: a triangle names a missing vertex");
+    Rgb face = colour;
+    if (shading == Shading::Lit) {
+      glm::vec3 normal = glm::cross(world[i1] - world[i0], world[i2] - world[i0]) * handedness;
+      if (glm::dot(normal, normal) > 0) face = lit(colour, glm::normalize(normal));
+    }
+    const glm::vec4 corners[3] = {clip[i0], clip[i1], clip[i2]};
+    drawClipped(corners, face);
+  }
+}
+
+void Raster::drawClipped(const glm::vec4 (&clip)[3], Rgb colour) {
+  Polygon polygon;
+  polygon.count = 3;
+  std::copy(std::begin(clip), std::end(clip), polygon.v.begin());
+  if (!(insideAll(clip[0]) && insideAll(clip[1]) && insideAll(clip[2])))
+    for (int plane = 0; plane < static_cast<int>(kPlanes.size()) && polygon.count >= 3; ++plane)
+      polygon = clipToPlane(polygon, plane);
+  if (polygon.count < 3) return;
+  std::array<ScreenVertex, 9> screen;
+  for (int i = 0; i < polygon.count; ++i) {
+    glm::vec3 s = clipToScreen(polygon.v[i], image_.width, image_.height);
+    screen[i] = {s.x, image_.height - double(s.y), s.z};
+  }
+  for (int i = 1; i + 1 < polygon.count; ++i) fillTriangle(screen[0], screen[i], screen[i + 1], colour);
+}
+
+void Raster::fillTriangle(const ScreenVertex& a, const ScreenVertex& b0, const ScreenVertex& c0, Rgb colour) {
+  double area = Edge(a.x, a.y, b0.x, b0.y).at(c0.x, c0.y);
+  if (area == 0 || !std::isfinite(area)) return;
+  const ScreenVertex& b = area > 0 ? b0 : c0;
+  const ScreenVertex& c = area > 0 ? c0 : b0;
+  const double invArea = 1 / std::abs(area);
+  const Triangle edges{Edge(b.x, b.y, c.x, c.y), Edge(c.x, c.y, a.x, a.y), Edge(a.x, a.y, b.x, b.y)};
+  const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
+  const int x1 = std::min(image_.width - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
+  const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
+  const int y1 = std::min(image_.height - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+  if (x0 > x1 || y0 > y1) return;
+  markDepth(x0, x1, y0, y1);
+  // Depth is linear in screen space: the corners' depths weighted by the edge functions.
+  const double zPerX = (edges[0].a * a.z + edges[1].a * b.z + edges[2].a * c.z) * invArea;
+  for (int y = y0; y <= y1; ++y) {
+    const double py = y + 0.5;
+    const auto [from, to] = coveredRun(edges, py, x0, x1);
+    if (from > to) continue;
+    const double px = from + 0.5;
+    double z = (edges[0].at(px, py) * a.z + edges[1].at(px, py) * b.z + edges[2].at(px, py) * c.z) * invArea;
+    float* depth = depth_.data() + static_cast<std::size_t>(y) * image_.width;
+    std::uint8_t* p = image_.at(from, y);
+    for (int x = from; x <= to; ++x, z += zPerX, p += 3) {
+      if (!(static_cast<float>(z) < depth[x])) continue;
+      depth[x] = static_cast<float>(z);
+      p[0] = colour.r, p[1] = colour.g, p[2] = colour.b;
+    }
+  }
+}
+
+void Raster::markDepth(int x0, int x1, int y0, int y1) {
+  dirty_ = {std::min(dirty_.x0, x0), std::max(dirty_.x1, x1), std::min(dirty_.y0, y0), std::max(dirty_.y1, y1)};
+}
+
+// Only the part written since the last frame start needs emptying: shapes rarely cover much.
+void Raster::resetDepth() {
+  for (int y = dirty_.y0; y <= dirty_.y1; ++y) {
+    float* row = depth_.data() + static_cast<std::size_t>(y) * image_.width;
+    std::fill(row + dirty_.x0, row + dirty_.x1 + 1, INFINITY);
+  }
+  dirty_ = {};
+}
+
+void Raster::fillRect(const ScreenRect& rect, Rgb colour) {
+  auto [x0, x1] = pixelRange(rect.x, rect.width, image_.width);
+  auto [b0, b1] = pixelRange(rect.y, rect.height, image_.height);
+  for (int fromBottom = b0; fromBottom < b1; ++fromBottom) {
+    std::uint8_t* p = image_.at(x0, image_.height - 1 - fromBottom);
+    for (int x = x0; x < x1; ++x, p += 3) p[0] = colour.r, p[1] = colour.g, p[2] = colour.b;
+  }
+}
+
+void Raster::drawImage(const ScreenRect& rect, const RgbImage& picture) {
+  checkPicture(picture);
+  auto [x0, x1] = pixelRange(rect.x, rect.width, image_.width);
+  auto [b0, b1] = pixelRange(rect.y, rect.height, image_.height);
+  auto source = [](double offset, float size, int limit) {
+    return std::clamp(static_cast<int>(offset / size * limit), 0, limit - 1);
+  };
+  std::vector<int> columns(std::max(0, x1 - x0));
+  for (int x = x0; x < x1; ++x) columns[x - x0] = source(x + 0.5 - rect.x, rect.width, picture.width);
+  for (int fromBottom = b0; fromBottom < b1; ++fromBottom) {
+    // The picture's top row goes to the rectangle's top.
+    const int sourceRow = source(rect.y + rect.height - (fromBottom + 0.5), rect.height, picture.height);
+    const std::uint8_t* from = picture.at(0, sourceRow);
+    std::uint8_t* to = image_.at(x0, image_.height - 1 - fromBottom);
+    for (int x = x0; x < x1; ++x, to += 3) std::memcpy(to, from + columns[x - x0] * 3, 3);
+  }
+}
+
+}  // namespace fc::host

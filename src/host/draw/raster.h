@@ -1,0 +1,89 @@
+#pragma once
+// A software rasteriser drawing one RGB frame the size of the screen.
+// Stands in for the engine's renderer where a frame has to exist as pixels (captures, frames
+// written out for people to look at). It knows nothing of scene objects: the caller walks the
+// scene and draws the camera picture, the shapes through the camera, then the UI on top.
+// Limits: one flat colour per triangle (optionally lit by a fixed light), nearest-pixel image
+// sampling, no transparency, no anti-aliasing. Depends on GLM for the matrices.
+//
+// Conventions: meshes reach clip space through the matrices given, with GLM's default depth
+// range (-w to w, nearer is smaller) and any handedness. Triangles are drawn from both sides;
+// the corner order that makes cross(b - a, c - a) point outward only steers the lighting.
+// Screen rectangles are in pixels with the origin at the bottom left, y up; a pixel is covered
+// when its centre lies inside (the left and bottom edges included, the right and top not).
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "host/draw/png.h"
+
+namespace fc::host {
+
+struct Rgb {
+  std::uint8_t r = 0, g = 0, b = 0;
+  bool operator==(const Rgb&) const = default;
+};
+
+struct Mesh {
+  std::vector<glm::vec3> vertices;
+  std::vector<std::uint32_t> indices;  // three per triangle
+};
+
+// Shapes of size 1, centred on their origin, with outward corner order.
+Mesh boxMesh();                                     // the cube from -0.5 to 0.5 on each axis
+Mesh sphereMesh(int rings = 16, int segments = 32);  // diameter 1, poles on the y axis
+Mesh quadMesh();                                    // 1 x 1 in the xy plane, facing -z
+
+struct ScreenRect {
+  float x = 0, y = 0, width = 0, height = 0;  // bottom-left corner and size, in pixels
+};
+
+enum class Shading {
+  Flat,  // the colour as given
+  Lit,   // darkened by how far each face turns from a light above, left and in front (-z)
+};
+
+// Pixel position (from the left, from the bottom) and depth of a clip-space point.
+glm::vec3 clipToScreen(const glm::vec4& clip, int width, int height);
+
+class Raster {
+ public:
+  Raster(int width, int height);  // throws std::invalid_argument when not positive
+  int width() const { return image_.width; }
+  int height() const { return image_.height; }
+
+  // Both start a frame: every pixel set, the depth buffer emptied. Images given here and to
+  // drawImage must hold pixels (std::invalid_argument otherwise).
+  void clear(Rgb colour);
+  void clear(const RgbImage& background);  // scaled to fill the screen, centred, overflow cut off
+
+  // `model` takes the mesh's vertices to the world (identity for world-space vertices). An index
+  // past the vertices throws std::out_of_range.
+  void drawMesh(const Mesh& mesh, const glm::mat4& model, const glm::mat4& viewProjection, Rgb colour,
+                Shading shading);
+
+  // Over everything drawn so far, without a depth test.
+  void fillRect(const ScreenRect& rect, Rgb colour);
+  void drawImage(const ScreenRect& rect, const RgbImage& picture);  // stretched to the rectangle
+
+  const RgbImage& image() const { return image_; }
+
+ private:
+  struct ScreenVertex {
+    double x, y, z;  // pixels from the left and from the top, depth
+  };
+  void drawClipped(const glm::vec4 (&clip)[3], Rgb colour);
+  void fillTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, Rgb colour);
+  void markDepth(int x0, int x1, int y0, int y1);
+  void resetDepth();
+
+  RgbImage image_;
+  std::vector<float> depth_;
+  struct Area {
+    int x0 = INT_MAX, x1 = -1, y0 = INT_MAX, y1 = -1;  // inclusive; empty when x1 < x0
+  } dirty_;
+};
+
+}  // namespace fc::host

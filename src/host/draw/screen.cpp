@@ -1,0 +1,12 @@
+// The screen's size: stands in for the phone's display metrics.
+// Limits: one size for the whole run, as the host was configured (no rotation).
+// Depends on: the host's configuration.
+#include "host/core/host.h"
+#include "platform/screen.h"
+
+namespace fc {
+
+int ScreenWidth() { return host::Host::current().config().screenWidth; }
+int ScreenHeight() { return host::Host::current().config().screenHeight; }
+
+}  // namespace fc

@@ -1,0 +1,95 @@
+// Settings of the build (platform/settings.h): stand in for values an app build bakes in. The
+// pack server's base address comes from the "packServer" text of the assets' settings.json and
+// may be replaced from the command line (--pack-server). Limits: read once, when the service is
+// first used. Depends on the running Host (its assets folder) and nlohmann's JSON reader.
+#include "host/phone/settings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "host/core/host.h"
+#include "platform/settings.h"
+
+namespace fc::host {
+
+namespace {
+
+std::string lowered(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
+// The "packServer" text of `file`, "" when the file or the key is absent.
+std::string settingsAddress(const std::filesystem::path& file, std::string& problem) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return "";
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  auto settings = nlohmann::json::parse(text.str(), nullptr, false);
+  if (settings.is_discarded() || !settings.is_object()) {
+    problem = file.string() + ": not a JSON object";
+    return "";
+  }
+  auto it = settings.find("packServer");
+  if (it == settings.end()) return "";
+  if (!it->is_string()) {
+    problem = file.string() + ": \"packServer\" must be a text";
+    return "";
+  }
+  return it->get<std::string>();
+}
+
+}  // namespace
+
+Settings::Settings(Host& host) {
+  const auto file = host.config().assetsDir / "settings.json";
+  std::string address = settingsAddress(file, problem_);
+  if (address.empty()) return;
+  std::string error;
+  if (auto base = BaseAddress(address, error)) packServer_ = *base;
+  else problem_ = file.string() + ": \"packServer\": " + error;
+}
+
+bool Settings::setPackServer(std::string_view address, std::string& error) {
+  auto base = BaseAddress(address, error);
+  if (!base) return false;
+  packServer_ = *base;
+  problem_.clear();
+  return true;
+}
+
+std::optional<std::string> Settings::BaseAddress(std::string_view address, std::string& error) {
+  const auto scheme = address.find("://");
+  const std::string name = scheme == std::string_view::npos ? "" : lowered(address.substr(0, scheme));
+  if (name != "http" && name != "https" && name != "file") {
+    error = "the pack server address \"" + std::string(address) + "\" is no http, https or file URL";
+    return {};
+  }
+  if (address.size() == scheme + 3 && name != "file") {
+    error = "the pack server address \"" + std::string(address) + "\" names no server";
+    return {};
+  }
+  auto unusable = [](unsigned char c) { return c <= ' ' || c == 0x7f; };
+  if (std::any_of(address.begin(), address.end(), unusable)) {
+    error = "the pack server address \"" + std::string(address) + "\" holds blanks or control characters";
+    return {};
+  }
+  std::string base(address);
+  if (!base.ends_with('/')) base += '/';
+  return base;
+}
+
+}  // namespace fc::host
+
+namespace fc {
+
+std::string PackServerAddress() { return host::Host::current().service<host::Settings>().packServer(); }
+
+}  // namespace fc

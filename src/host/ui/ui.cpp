@@ -1,0 +1,103 @@
+// UI controls (platform/ui.h) and the UI host: labels, switchable images and buttons whose
+// bindings name an object path, a component type and an operation with at most one argument.
+#include "platform/ui.h"
+
+#include <charconv>
+
+#include "host/draw/drawing.h"
+#include "host/core/host.h"
+#include "host/core/log.h"
+#include "host/core/registry.h"
+#include "host/core/scenes.h"
+#include "host/ui/ui_host.h"
+#include "host/core/world.h"
+#include "platform/input.h"
+
+namespace fc {
+
+namespace {
+Rect rectFrom(const std::vector<double>& v) {
+  return v.size() == 4 ? Rect{float(v[0]), float(v[1]), float(v[2]), float(v[3])} : Rect{};
+}
+}  // namespace
+
+template <> struct SceneCodec<Rect> {
+  static bool decode(const SceneValue& v, const SceneContext&, Rect& out, std::string& e) {
+    const auto* items = std::get_if<std::vector<std::string>>(&v);
+    if (!items || items->size() != 4) {
+      e = "expected [x, y, width, height]";
+      return false;
+    }
+    std::vector<double> n;
+    for (const auto& s : *items) {
+      double value = 0;
+      auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+      if (ec != std::errc() || end != s.data() + s.size()) {
+        e = "expected [x, y, width, height] as numbers, not \"" + s + "\"";
+        return false;
+      }
+      n.push_back(value);
+    }
+    out = rectFrom(n);
+    return true;
+  }
+};
+
+void TextLabel::Describe(Schema& s) { s.field("text", text_); }
+void TextLabel::DumpState(StateWriter& w) const { w.write("text", text_); }
+
+// Controls are drawn by the drawing service, made with the first one.
+void ImageControl::OnCreate() { host::Host::current().service<host::Drawing>(); }
+
+void ImageControl::Describe(Schema& s) {
+  s.field("enabled", enabled_);
+  s.field("rect", rect_);
+  s.field("image", image_);
+  s.field("colour", colour_);
+  s.field("material", material_);
+}
+void ImageControl::DumpState(StateWriter& w) const { w.write("enabled", enabled_); }
+
+void Button::Click() {
+  host::Host& host = host::Host::current();
+  host::PathContext context(host, host.world().allRoots());
+  for (const auto& b : bindings_) {
+    GameObject target = context.resolveObject(b.object);
+    Component* component = nullptr;
+    if (target)
+      for (Component* c : target.components())
+        if (c->typeName() == b.component) { component = c; break; }
+    std::string error;
+    if (!component) error = "no " + b.component + " on " + b.object;
+    else if (host::InvokeOperation(*component, b.operation, b.argument, context, error)) continue;
+    host.log().error("button " + gameObject().name() + ": " + error);
+  }
+}
+
+void Button::Describe(Schema& s) { s.field("rect", rect_); }
+
+void Button::DumpState(StateWriter& w) const { w.write("bindings", static_cast<double>(bindings_.size())); }
+
+FC_REGISTER_COMPONENT(TextLabel);
+FC_REGISTER_COMPONENT(ImageControl);
+FC_REGISTER_COMPONENT(Button);
+
+}  // namespace fc
+
+namespace fc::host {
+
+void Ui::pressSlot() {
+  if (!PointerPressed()) return;
+  Vec2 at = PointerPosition();
+  // The button drawn last lies on top.
+  auto& components = host_.world().components();
+  for (std::size_t i = components.size(); i-- > 0;) {
+    auto* button = dynamic_cast<Button*>(components[i]);
+    if (button && button->gameObject().activeInHierarchy() && button->rect().contains(at)) {
+      button->Click();
+      return;
+    }
+  }
+}
+
+}  // namespace fc::host
