@@ -11,6 +11,13 @@ packages=(
   clang libclang-rt-14-dev
   nginx sox libsox-fmt-mp3 espeak-ng lame vorbis-tools zip unzip p7zip-full libarchive-tools
   imagemagick valgrind curl python3 ca-certificates time
+  libdeflate-dev
+  libharfbuzz-dev libfreetype-dev libraqm-dev libfribidi-dev libfontconfig-dev libunibreak-dev
+  fonts-noto-core fonts-noto-cjk tesseract-ocr
+  libsdl2-dev xvfb xdotool ffmpeg
+  libopencv-videoio-dev libopencv-imgcodecs-dev libopencv-imgproc-dev libopencv-features2d-dev
+  libopencv-calib3d-dev libopencv-video-dev
+  clang-format poppler-utils
 )
 
 missing=()
