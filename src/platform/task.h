@@ -1,0 +1,99 @@
+#pragma once
+// Stepwise tasks (C++20 coroutines) owned by a component, and the waits they may co_await.
+// The host resumes each wait at its slot of the frame order.
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <type_traits>
+#include <utility>
+
+#include "platform/time_log.h"
+
+namespace fc {
+
+// What a suspended task waits for; the host resumes it at the matching slot of the frame order.
+struct TaskWait {
+  enum class Kind { None, NextFrame, EndOfFrame, PhysicsStep, Seconds, Condition };
+  Kind kind = Kind::None;
+  std::uint64_t slot = 0;                    // host's slot counter when the wait began
+  std::uint64_t frame = 0;                   // frame when the wait began
+  double due = 0;                            // Seconds: virtual time to resume at
+  std::function<bool()> ready;               // Condition: resumed once this holds
+};
+
+// Marks when and where a wait begins (implemented by the host).
+void BeginWait(TaskWait& wait, TaskWait::Kind kind);
+
+class [[nodiscard]] Task {
+ public:
+  struct promise_type {
+    TaskWait wait;
+    std::exception_ptr failure;
+    Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() noexcept {}
+    void unhandled_exception() noexcept { failure = std::current_exception(); }
+  };
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Task() = default;
+  explicit Task(Handle handle) : handle_(handle) {}
+  Task(Task&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+  Task& operator=(Task&& other) noexcept {
+    if (this != &other) {
+      if (handle_) handle_.destroy();
+      handle_ = std::exchange(other.handle_, {});
+    }
+    return *this;
+  }
+  Task(const Task&) = delete;
+  Task& operator=(const Task&) = delete;
+  ~Task() { if (handle_) handle_.destroy(); }  // kills the task: its locals' destructors run
+
+  bool done() const noexcept { return !handle_ || handle_.done(); }
+  Handle handle() const noexcept { return handle_; }
+
+ private:
+  Handle handle_;
+};
+
+// The waits a task may co_await.
+struct WaitBase {
+  bool await_ready() const noexcept { return false; }
+  void await_resume() const noexcept {}
+};
+struct NextFrame : WaitBase {
+  void await_suspend(Task::Handle h) const { BeginWait(h.promise().wait, TaskWait::Kind::NextFrame); }
+};
+struct EndOfFrame : WaitBase {
+  void await_suspend(Task::Handle h) const { BeginWait(h.promise().wait, TaskWait::Kind::EndOfFrame); }
+};
+struct NextPhysicsStep : WaitBase {
+  void await_suspend(Task::Handle h) const { BeginWait(h.promise().wait, TaskWait::Kind::PhysicsStep); }
+};
+struct WaitSeconds : WaitBase {
+  double seconds;
+  explicit WaitSeconds(double s) : seconds(s) {}
+  void await_suspend(Task::Handle h) const {
+    BeginWait(h.promise().wait, TaskWait::Kind::Seconds);
+    h.promise().wait.due = Now() + seconds;
+  }
+};
+// Resumed once `condition` holds, checked once a frame. Pass a named condition: g++ 12 destroys
+// a lambda written inside a co_await expression twice, so the constructor refuses temporaries.
+struct WaitUntil : WaitBase {
+  std::function<bool()> condition;
+  template <class Condition>
+  explicit WaitUntil(Condition&& c) : condition(c) {
+    static_assert(std::is_lvalue_reference_v<Condition>,
+                  "name the condition first: auto ready = [..] {..}; co_await WaitUntil(ready);");
+  }
+  void await_suspend(Task::Handle h) const {
+    BeginWait(h.promise().wait, TaskWait::Kind::Condition);
+    h.promise().wait.ready = condition;
+  }
+};
+
+}  // namespace fc
