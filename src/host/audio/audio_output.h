@@ -1,23 +1,26 @@
 #pragma once
-// A WAV file that a mix is written to as it is made (see audio_output.cpp).
+// A WAV file that a mix is written to as it is made (see audio_output.cpp): the sound
+// service's default sink.
 #include <filesystem>
 #include <string>
-#include <vector>
+
+#include "host/audio/audio_sink.h"
 
 typedef struct sf_private_tag SNDFILE;
 
 namespace fc::host {
 
-class WavWriter {
+class WavWriter : public AudioSink {
  public:
   // Creates or replaces the file; throws std::runtime_error naming it when that fails.
   WavWriter(const std::filesystem::path& path, int rate, int channels);
-  ~WavWriter();
+  ~WavWriter() override;
   WavWriter(const WavWriter&) = delete;
   WavWriter& operator=(const WavWriter&) = delete;
 
   // Appends interleaved frames; false with `error` set when the file takes no more.
-  bool write(const std::vector<float>& interleaved, std::string& error);
+  bool write(std::span<const float> interleaved, std::string& error) override;
+  void finish() override { close(); }
   void close();
   const std::filesystem::path& path() const { return path_; }
 

@@ -1,7 +1,7 @@
 // The sound service: stands in for the engine's audio runtime. It keeps one decoded clip per
 // resource file, knows every live player, moves them on by the frame time after each frame's
-// moments and, when an output file is set, mixes what they play into it.
-// Limits: clips stay loaded for the whole run; the mix is heard nowhere but in the file.
+// moments and, when a sink is set (the WAV file by default), mixes what they play into it.
+// Limits: clips stay loaded for the whole run; the mix is made only while some sink takes it.
 // Depends on: the resource store, the log, audio_decode, audio_mixer, audio_output.
 #include "host/audio/audio_system.h"
 
@@ -61,19 +61,23 @@ void AudioSystem::add(AudioPlayer& player) {
 
 void AudioSystem::remove(AudioPlayer& player) { std::erase(players_, &player); }
 
+void AudioSystem::addSink(std::shared_ptr<AudioSink> sink) {
+  if (sinks_.empty()) mixer_ = Mixer();
+  sinks_.push_back(std::move(sink));
+}
+
 void AudioSystem::setOutputFile(const std::filesystem::path& path) {
   finish();
-  output_ = std::make_unique<WavWriter>(path, Mixer::kRate, Mixer::kChannels);
-  mixer_ = Mixer();
+  addSink(std::make_shared<WavWriter>(path, Mixer::kRate, Mixer::kChannels));
 }
 
 void AudioSystem::finish() {
-  if (output_) output_->close();
-  output_.reset();
+  for (auto& sink : sinks_) sink->finish();
+  sinks_.clear();
 }
 
 void AudioSystem::step(double seconds) {
-  if (output_) mix(seconds);
+  if (!sinks_.empty()) mix(seconds);
   for (AudioPlayer* player : players_) player->advance(seconds);
 }
 
@@ -82,9 +86,12 @@ void AudioSystem::mix(double seconds) {
   for (const AudioPlayer* player : players_)
     if (player->isPlaying() && player->clip()) mixer_.add(*player->clip(), player->time(), player->loop(), player->volume());
   std::string error;
-  if (output_->write(mixer_.block(), error)) return;
-  host_.log().error(error);
-  finish();
+  std::erase_if(sinks_, [&](const std::shared_ptr<AudioSink>& sink) {
+    if (sink->write(mixer_.block(), error)) return false;
+    host_.log().error(error);
+    sink->finish();
+    return true;
+  });
 }
 
 }  // namespace fc::host

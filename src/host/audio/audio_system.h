@@ -1,6 +1,6 @@
 #pragma once
 // The host's sound service: clips by resource path, the live players, the frame's mix and
-// its WAV output (see audio_system.cpp). Reached as Host::current().service<AudioSystem>().
+// the sinks it goes to (see audio_system.cpp). Reached as Host::current().service<AudioSystem>().
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -18,7 +18,7 @@ class Host;
 class AudioSystem {
  public:
   explicit AudioSystem(Host& host);   // hangs the frame step after the frame moments
-  ~AudioSystem();                     // completes the output file
+  ~AudioSystem();                     // finishes the sinks
   AudioSystem(const AudioSystem&) = delete;
   AudioSystem& operator=(const AudioSystem&) = delete;
 
@@ -30,11 +30,14 @@ class AudioSystem {
   void remove(AudioPlayer& player);
   const std::vector<AudioPlayer*>& players() const { return players_; }
 
-  // From the next frame on, the mix goes to `path` (48 kHz stereo WAV). Throws
-  // std::runtime_error naming the file when it cannot be written.
+  // From the next frame on, the mix also goes to `sink`. The first sink starts the mix's
+  // timeline; later ones join it where it stands.
+  void addSink(std::shared_ptr<AudioSink> sink);
+  // Replaces every sink by the WAV file at `path` (48 kHz stereo). Throws std::runtime_error
+  // naming the file when it cannot be written.
   void setOutputFile(const std::filesystem::path& path);
-  void finish();                      // completes the file; later frames are not written
-  bool writing() const { return output_ != nullptr; }
+  void finish();                      // finishes and drops every sink; later frames are not mixed
+  bool writing() const { return !sinks_.empty(); }
 
   // One frame: mixes what sounds during the next `seconds`, then moves every player on.
   void step(double seconds);
@@ -46,7 +49,7 @@ class AudioSystem {
   std::map<std::filesystem::path, std::shared_ptr<SoundClip>> clips_;
   std::vector<AudioPlayer*> players_;
   Mixer mixer_;
-  std::unique_ptr<WavWriter> output_;
+  std::vector<std::shared_ptr<AudioSink>> sinks_;
 };
 
 }  // namespace fc::host

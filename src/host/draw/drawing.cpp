@@ -1,11 +1,12 @@
 // The drawing service: stands in for the engine's renderer wherever a frame has to exist as
 // pixels (captures, frames written for a person to look at). At the drawing slot, when a task
 // waits for the end of the frame or an output asked for the frame, it draws the background
-// (the first shown CameraBackground), every shown Shape through the main camera with the depth
-// buffer, then the shown, enabled image controls in attach order.
+// (the first shown CameraBackground: the camera picture, else its colour), every shown Shape
+// through the main camera with the depth buffer, then the shown, enabled image controls in
+// attach order.
 // Limits: flat colours, one fixed light, nearest-pixel images, no text, no transparency; images
 // are PNG files of the resource store. Depends on the rasteriser, the PNG reader, the world's
-// transforms, the main camera, the log.
+// transforms, the main camera, the camera picture (camera_picture.h), the log.
 #include "host/draw/drawing.h"
 
 #include <algorithm>
@@ -57,7 +58,7 @@ template <class T> std::vector<T*> shownComponents(World& world) {
 
 }  // namespace
 
-Drawing::Drawing(Host& host) : host_(host) {
+Drawing::Drawing(Host& host) : host_(host), camera_(std::make_shared<StillPicture>(*this)) {
   host.addHook(Host::Slot::Drawing, [this] { draw(); });
 }
 
@@ -93,7 +94,7 @@ void Drawing::drawBackground() {
   auto backgrounds = shownComponents<CameraBackground>(host_.world());
   if (backgrounds.empty()) return raster_->clear(Rgb{});
   const CameraBackground& background = *backgrounds.front();
-  const RgbImage* picture = background.image().empty() ? nullptr : image(background.image());
+  const RgbImage* picture = camera_->picture(background, host_.frame());
   if (picture) raster_->clear(*picture);
   else raster_->clear(rgb(background.colour()));
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/draw/camera_picture.h"
 #include "host/draw/png.h"
 #include "host/draw/raster.h"
 
@@ -19,7 +20,7 @@ class Host;
 
 class Drawing {
  public:
-  explicit Drawing(Host& host);            // hangs draw() into the drawing slot
+  explicit Drawing(Host& host);            // hangs draw() into the drawing slot; the still camera picture
   Drawing(const Drawing&) = delete;
   Drawing& operator=(const Drawing&) = delete;
 
@@ -32,6 +33,9 @@ class Drawing {
   // logged once per path.
   const RgbImage* image(std::string_view resourcePath);
 
+  // Where the picture behind a shown CameraBackground comes from, from the next drawn frame on.
+  void setCameraPicture(std::shared_ptr<CameraPicture> camera) { camera_ = std::move(camera); }
+
  private:
   void drawBackground();
   void drawShapes();
@@ -42,6 +46,7 @@ class Drawing {
   std::optional<std::uint64_t> drawnIn_;   // the frame whose drawing slot drew raster_
   std::uint64_t framesDrawn_ = 0;
   std::map<std::string, std::unique_ptr<RgbImage>, std::less<>> images_;
+  std::shared_ptr<CameraPicture> camera_;
   Mesh box_ = boxMesh(), sphere_ = sphereMesh(), quad_ = quadMesh();
 };
 

@@ -1,6 +1,7 @@
 // Frames for people to look at: stands in for watching the phone's screen. Every frame of a run
-// (`--frames-out DIR`), or those a script's `frame` lines ask for, is drawn by the drawing
-// service and written as a PNG file on this computer (not in the device folder).
+// goes to the frame sinks (PNG files in `--frames-out DIR` by default); those a script's `frame`
+// lines ask for are drawn by the drawing service and written as PNG files on this computer (not
+// in the device folder).
 // Limits: what the drawing service draws (no text). Depends on the drawing service, the PNG
 // writer, the log.
 #include "host/draw/frame_output.h"
@@ -18,24 +19,25 @@ namespace fc::host {
 FrameOutput::FrameOutput(Host& host) : host_(host) {
   host.service<Drawing>();
   host.addHook(Host::Slot::Input, [this] {
-    if (everyFrame_) host_.wantDrawing();
+    if (!sinks_.empty()) host_.wantDrawing();
   });
   host.addHook(Host::Slot::AfterFrame, [this] { afterFrame(); });
 }
 
-std::string FrameOutput::fileName(std::uint64_t frame) {
+std::string PngFolderSink::fileName(std::uint64_t frame) {
   char name[32];
   std::snprintf(name, sizeof name, "frame-%05llu.png", static_cast<unsigned long long>(frame));
   return name;
 }
 
-bool FrameOutput::writeDrawnFrame(const std::filesystem::path& file, std::string& error) {
-  const RgbImage* frame = host_.service<Drawing>().frameDrawnNow();
-  if (!frame) {
-    error = "no frame was drawn in frame " + std::to_string(host_.frame());
-    return false;
-  }
-  const std::vector<std::uint8_t> png = encodePng(*frame);
+bool PngFolderSink::write(const RgbImage& picture, std::uint64_t frame, std::string& error) {
+  if (WritePngFile(picture, folder_ / fileName(frame), error)) return true;
+  error += "; no more frames are written";
+  return false;
+}
+
+bool WritePngFile(const RgbImage& picture, const std::filesystem::path& file, std::string& error) {
+  const std::vector<std::uint8_t> png = encodePng(picture);
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   out.close();
@@ -44,12 +46,25 @@ bool FrameOutput::writeDrawnFrame(const std::filesystem::path& file, std::string
   return false;
 }
 
+bool FrameOutput::writeDrawnFrame(const std::filesystem::path& file, std::string& error) {
+  const RgbImage* frame = host_.service<Drawing>().frameDrawnNow();
+  if (!frame) {
+    error = "no frame was drawn in frame " + std::to_string(host_.frame());
+    return false;
+  }
+  return WritePngFile(*frame, file, error);
+}
+
 void FrameOutput::afterFrame() {
-  if (!everyFrame_) return;
-  std::string error;
-  if (writeDrawnFrame(folder_ / fileName(host_.frame()), error)) return;
-  host_.log().error(error + "; no more frames are written");
-  everyFrame_ = false;
+  // A sink added after this frame's input slot gets frames from the next one on.
+  const RgbImage* frame = sinks_.empty() ? nullptr : host_.service<Drawing>().frameDrawnNow();
+  if (!frame) return;
+  std::erase_if(sinks_, [&](const std::shared_ptr<FrameSink>& sink) {
+    std::string error;
+    if (sink->write(*frame, host_.frame(), error)) return false;
+    host_.log().error(error);
+    return true;
+  });
 }
 
 std::function<void(ScriptRun&, const ScriptCommand&)> ParseFrameCommand(const ScriptLine& line) {

@@ -1,4 +1,4 @@
-// Input fed by session scripts and tests (see input_state.h).
+// Input fed by session scripts, tests and input sources (see input_state.h).
 #include "host/input/input_state.h"
 
 #include <algorithm>
@@ -15,6 +15,7 @@ void InputState::keyDown(Key key) { keys_[index(key)].pendingDown = true; }
 void InputState::keyUp(Key key) { keys_[index(key)].pendingUp = true; }
 
 void InputState::beginFrame() {
+  for (std::size_t i = 0; i < sources_.size(); ++i) sources_[i]->poll(*this);
   for (auto& k : keys_) {
     k.pressed = k.pendingDown && !k.held;
     k.released = k.pendingUp && (k.held || k.pendingDown);

@@ -1,8 +1,11 @@
 #pragma once
-// Input as the session script feeds it: events arrive between frames and take effect at the
-// frame order's input slot, where "pressed" and "released" are worked out for that one frame.
+// Input as the session script and the input sources feed it: events arrive between frames (or
+// from the sources polled at the slot's start) and take effect at the frame order's input slot,
+// where "pressed" and "released" are worked out for that one frame.
+#include <memory>
 #include <vector>
 
+#include "host/input/input_source.h"
 #include "platform/input.h"
 
 namespace fc::host {
@@ -17,7 +20,10 @@ class InputState {
   void keyDown(Key key);
   void keyUp(Key key);
 
-  void beginFrame();                        // the input slot
+  // From the next frame on, `source` is polled at the start of every input slot.
+  void addSource(std::shared_ptr<InputSource> source) { sources_.push_back(std::move(source)); }
+
+  void beginFrame();                        // the input slot: polls the sources, then takes effect
 
   const std::vector<Touch>& touches() const { return touches_; }
   bool pointerHeld() const { return held_; }
@@ -31,6 +37,7 @@ class InputState {
   static std::size_t index(Key k) { return static_cast<std::size_t>(k); }
   struct KeyState { bool held = false, pressed = false, released = false, pendingDown = false, pendingUp = false; };
   struct PendingTouch { int fingerId; TouchPhase phase; Vec2 position; };
+  std::vector<std::shared_ptr<InputSource>> sources_;
   KeyState keys_[3];
   std::vector<PendingTouch> pendingTouches_;
   std::vector<Touch> touches_;

@@ -1,7 +1,7 @@
-// The simulated image tracker: stands in for the phone's image-recognition package. It does not
-// look at camera pictures; found and lost events come from a queue (the session script fills it)
-// and are raised in the frame's tracking step, in queue order, each checked against the target's
-// state so that found and lost alternate for every card target.
+// The image tracker: stands in for the phone's image-recognition package. It does not look at
+// camera pictures itself; found and lost events come from a queue (the session script and the
+// tracking sources fill it) and are raised in the frame's tracking step, in queue order, each
+// checked against the target's state so that found and lost alternate for every card target.
 // Limits: a target is named by its object name, which must be unique among the live card targets.
 // Depends on: the world (the live components), the host's tracking slot and its log.
 #include "host/tracking/tracking.h"
@@ -63,6 +63,7 @@ void Tracker::queue(TrackingEvent event, std::string targetName, std::string whe
 }
 
 void Tracker::raiseQueued() {
+  for (std::size_t i = 0; i < sources_.size(); ++i) sources_[i]->poll(*this);
   std::vector<Queued> due;
   due.swap(queue_);
   for (const Queued& queued : due) raiseOne(queued);

@@ -1,11 +1,14 @@
 #pragma once
-// The simulated image tracker: found and lost events queued between frames (by the session
-// script's `found NAME` and `lost NAME` lines) and raised in the next frame's tracking step, in
-// the order they were queued. Reached as Host::service<Tracker>().
+// The image tracker: found and lost events queued between frames (by the session script's
+// `found NAME` and `lost NAME` lines) or by the tracking sources polled at the tracking step, and
+// raised in that frame's tracking step, in the order they were queued. Reached as
+// Host::service<Tracker>().
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "host/tracking/tracking_source.h"
 #include "platform/tracking.h"
 
 namespace fc::host {
@@ -33,6 +36,8 @@ class Tracker {
   // failure reports ("cards.script:12"). Without `fail`, failures go to the log as errors.
   void queue(TrackingEvent event, std::string targetName, std::string where, Failure fail = {});
   std::size_t pending() const { return queue_.size(); }
+  // From the next frame on, `source` is polled at the start of every tracking step.
+  void addSource(std::shared_ptr<TrackingSource> source) { sources_.push_back(std::move(source)); }
 
  private:
   struct Queued {
@@ -47,6 +52,7 @@ class Tracker {
 
   Host& host_;
   std::vector<Queued> queue_;
+  std::vector<std::shared_ptr<TrackingSource>> sources_;
 };
 
 // Adds the session script's `found NAME` and `lost NAME` lines (tracking_script.cpp).
