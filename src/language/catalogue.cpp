@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/xml.h"
+
 namespace fc::catalogue {
 namespace {
 
@@ -21,11 +23,7 @@ std::optional<std::string_view> KeyOf(load::Direction language) {
 }
 
 bool Parse(pugi::xml_document& doc, const std::string& text, std::string& error) {
-  const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
-  if (parsed) return true;
-  error = std::string(kFileName) + ": not well-formed XML at byte " + std::to_string(parsed.offset) + ": " +
-          parsed.description();
-  return false;
+  return ParseXml(doc, text, kFileName, error);
 }
 
 Walk WalkSections(const pugi::xml_document& doc, std::string_view key, const std::optional<std::string>& card) {
@@ -36,7 +34,7 @@ Walk WalkSections(const pugi::xml_document& doc, std::string_view key, const std
     return walk;
   }
   int position = 0;
-  for (pugi::xml_node section : cards.children()) {
+  for (pugi::xml_node section : XmlChildren(cards)) {
     ++position;
     const pugi::xml_attribute sectionKey = section.attribute("key");
     if (!sectionKey) {

@@ -9,7 +9,7 @@ namespace {
 
 std::string childListText(const pugi::xml_node& node) {
   std::string text;
-  for (pugi::xml_node child : node.children()) text += XmlOuterText(child);
+  for (pugi::xml_node child : XmlChildren(node)) text += XmlOuterText(child);
   return text;
 }
 
@@ -25,12 +25,12 @@ bool load(pugi::xml_document& doc, std::string_view path) {
 std::string FilePath() { return AppDataPath() + std::string(kFileName); }
 
 bool WriteDefault(std::string_view path) {
-  pugi::xml_document doc;
-  doc.append_child("yuyan").append_child("kind").text().set(std::string(kDefaultKey).c_str());
-  std::string error;
-  if (SaveXmlFile(doc, path, error)) return true;
-  LogError(error);
-  return false;
+  const std::string text = "<?xml version=\"1.0\"?>\n<yuyan>\n  <kind>" + std::string(kDefaultKey) + "</kind>\n</yuyan>\n";
+  if (FileResult written = WriteText(path, text); !written) {
+    LogError(written.error);
+    return false;
+  }
+  return true;
 }
 
 std::optional<std::string> Read(std::string_view path, int position, bool chatty) {

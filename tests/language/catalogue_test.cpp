@@ -9,6 +9,7 @@
 #include "language/catalogue.h"
 #include "language/load.h"
 #include "language/preference_file.h"
+#include "platform/xml.h"
 #include "support/test_host.h"
 
 namespace fc {
@@ -133,6 +134,23 @@ TEST_F(CatalogueTest, ASectionWithoutKeyStopsTheWalkThereAfterTheKeyWasChosen) {
   l.ParseXmlChinese(kKeyless, "cat");
   EXPECT_EQ(l.languageKinds, "Riyu");
   EXPECT_TRUE(t.logged("LanguagePeizhi.xml: child 2 of languageCards has no key"));
+}
+
+TEST_F(CatalogueTest, CommentsAndProcessingInstructionsAreNoSectionsOnEitherRoute) {
+  const std::string text = "<?xml version=\"1.0\"?>\n<languageCards>\n  <!-- English first -->\n  <?editor x?>\n"
+                           "  <English key=\"English\"><!-- c --><cat>cat</cat></English>\n</languageCards>\n";
+  testing::WriteFile(t.assets() / "streaming/LanguagePeizhi.xml", text);
+  load& l = loader(false);
+  load::LanguageSel = load::Direction::English;
+  l.AnimalNaimal("cat", l.LanguagePath);
+  l.AnimalNaimalEng("cat", l.LanguagePath);
+  l.ParseXml(text, "cat");
+  EXPECT_EQ(l.languageKinds, "English");
+  EXPECT_EQ(t.logTexts(), std::vector<std::string>{});
+  pugi::xml_document doc;
+  std::string error;
+  ASSERT_TRUE(LoadXmlFile(doc, l.LanguagePath, error)) << error;
+  EXPECT_EQ(catalogue::WalkSections(doc, "English", "cat").found.size(), 1u);
 }
 
 TEST_F(CatalogueTest, CataloguesThatCannotBeReadStopTheLookupWithTheirReason) {

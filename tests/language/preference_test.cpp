@@ -5,12 +5,19 @@
 #include "language/language_select.h"
 #include "language/load.h"
 #include "platform/files.h"
+#include "platform/xml.h"
 #include "support/test_host.h"
 
 namespace fc {
 namespace {
 
 using Direction = load::Direction;
+
+std::string Utf16Le(std::string_view ascii) {
+  std::string bytes = "\xFF\xFE";
+  for (char c : ascii) bytes += {c, '\0'};
+  return bytes;
+}
 
 class PreferenceTest : public ::testing::Test {
  protected:
@@ -91,6 +98,9 @@ TEST_F(PreferenceTest, KeysOutsideTheTableAndBrokenFilesChangeNothing) {
       "<other><kind>yingyu</kind></other>",     // no yuyan element
       "<yuyan/>",                               // no child
       "",
+      "<yuyan><kind>yingyu</kind></yuyan><yuyan/>",           // two roots
+      "<yuyan><kind>yingyu</kind></yuyan>and text after it",
+      "\xEF\xBB\xBF\xEF\xBB\xBF<yuyan><kind>yingyu</kind></yuyan>",  // a doubled byte-order mark
   };
   for (const char* xml : files) {
     load::LanguageSel = Direction::Taiyu;
@@ -123,6 +133,71 @@ TEST_F(PreferenceTest, AWriteKeepsCommentsSoTheTextAroundThemStaysApart) {
   select->EnglishLaguage("deyu");
   EXPECT_NE(fileText().find("<!-- the user's choice -->"), std::string::npos) << fileText();
   EXPECT_EQ(storedKey(), "deyu");
+}
+
+TEST_F(PreferenceTest, AWriteBackKeepsTheFilesOwnFormattingSoItsSizeStaysThatOfTheFile) {
+  const std::string formatted = "<?xml version=\"1.0\"?>\n<yuyan>\n\t<!-- chosen -->\n\t<kind>riyu</kind>\n</yuyan>\n";
+  store(formatted);
+  startLoad();
+  EXPECT_EQ(fileText(), formatted);
+
+  std::string deep = "<yuyan><kind>riyu</kind>";
+  for (int i = 0; i < 250; ++i) deep += "<a>";
+  for (int i = 0; i < 250; ++i) deep += "</a>";
+  deep += "</yuyan>";
+  store(deep);
+  chooser()->EnglishLaguage("deyu");
+  EXPECT_LE(fileText().size(), deep.size());
+  EXPECT_EQ(storedKey(), "deyu");
+}
+
+TEST_F(PreferenceTest, AFileNestedTooDeepIsUnreadableWithOneErrorLineAndNeverRewritten) {
+  std::string deep = "<yuyan><kind>riyu</kind>";
+  for (int i = 0; i < 10000; ++i) deep += "<a>";
+  for (int i = 0; i < 10000; ++i) deep += "</a>";
+  deep += "</yuyan>";
+  store(deep);
+  load::LanguageSel = Direction::Taiyu;
+  startLoad();
+  LanguageSelect* select = chooser();
+  select->EnglishLaguage("deyu");
+  EXPECT_EQ(load::LanguageSel, Direction::Taiyu);
+  EXPECT_EQ(fileText(), deep);
+  EXPECT_TRUE(select->LanguageUi.activeSelf()) << "the selector stopped at the unreadable file";
+  const std::string line = path + ": unreadable: elements nested deeper than 256";
+  ASSERT_EQ(t.logTexts(), (std::vector<std::string>{line, line}));
+  EXPECT_TRUE(t.log()[0].error);
+}
+
+TEST_F(PreferenceTest, FilesInOtherEncodingsAreReadAndWrittenBackAsWellFormedUtf8) {
+  struct Case { const char* what; std::string bytes; Direction language; };
+  const Case cases[] = {
+      {"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><yuyan><kind>fayu</kind><n>caf\xE9</n></yuyan>", Direction::Fayu},
+      {"GBK", "<?xml version=\"1.0\" encoding=\"GBK\"?><yuyan><kind>riyu</kind><n>\xD6\xD0</n></yuyan>", Direction::Japan},
+      {"UTF-16LE with its mark", Utf16Le("<yuyan>deyu</yuyan>"), Direction::Deyu},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    load::LanguageSel = Direction::Taiyu;
+    store(c.bytes);
+    startLoad();
+    EXPECT_EQ(load::LanguageSel, c.language);
+    const std::string written = fileText();
+    EXPECT_EQ(written.find("encoding=\"ISO-8859-1\""), std::string::npos) << written;
+    EXPECT_EQ(written.find("encoding=\"GBK\""), std::string::npos) << written;
+    EXPECT_EQ(written.find('\0'), std::string::npos) << "written in UTF-8";
+    pugi::xml_document doc;
+    std::string error;
+    EXPECT_TRUE(ParseXml(doc, written, "written", error)) << error;
+  }
+  EXPECT_NE(fileText().find("<yuyan>deyu</yuyan>"), std::string::npos);
+}
+
+TEST_F(PreferenceTest, TheChildListLineShowsOnlyTheChildrenThatCount) {
+  store("<yuyan>\n  <!-- chosen -->\n  <?pi x?>\n  <kind>riyu</kind>\n  <other> <a/> </other>\n</yuyan>");
+  startLoad();
+  EXPECT_EQ(load::LanguageSel, Direction::Japan);
+  EXPECT_EQ(t.logTexts(), std::vector<std::string>{"<kind>riyu</kind><other><a/></other>"});
 }
 
 TEST_F(PreferenceTest, SelectorsStoreTheKeySwitchTheInterfaceAndWaitForTheNextLoad) {
