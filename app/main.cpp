@@ -64,6 +64,9 @@ void addRunCommand(CLI::App& app, RunFlags& f) {
   run->add_flag("--realtime", o.host.realtime, "Pace frames by the wall clock; hand over background work as it finishes");
   run->add_option("--wait-limit", o.host.waitLimitSeconds, "Longest real wait, in seconds, for background work at a frame start")->type_name("SECONDS")
       ->check(CLI::NonNegativeNumber)->capture_default_str();
+  run->add_option("--load-seconds", o.host.loadSeconds,
+                  "Spread each background scene load over at least SECONDS of the clock, so the loading read-out climbs")
+      ->type_name("SECONDS")->check(CLI::Range(0.0, 3600.0))->capture_default_str();
   run->add_option("--dump", o.dump, "Write the scene dump at the end of the run to FILE")->type_name("FILE");
   run->add_option("--frames-out", o.framesOut, "Write drawn frames into DIR as PNG files: every frame, or those the script's frame lines ask for")
       ->type_name("DIR");

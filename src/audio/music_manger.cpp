@@ -1,5 +1,7 @@
 #include "audio/music_manger.h"
 
+#include <algorithm>
+
 namespace fc {
 
 Ref<AudioPlayer> MusicManger::player;
@@ -26,6 +28,14 @@ void MusicManger::removeAfterClip(ScheduledDestroy& removal, GameObject carrier,
   else removal = DestroyAfter(carrier, clip.length());
 }
 
+// A carrier's pending removal follows whatever it plays now, so a later clip is never cut at an
+// earlier clip's end: a looping clip keeps its carrier, a one-shot one keeps it until it ends.
+void MusicManger::followPlaying(ScheduledDestroy& removal, const AudioPlayer& p) {
+  if (!removal.pending() || !p.clip()) return;
+  if (p.loop()) removal.cancel();
+  else removal.moveTo(std::max(0.0, p.clip()->length() - p.time()));
+}
+
 void MusicManger::Play(std::shared_ptr<SoundClip> clip, bool /*loop: the main player's looping is PlayResum's*/) {
   AudioPlayer& p = ensure(player, playerGo, "MusicPlayer", false);
   if (!clip) return;
@@ -36,6 +46,7 @@ void MusicManger::Play(std::shared_ptr<SoundClip> clip, bool /*loop: the main pl
     p.Play();
   }
   if (!p.isPlaying()) p.Play();
+  followPlaying(removeMain, p);
 }
 
 void MusicManger::PlayResum(std::shared_ptr<SoundClip> clip, bool loop) {
@@ -47,6 +58,7 @@ void MusicManger::PlayResum(std::shared_ptr<SoundClip> clip, bool loop) {
   p.setLoop(loop);
   p.Play();
   if (!loop && clip) removeAfterClip(removeMain, playerGo, *clip);
+  else followPlaying(removeMain, p);
 }
 
 void MusicManger::Play01(std::shared_ptr<SoundClip> clip, bool loop) {
@@ -58,6 +70,7 @@ void MusicManger::Play01(std::shared_ptr<SoundClip> clip, bool loop) {
   p.setLoop(loop);
   p.Play();
   if (!loop && clip) removeAfterClip(removeEffects, playerGo1, *clip);
+  else followPlaying(removeEffects, p);
 }
 
 void MusicManger::Play03(std::shared_ptr<SoundClip> clip, bool loop) {

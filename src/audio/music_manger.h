@@ -36,12 +36,13 @@ class MusicManger : public Component {
   static GameObject playerGo;              // carrier of the main player
   static GameObject playerGo1;             // carrier of the effects player
   static GameObject playerGo2;             // carrier of the background player
-  // The pending removal of each one-shot carrier; a later one-shot clip moves it to its own end.
+  // The pending removal of each one-shot carrier; every later play call moves it to its own end.
   static ScheduledDestroy removeMain;
   static ScheduledDestroy removeEffects;
 
   static AudioPlayer& ensure(Ref<AudioPlayer>& player, GameObject& carrier, const char* name, bool survive);
   static void removeAfterClip(ScheduledDestroy& removal, GameObject carrier, const SoundClip& clip);
+  static void followPlaying(ScheduledDestroy& removal, const AudioPlayer& p);
 };
 
 }  // namespace fc

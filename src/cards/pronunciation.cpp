@@ -83,8 +83,8 @@ Task Speak(std::function<std::string()> baseName, Detail detail) {
   co_await request->Wait();
   const bool chinese = language == load::Direction::Chinese;
   if (full && chinese) LogInfo(FormatNumber(request->downloadProgress()));
-  if (request->isNetworkError()) {
-    LogError(request->error());
+  if (request->isNetworkError() || (request->isDone() && !request->clip())) {
+    LogError(request->error());  // missing, or there but no audio: nothing new is heard
   } else if (full && chinese) {
     playChecked(*request);
   } else {

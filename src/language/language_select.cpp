@@ -2,6 +2,7 @@
 
 #include "language/preference_file.h"
 #include "platform/files.h"
+#include "platform/required.h"
 
 namespace fc {
 
@@ -20,8 +21,8 @@ void LanguageSelect::EnglishLaguage(std::string mm) { choose(mm, false); }
 void LanguageSelect::choose(const std::string& key, bool chinese) {
   if (!ModifyYuyanXmlInformation(LanguageKind, 0, key)) return;  // a failed write changes nothing else
   isChinese = chinese;
-  LanguageUi.setActive(false);
-  English.setActive(!chinese);
+  if (Required(*this, LanguageUi, "LanguageUi")) LanguageUi.setActive(false);
+  if (Required(*this, English, "English")) English.setActive(!chinese);
 }
 
 bool LanguageSelect::ModifyYuyanXmlInformation(const std::string& xmlFilePath, int scenename, const std::string& kind) {

@@ -1,7 +1,9 @@
 // The catalogue operations of `load` (see load.h and language/catalogue.h). They only locate the
 // card's entry; what lasts is the key of the current language's section, in languageKinds.
 // Failures stop the lookup with an error line and nothing else.
+#include <array>
 #include <memory>
+#include <string_view>
 
 #include "cards/move.h"
 #include "language/catalogue.h"
@@ -91,7 +93,15 @@ void load::describeCatalogue(Schema& s) {
   s.operation("AnimalNaimalEng", &load::animalNaimalEngShipped);
 }
 
+namespace {
+constexpr std::array<const char*, 20> kDirectionNames{
+    "Chinese", "English", "Japan", "Alabai", "Deyu", "Fayu", "Eyu", "Yinduyu", "Xibanya", "Putaoyayu",
+    "Wukelanyu", "Hanyu", "XibolaiWen", "Yuenanyu", "Tuerqiyu", "Malaiyu", "Yinniyu", "Taiyu", "Bosiyu", "Jiekeyu"};
+}  // namespace
+
 void load::DumpState(StateWriter& w) const {
+  const auto selected = static_cast<std::size_t>(LanguageSel);
+  w.write("LanguageSel", std::string_view(selected < kDirectionNames.size() ? kDirectionNames[selected] : "?"));
   w.write("languageKinds", languageKinds);
   w.write("LanguagePath", LanguagePath);
 }

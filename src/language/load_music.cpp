@@ -4,6 +4,7 @@
 
 #include "language/pack_install.h"
 #include "platform/http.h"
+#include "platform/required.h"
 #include "platform/settings.h"
 #include "platform/zip.h"
 
@@ -24,7 +25,7 @@ void LoadMusic::DoadLanguage(std::string name) {
     return;
   }
   StartTask(Wait_LoadDown(yinyue, server + pack::UrlPart(name) + ".zip"));
-  UILoadGame.setActive(true);
+  if (Required(*this, UILoadGame, "UILoadGame")) UILoadGame.setActive(true);
 }
 
 // The request goes with the task's frame on every way out, an early stop included, since the

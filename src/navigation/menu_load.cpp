@@ -3,9 +3,11 @@
 #include "audio/music_manger.h"
 #include "navigation/product_page.h"
 #include "platform/android.h"
+#include "platform/required.h"
 
 namespace fc {
 
+// A screen without backMusic is a quiet one: the music of the screen before it stops.
 void MenuLoad::OnCreate() { MusicManger::Play03(backMusic, true); }
 
 void MenuLoad::OnFrame() {
@@ -20,7 +22,8 @@ void MenuLoad::OnFrame() {
 }
 
 void MenuLoad::Loading(std::string zz) {
-  loadImage.setActive(true);
+  if (Required(*this, loadImage, "loadImage")) loadImage.setActive(true);
+  Required(*this, jinduText, "jinduText");  // said once here: the read-out would skip it every frame
   if (UILoadGame.size() > 1) UILoadGame[1].setActive(true);
   else LogError("MenuLoad: UILoadGame has no panel at index 1");
   StartTask(loadScene(std::move(zz)));
@@ -40,6 +43,7 @@ void MenuLoad::StopMusic() {
     MusicManger::Stop2();
     isOn = false;
   } else {
+    Required(*this, backMusic, "backMusic");  // the music button then turns nothing on
     MusicManger::Play03(backMusic, true);
     isOn = true;
   }

@@ -2,11 +2,12 @@
 
 #include <string>
 
+#include "platform/required.h"
+
 namespace fc {
 
 void ActiveOrUnactive::setShown(GameObject panel, const char* field, bool shown) const {
-  if (panel) panel.setActive(shown);
-  else LogError("ActiveOrUnactive on " + gameObject().name() + ": " + field + " is not set");
+  if (Required(*this, panel, field)) panel.setActive(shown);
 }
 
 void ActiveOrUnactive::OpenVR() {

@@ -1,11 +1,13 @@
 #include "screens/remove_image.h"
 
+#include "platform/required.h"
+
 namespace fc {
 
 void RemoveImage::OnFirstFrame() {
   // Said once here rather than every frame; a missing target then simply never counts as seen.
-  if (!ModelOfAugmenter) LogError("RemoveImage on " + gameObject().name() + ": ModelOfAugmenter is not set");
-  if (!ImageTarget) LogError("RemoveImage on " + gameObject().name() + ": ImageTarget is not set");
+  Required(*this, ModelOfAugmenter, "ModelOfAugmenter");
+  Required(*this, ImageTarget, "ImageTarget");
   ModelOfAugmenter.setActive(false);
 }
 

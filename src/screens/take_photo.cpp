@@ -3,6 +3,7 @@
 #include "audio/music_manger.h"
 #include "platform/android.h"
 #include "platform/files.h"
+#include "platform/required.h"
 #include "platform/screen.h"
 #include "platform/ui.h"
 
@@ -25,6 +26,7 @@ bool taken(const std::string& path) { return FileExists(path) || DirectoryExists
 }  // namespace
 
 void TakePhoto::OnClick() {
+  Required(*this, clip, "clip");
   MusicManger::Play(clip, false);
   StartTask(getTexture2d());
 }
@@ -55,8 +57,8 @@ Task TakePhoto::getTexture2d() {
 void TakePhoto::showPreview(std::shared_ptr<Texture2D> texture) const {
   texture->Compress(true);
   texture->Apply();
-  if (image) image->setMainTexture(std::move(texture));
-  photo.setActive(true);
+  if (Required(*this, image, "image")) image->setMainTexture(std::move(texture));
+  if (Required(*this, photo, "photo")) photo.setActive(true);
 }
 
 void TakePhoto::saveToGallery(const Bytes& png, const std::string& name) {
@@ -65,8 +67,9 @@ void TakePhoto::saveToGallery(const Bytes& png, const std::string& name) {
     if (FileResult made = CreateDirectory(destination); !made) return LogError(made.error);
   }
   destination = FreePath(destination, name);
+  // Path_save names a photo only once it exists: a failed write leaves the earlier one.
+  if (FileResult written = WriteFile(destination, png.data(), png.size()); !written) return LogError(written.error);
   Path_save = destination;
-  if (FileResult written = WriteFile(Path_save, png.data(), png.size()); !written) return LogError(written.error);
   LogInfo(Path_save);
   ScanFile({Path_save});
 }

@@ -1,18 +1,20 @@
 #include "screens/ui_move.h"
 
+#include "platform/required.h"
+
 namespace fc {
 
-void UiMove::ActiveOrNot(GameObject obj) { obj.setActive(!obj.activeSelf()); }
+void UiMove::ActiveOrNot(GameObject obj) {
+  if (Required(*this, obj, "ActiveOrNot's object")) obj.setActive(!obj.activeSelf());
+}
 
 void UiMove::UnActive(GameObject obj) {
-  if (obj.activeSelf()) obj.setActive(false);
+  if (Required(*this, obj, "UnActive's object") && obj.activeSelf()) obj.setActive(false);
 }
 
 void UiMove::ActiveArVr(GameObject VrPlan) {
-  if (!VRGame) {
-    LogError("UiMove on " + gameObject().name() + ": VRGame is not set");
-    return;
-  }
+  if (!Required(*this, VRGame, "VRGame")) return;
+  Required(*this, VrPlan, "ActiveArVr's panel");
   if (!VRGame.activeSelf()) {
     VrPlan.setActive(true);
     VRGame.setActive(true);

@@ -89,6 +89,38 @@ TEST_F(MusicMangerTest, AOneShotCarrierStaysUntilTheLastOneShotClipHasEnded) {
   EXPECT_NE(MusicManger::player1.gameObject(), first);
 }
 
+// Every later play call on a carrier with a pending removal moves it: a one-shot clip to its own
+// end, a looping one cancels it.
+TEST_F(MusicMangerTest, ALaterPlayCallIsNeverCutAtAnEarlierClipsEnd) {
+  struct Case {
+    const char* name;
+    void (*first)(std::shared_ptr<SoundClip>, bool);
+    void (*later)(std::shared_ptr<SoundClip>, bool);
+    bool laterLoops;
+    Ref<AudioPlayer>* player;
+  };
+  const Case cases[] = {
+      {"PlayResum then a longer Play", MusicManger::PlayResum, MusicManger::Play, false, &MusicManger::player},
+      {"PlayResum then a looping PlayResum", MusicManger::PlayResum, MusicManger::PlayResum, true, &MusicManger::player},
+      {"Play01 then a looping Play01", MusicManger::Play01, MusicManger::Play01, true, &MusicManger::player1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MusicManger::ResetForTests();
+    c.first(two, false);
+    GameObject carrier = c.player->gameObject();
+    seconds(1);
+    c.later(c.laterLoops ? music : three, c.laterLoops);
+    seconds(1.5);  // 2.5 s: past the first clip's end
+    ASSERT_TRUE(carrier.alive());
+    EXPECT_TRUE((*c.player)->isPlaying());
+    seconds(2);  // 4.5 s: a one-shot three-second clip started at 1 s has ended
+    EXPECT_EQ(carrier.alive(), c.laterLoops);
+    Destroy(carrier);
+    t.step(1);
+  }
+}
+
 TEST_F(MusicMangerTest, PlayResumRemovesItsOwnCarrierNeverTheMenuMusic) {
   MusicManger::Play03(music, true);
   MusicManger::PlayResum(two, false);

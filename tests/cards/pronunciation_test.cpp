@@ -111,7 +111,7 @@ TEST_F(PronunciationTest, APackLanguageWithoutItsPackLogsOneErrorAndPlaysNothing
   EXPECT_EQ(cat()->runningTasks(), 0u);
 }
 
-TEST_F(PronunciationTest, AFileThatIsNoAudioOfItsFormatPlaysNothingAndKeepsTheOldClip) {
+TEST_F(PronunciationTest, AFileThatIsNoAudioOfItsFormatPlaysNothingKeepsTheOldClipAndSaysWhy) {
   packFile("speech.wav", "/Language/riyu01/cat.wav");
   packFile("speech.ogg", "/Language/riyu01/dog.wav");  // Ogg bytes where WAV belongs
   speak("cat", D::Japan);
@@ -119,7 +119,10 @@ TEST_F(PronunciationTest, AFileThatIsNoAudioOfItsFormatPlaysNothingAndKeepsTheOl
   speak("dog", D::Japan);
   t.step(2);
   EXPECT_EQ(mainPlayer(), url("/Language/riyu01/cat.wav") + " playing");
-  EXPECT_EQ(errors(), 0u);
+  ASSERT_EQ(errors(), 1u);
+  const std::string& said = t.log().back().text;
+  EXPECT_NE(said.find("/Language/riyu01/dog.wav"), std::string::npos) << said;
+  EXPECT_NE(said.find("not WAV"), std::string::npos) << "the decoder's reason: " << said;
   EXPECT_EQ(cat()->runningTasks(), 0u);
 }
 

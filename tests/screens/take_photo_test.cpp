@@ -206,6 +206,7 @@ TEST_F(TakePhotoTest, AFailedGalleryWriteKeepsThePreviewAndScansNothing) {
     EXPECT_TRUE(preview());
     EXPECT_TRUE(android().scans().empty());
     EXPECT_FALSE(FileExists(kGallery + "/image5973.png"));
+    EXPECT_TRUE(TakePhoto::Path_save.empty() || FileExists(TakePhoto::Path_save)) << "names no photo: " << TakePhoto::Path_save;
     ASSERT_GT(t.log().size(), lines);
     EXPECT_TRUE(t.log().back().error);
     EXPECT_NE(t.log().back().text.find(std::string(host::Device::kFaultReason)), std::string::npos) << t.log().back().text;

@@ -37,6 +37,7 @@ struct HostConfig {
   LocalDateTime clockStart{2026, 1, 1, 9, 0, 0};
   bool realtime = false;                    // pace frames by the wall clock
   double waitLimitSeconds = 10;             // bound on the frame-start wait for background work
+  double loadSeconds = 0;                   // a background scene load lasts at least this long
   std::filesystem::path logFile;            // empty: stderr only
   bool logToStderr = true;
 };

@@ -42,6 +42,16 @@ std::unique_ptr<Component> MakeComponent(std::string_view typeName) {
 
 bool IsRegisteredType(std::string_view typeName) { return registry().factories.contains(typeName); }
 
+bool HasOperation(std::string_view typeName, std::string_view operation) {
+  std::unique_ptr<Component> probe = MakeComponent(typeName);
+  if (!probe) return false;
+  Schema schema;
+  probe->Describe(schema);
+  for (const auto& op : schema.operations())
+    if (op.name == operation) return true;
+  return false;
+}
+
 std::string TypeNameOf(const std::type_info& type) {
   auto& r = registry();
   auto it = r.names.find(std::type_index(type));

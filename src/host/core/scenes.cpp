@@ -90,7 +90,13 @@ void setFields(const Built& b, const SceneContext& context, const std::string& s
     if (!desc.onClick.empty()) {
       auto* button = dynamic_cast<Button*>(&component);
       if (!button) throw SceneFileError(where + ": only a Button takes onClick bindings");
-      for (const auto& b2 : desc.onClick) button->addBinding({b2.object, b2.component, b2.operation, b2.argument});
+      for (const auto& b2 : desc.onClick) {
+        // Checked here, as script call lines are, so a mistyped binding fails at load, not at a click.
+        if (!IsRegisteredType(b2.component)) throw SceneFileError(where + ": onClick names unknown component type '" + b2.component + "'");
+        if (!HasOperation(b2.component, b2.operation))
+          throw SceneFileError(where + ": onClick: " + b2.component + " has no operation '" + b2.operation + "'");
+        button->addBinding({b2.object, b2.component, b2.operation, b2.argument});
+      }
     }
   }
 }
@@ -120,24 +126,37 @@ std::vector<GameObject> BuildObjects(Host& host, const std::vector<ObjectDesc>& 
 }
 
 // A scene parsed on a worker thread; it takes over at the switch slot once loaded and released.
+// With a load time set, the work is spread over it on the virtual clock, so progress climbs in
+// proportion to the time passed (never to its end before the parse is handed over).
 class BackgroundSceneLoad : public SceneLoad {
  public:
-  explicit BackgroundSceneLoad(Scenes& scenes) : scenes_(scenes) {}
+  BackgroundSceneLoad(Scenes& scenes, const Host& host)
+      : scenes_(scenes), host_(host), startedAt_(host.time()), seconds_(host.config().loadSeconds) {}
   float progress() const override {
-    float p = done_ ? 1.0f : loaded_ ? 0.9f : 0.0f;
+    float p = done_ ? 1.0f : 0.9f * workDone();
     if (auto hold = scenes_.testHold(); hold && !done_) p = std::min(p, *hold);
     return p;
   }
   bool isDone() const override { return done_; }
   void setHold(bool hold) override { hold_ = hold; }
-  bool readyToSwitch() const { return loaded_ && !hold_ && !done_ && !scenes_.testHold(); }
+  bool readyToSwitch() const { return loaded_ && workDone() >= 1.0f && !hold_ && !done_ && !scenes_.testHold(); }
 
   Scenes& scenes_;
+  const Host& host_;
+  double startedAt_;
+  double seconds_;
   std::optional<SceneDesc> desc;
   std::string error;
   bool loaded_ = false;
   bool hold_ = false;
   bool done_ = false;
+
+ private:
+  float workDone() const {
+    if (seconds_ <= 0) return loaded_ ? 1.0f : 0.0f;
+    const float paced = static_cast<float>(std::min(1.0, (host_.time() - startedAt_) / seconds_));
+    return loaded_ ? paced : std::min(paced, 0.99f);
+  }
 };
 
 Scenes::Scenes(Host& host, std::filesystem::path folder) : host_(host), folder_(std::move(folder)) {}
@@ -189,7 +208,7 @@ std::shared_ptr<SceneLoad> Scenes::loadInBackground(std::string_view name) {
     host_.log().error("no scene named " + std::string(name));
     return nullptr;
   }
-  auto load = std::make_shared<BackgroundSceneLoad>(*this);
+  auto load = std::make_shared<BackgroundSceneLoad>(*this, host_);
   auto result = std::make_shared<std::pair<std::optional<SceneDesc>, std::string>>();
   std::string sceneName(name);
   auto job = std::make_shared<ThreadJob>(

@@ -146,15 +146,6 @@ Apply parseClick(const ScriptLine& line) {
 }
 
 // Asks a fresh component of the type for its schema; components do nothing until attached.
-bool hasOperation(const std::string& type, const std::string& operation) {
-  auto probe = MakeComponent(type);
-  Schema schema;
-  probe->Describe(schema);
-  for (const auto& op : schema.operations())
-    if (op.name == operation) return true;
-  return false;
-}
-
 Component* componentOfType(GameObject object, const std::string& type) {
   for (Component* c : object.components())
     if (c->typeName() == type) return c;
@@ -173,7 +164,7 @@ Apply parseCall(const ScriptLine& line) {
   if (dot == std::string::npos || dot == 0 || dot + 1 == target.size()) throw ScriptError(kUsage);
   std::string type = target.substr(0, dot), operation = target.substr(dot + 1);
   if (!IsRegisteredType(type)) throw ScriptError("unknown component type '" + type + "'");
-  if (!hasOperation(type, operation)) throw ScriptError(type + " has no operation '" + operation + "'");
+  if (!HasOperation(type, operation)) throw ScriptError(type + " has no operation '" + operation + "'");
   SceneValue value = argument.empty() ? SceneValue{} : SceneValue{argument};
   return atTaps([path, type, operation, value](ScriptRun& run, const std::string& where) {
     GameObject object = FindByPath(run.host().world().allRoots(), path);

@@ -4,7 +4,10 @@
 #include <chrono>
 #include <thread>
 
+#include <algorithm>
+
 #include "host/core/background.h"
+#include "host/core/scene_file.h"
 #include "platform/engine.h"
 #include "support/test_host.h"
 
@@ -54,6 +57,43 @@ TEST_F(SceneLoadTest, TestsCanHoldProgressAtAFraction) {
   t.host().scenes().holdProgressAt(std::nullopt);
   t.step();
   EXPECT_TRUE(load->isDone());
+}
+
+TEST(PacedSceneLoad, ProgressClimbsWithTheLoadTimeAndTheSceneTakesOverAtItsEnd) {
+  testing::TestHost t;
+  t.config().loadSeconds = 1;
+  t.writeScene("Menu", R"({"objects":[{"name":"menu"}]})");
+  t.writeScene("Cards", R"({"objects":[{"name":"cards"}]})");
+  t.loadScene("Menu");
+  auto load = LoadSceneInBackground("Cards");
+  std::vector<float> seen;
+  for (int frame = 0; frame < 70 && !load->isDone(); ++frame) {
+    t.step();
+    seen.push_back(load->progress());
+  }
+  ASSERT_TRUE(load->isDone());
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_NEAR(seen[29], 0.45f, 0.02f) << "half the load time, half the way to 90%";
+  EXPECT_EQ(seen.size(), 60u) << "takes over once the load time has passed";
+}
+
+TEST_F(SceneLoadTest, AButtonBindingToAnOperationThatDoesNotExistFailsTheSceneAtLoad) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"("component": "MenuLoad", "operation": "Lodaing")", "MenuLoad has no operation 'Lodaing'"},
+      {R"("component": "NoSuchThing", "operation": "Loading")", "unknown component type 'NoSuchThing'"},
+  };
+  for (const auto& [binding, said] : cases) {
+    SCOPED_TRACE(binding);
+    t.writeScene("Bad", std::string(R"({"objects":[{"name":"b", "components":[{"type":"Button",
+        "onClick":[{"object":"b", )") + binding + "}]}]}]}");
+    try {
+      t.loadScene("Bad");
+      ADD_FAILURE() << "loaded";
+    } catch (const host::SceneFileError& e) {
+      EXPECT_NE(std::string(e.what()).find(said), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).rfind("scene Bad", 0), 0u) << e.what();
+    }
+  }
 }
 
 TEST_F(SceneLoadTest, AnUnknownSceneStartsNoLoad) {
