@@ -1,0 +1,160 @@
+// Drawing the evaluation pictures (card_clips.h): backgrounds, cards through a pinhole camera, and
+// what a phone camera does to a picture. Depends on OpenCV's imgproc.
+#include "evalset/card_clips.h"
+
+#include <cmath>
+#include <numbers>
+
+#include <opencv2/imgproc.hpp>
+
+namespace fc::evalset {
+namespace {
+
+double radians(double degrees) { return degrees * std::numbers::pi / 180; }
+
+void clutter(cv::Mat& picture, cv::RNG& rng, int count) {
+  for (int i = 0; i < count; ++i) {
+    const cv::Point at(rng.uniform(0, kWidth), rng.uniform(0, kHeight));
+    const cv::Scalar colour(rng.uniform(30, 230), rng.uniform(30, 230), rng.uniform(30, 230));
+    const int size = rng.uniform(6, 50);
+    if (rng.uniform(0, 3) == 0) cv::circle(picture, at, size, colour, cv::FILLED, cv::LINE_AA);
+    else if (rng.uniform(0, 2) == 0) cv::rectangle(picture, cv::Rect(at, cv::Size(size, size / 2 + 4)), colour, cv::FILLED);
+    else cv::putText(picture, "abc", at, cv::FONT_HERSHEY_SIMPLEX, size / 40.0 + 0.3, colour, 2, cv::LINE_AA);
+  }
+}
+
+cv::Mat wood(cv::RNG& rng) {
+  cv::Mat out(kHeight, kWidth, CV_8UC3);
+  const double phase = rng.uniform(0.0, 6.0), freq = rng.uniform(0.03, 0.08);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const double grain = 0.5 + 0.5 * std::sin(y * freq + 3 * std::sin(x * 0.01 + phase) + phase);
+      out.at<cv::Vec3b>(y, x) = cv::Vec3b(static_cast<uchar>(40 + 30 * grain), static_cast<uchar>(70 + 45 * grain),
+                                          static_cast<uchar>(110 + 60 * grain));
+    }
+  return out;
+}
+
+cv::Mat room(cv::RNG& rng) {
+  cv::Mat out(kHeight, kWidth, CV_8UC3, cv::Scalar(rng.uniform(150, 220), rng.uniform(160, 220), rng.uniform(170, 230)));
+  for (int shelf = 0; shelf < 3; ++shelf) {
+    const int y = 60 + shelf * 140 + rng.uniform(-10, 10);
+    cv::rectangle(out, cv::Rect(0, y + 80, kWidth, 12), cv::Scalar(40, 70, 100), cv::FILLED);
+    for (int x = rng.uniform(0, 40); x < kWidth;) {  // books standing on the shelf
+      const int w = rng.uniform(10, 28), h = rng.uniform(50, 80);
+      cv::rectangle(out, cv::Rect(x, y + 80 - h, w, h), cv::Scalar(rng.uniform(20, 200), rng.uniform(20, 200), rng.uniform(20, 200)),
+                    cv::FILLED);
+      x += w + rng.uniform(0, 30);
+    }
+  }
+  return out;
+}
+
+cv::Mat carpet(cv::RNG& rng) {
+  cv::Mat noise(kHeight / 4, kWidth / 4, CV_8UC3), out;
+  rng.fill(noise, cv::RNG::UNIFORM, cv::Scalar(60, 40, 90), cv::Scalar(120, 90, 170));
+  cv::resize(noise, out, cv::Size(kWidth, kHeight), 0, 0, cv::INTER_CUBIC);
+  return out;
+}
+
+// A hand: a palm and four fingers in a skin tone, reaching in over the card from its right.
+void hand(cv::Mat& picture, const std::array<cv::Point2f, 4>& corners, double share) {
+  const cv::Point2f right = (corners[1] + corners[2]) * 0.5f, left = (corners[0] + corners[3]) * 0.5f;
+  const cv::Point2f across = left - right;
+  const float height = static_cast<float>(cv::norm(corners[2] - corners[1]));
+  const cv::Point2f reach = right + across * static_cast<float>(share);  // the fingertips' line
+  const cv::Scalar skin(120, 160, 215);
+  const cv::Point2f dir = across * (1.0f / static_cast<float>(cv::norm(across)));
+  const cv::Point2f side(-dir.y, dir.x);
+  std::vector<cv::Point> palm;
+  for (cv::Point2f p : {reach - side * height * 0.5f, reach + side * height * 0.5f, right + side * height * 0.5f - dir * 200.f,
+                        right - side * height * 0.5f - dir * 200.f})
+    palm.emplace_back(p);
+  cv::fillConvexPoly(picture, palm, skin, cv::LINE_AA);
+  for (int f = 0; f < 4; ++f) {
+    const cv::Point2f base = reach + side * height * (-0.36f + 0.24f * f);
+    cv::line(picture, base, base + dir * height * 0.12f, skin, static_cast<int>(height * 0.16f) + 1, cv::LINE_AA);
+  }
+}
+
+void spoil(cv::Mat& picture, const Spoil& s, cv::RNG& rng) {
+  if (s.blur >= 1) {
+    const int size = static_cast<int>(std::ceil(s.blur)) | 1;
+    cv::Mat kernel = cv::Mat::zeros(size, size, CV_32F);
+    const cv::Point2f c(size / 2.0f, size / 2.0f), d(std::cos(radians(s.blurAngle)) * size / 2, std::sin(radians(s.blurAngle)) * size / 2);
+    cv::line(kernel, c - d, c + d, cv::Scalar(1), 1, cv::LINE_AA);
+    kernel /= cv::sum(kernel)[0];
+    cv::filter2D(picture, picture, -1, kernel);
+  }
+  cv::Mat f;
+  picture.convertTo(f, CV_32FC3, s.gain, s.bias);
+  cv::multiply(f, cv::Scalar(s.tint[0], s.tint[1], s.tint[2]), f);
+  if (s.noise > 0) {
+    cv::Mat n(f.size(), CV_32FC3);
+    rng.fill(n, cv::RNG::NORMAL, 0, s.noise);
+    f += n;
+  }
+  f.convertTo(picture, CV_8UC3);
+}
+
+}  // namespace
+
+cv::Matx33d CameraMatrix() {
+  const double f = kHeight / 2.0 / std::tan(radians(kFieldOfView / 2));
+  return {f, 0, (kWidth - 1) / 2.0, 0, f, (kHeight - 1) / 2.0, 0, 0, 1};
+}
+
+cv::Mat Background(int kind, int seed) {
+  cv::RNG rng(static_cast<std::uint64_t>(seed) * 7919 + 17);
+  cv::Mat out = kind == 0 ? wood(rng) : kind == 1 ? room(rng) : carpet(rng);
+  clutter(out, rng, 25);
+  return out;
+}
+
+std::array<cv::Point2f, 4> CornersOf(const Placement& p, cv::Size artSize) {
+  const cv::Matx33d k = CameraMatrix();
+  const double w = 1, h = static_cast<double>(artSize.height) / artSize.width;
+  const double depth = k(0, 0) * std::sqrt(w * h / (p.area * kWidth * kHeight));
+  const double ct = std::cos(radians(p.tilt)), st = std::sin(radians(p.tilt));
+  const double cr = std::cos(radians(p.roll)), sr = std::sin(radians(p.roll));
+  const cv::Matx33d tilt(1, 0, 0, 0, ct, -st, 0, st, ct), roll(cr, -sr, 0, sr, cr, 0, 0, 0, 1);
+  const cv::Vec3d centre((p.centre.x - k(0, 2)) * depth / k(0, 0), (p.centre.y - k(1, 2)) * depth / k(1, 1), depth);
+  std::array<cv::Point2f, 4> out;
+  const cv::Vec3d model[4] = {{-w / 2, -h / 2, 0}, {w / 2, -h / 2, 0}, {w / 2, h / 2, 0}, {-w / 2, h / 2, 0}};
+  for (int i = 0; i < 4; ++i) {
+    const cv::Vec3d v = k * (roll * (tilt * model[i]) + centre);
+    out[i] = cv::Point2f(static_cast<float>(v[0] / v[2]), static_cast<float>(v[1] / v[2]));
+  }
+  return out;
+}
+
+Frame Compose(const cv::Mat& background, const std::vector<cv::Mat>& art, const std::vector<Placement>& placements,
+              const Spoil& s, int seed) {
+  Frame frame;
+  frame.picture = background.clone();
+  cv::RNG rng(static_cast<std::uint64_t>(seed) * 104729 + 3);
+  const cv::Rect2f inside(0, 0, kWidth, kHeight);
+  for (const Placement& p : placements) {
+    TruthCard truth{p.card, CornersOf(p, art[p.card].size())};
+    const std::vector<cv::Point2f> to(truth.corners.begin(), truth.corners.end());
+    // Shrunk first with area averaging, as a lens and sensor would, so small cards do not alias.
+    const double shrink = std::min(1.0, std::sqrt(cv::contourArea(to) / art[p.card].size().area()) * 1.5);
+    cv::Mat card;
+    cv::resize(art[p.card], card, cv::Size(), shrink, shrink, cv::INTER_AREA);
+    const float w = static_cast<float>(card.cols), h = static_cast<float>(card.rows);
+    const std::vector<cv::Point2f> from{{-0.5f, -0.5f}, {w - 0.5f, -0.5f}, {w - 0.5f, h - 0.5f}, {-0.5f, h - 0.5f}};
+    const cv::Mat homography = cv::getPerspectiveTransform(from, to);
+    cv::warpPerspective(card, frame.picture, homography, frame.picture.size(), cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
+    int corners = 0;
+    for (const auto& c : truth.corners) corners += inside.contains(c) ? 1 : 0;
+    truth.whole = corners == 4;
+    const cv::Rect2f box = cv::boundingRect(std::vector<cv::Point2f>(truth.corners.begin(), truth.corners.end()));
+    truth.inView = (box & inside).area() > 0;
+    if (p.hand > 0) hand(frame.picture, truth.corners, p.hand);
+    frame.truth.push_back(truth);
+  }
+  spoil(frame.picture, s, rng);
+  return frame;
+}
+
+}  // namespace fc::evalset

@@ -1,0 +1,71 @@
+#pragma once
+// The evaluation set: short camera clips made from the card art, with ground truth. Each clip
+// puts cards into a made-up but real-looking scene (a wooden table, a room wall with shelves, a
+// carpet, with clutter) through a pinhole camera, then spoils the picture as a phone camera does
+// (motion blur, sensor noise, exposure and colour shifts, a hand over the card). Everything is
+// drawn from a seed, so a clip is the same on every run and machine.
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+namespace fc::evalset {
+
+constexpr int kWidth = 640, kHeight = 480;
+constexpr double kFieldOfView = 60;          // vertical, degrees: the camera's focal length
+
+// How one card sits in one picture.
+struct Placement {
+  int card = 0;                              // index into the card art
+  double area = 0.15;                        // of the picture, for the card seen square on
+  double tilt = 0;                           // degrees, about the card's horizontal axis
+  double roll = 0;                           // degrees, in the picture's plane
+  cv::Point2d centre{kWidth / 2.0, kHeight / 2.0};
+  double hand = 0;                           // share of the card a hand covers (0 to 0.4)
+};
+
+struct Spoil {
+  double blur = 0;                           // motion blur length, pixels
+  double blurAngle = 0;                      // degrees
+  double noise = 2;                          // sensor noise, standard deviation in grey levels
+  double gain = 1, bias = 0;                 // exposure: pixel * gain + bias
+  cv::Scalar tint{1, 1, 1};                  // colour shift, per channel (B, G, R)
+};
+
+struct TruthCard {
+  int card = 0;
+  std::array<cv::Point2f, 4> corners;        // top left, top right, bottom right, bottom left
+  bool whole = false;                        // every corner inside the picture
+  bool inView = false;                       // some of the card inside the picture
+};
+
+struct Frame {
+  cv::Mat picture;                           // BGR, kWidth x kHeight
+  std::vector<TruthCard> truth;
+};
+
+struct Clip {
+  std::string condition;                     // "tilt 50", "scale 3%", "card-free", ...
+  std::function<Frame(int index)> frame;     // draws frame `index` on demand
+  int frames = 0;
+};
+
+// The camera matrix the clips are drawn with.
+cv::Matx33d CameraMatrix();
+
+// A scene background: 0 wooden table, 1 room wall with shelves, 2 carpet; `seed` varies it.
+cv::Mat Background(int kind, int seed);
+
+// Draws one picture: `cards` (BGR art) placed on `background`, then spoiled.
+Frame Compose(const cv::Mat& background, const std::vector<cv::Mat>& art, const std::vector<Placement>& placements,
+              const Spoil& spoil, int seed);
+
+// The corners of a card placed so, for art of the given size.
+std::array<cv::Point2f, 4> CornersOf(const Placement& placement, cv::Size artSize);
+
+// The full set, per condition; `scale` stretches every clip's length (1: the benchmark's set).
+std::vector<Clip> EvaluationSet(const std::vector<cv::Mat>& art, double scale);
+
+}  // namespace fc::evalset

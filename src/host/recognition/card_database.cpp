@@ -1,0 +1,165 @@
+// Reading and writing the card database file (layout in card_database.h) and preparing a scene's
+// cards from it and from their images. Reading checks every count and position against the
+// file's size and the image, so a damaged or hostile file is refused, never trusted.
+// Depends on OpenCV's core for the descriptor matrices.
+#include "host/recognition/card_database.h"
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+namespace fc::host {
+namespace {
+
+constexpr char kMagic[8] = {'F', 'C', 'C', 'A', 'R', 'D', 'S', '1'};
+constexpr std::uint32_t kMostCards = 1000;
+constexpr std::uint32_t kLargestSide = 4096;
+constexpr int kDescriptorBytes = 32;
+
+class Reader {
+ public:
+  Reader(const std::string& bytes, const std::string& source) : bytes_(bytes), source_(source) {}
+  template <class T> T get(const char* what) {
+    T value{};
+    need(sizeof(T), what);
+    std::memcpy(&value, bytes_.data() + at_, sizeof(T));
+    at_ += sizeof(T);
+    return value;
+  }
+  std::string text(std::size_t size, const char* what) {
+    need(size, what);
+    std::string out = bytes_.substr(at_, size);
+    at_ += size;
+    return out;
+  }
+  const char* take(std::size_t size, const char* what) {
+    need(size, what);
+    const char* p = bytes_.data() + at_;
+    at_ += size;
+    return p;
+  }
+  std::size_t left() const { return bytes_.size() - at_; }
+  [[noreturn]] void fail(const std::string& what) const {
+    throw CardDatabaseError(source_ + ": not a card database: " + what + " (at byte " + std::to_string(at_) + ")");
+  }
+
+ private:
+  void need(std::size_t size, const char* what) const {
+    if (left() < size) fail(std::string("cut short in ") + what);
+  }
+  const std::string& bytes_;
+  const std::string& source_;
+  std::size_t at_ = 0;
+};
+
+template <class T> void put(std::string& out, T value) {
+  out.append(reinterpret_cast<const char*>(&value), sizeof(T));
+}
+
+CardFeatures readCard(Reader& in) {
+  CardFeatures card;
+  card.name = in.text(in.get<std::uint16_t>("a name's length"), "a name");
+  card.imageHash = in.get<std::uint64_t>("an image hash");
+  const auto width = in.get<std::uint32_t>("a width"), height = in.get<std::uint32_t>("a height");
+  if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide) in.fail("image size out of range");
+  card.width = static_cast<int>(width);
+  card.height = static_cast<int>(height);
+  const auto count = in.get<std::uint32_t>("a feature count");
+  if (count > in.left() / (8 + kDescriptorBytes)) in.fail("more features than the file holds");
+  card.descriptors.create(static_cast<int>(count), kDescriptorBytes, CV_8U);
+  card.points.reserve(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const float x = in.get<float>("a position"), y = in.get<float>("a position");
+    if (!std::isfinite(x) || !std::isfinite(y) || x < -1 || y < -1 || x > card.width + 1 || y > card.height + 1)
+      in.fail("a feature outside its image");
+    card.points.emplace_back(x, y);
+    std::memcpy(card.descriptors.ptr(static_cast<int>(i)), in.take(kDescriptorBytes, "a descriptor"), kDescriptorBytes);
+  }
+  return card;
+}
+
+std::string readFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+std::vector<CardFeatures> ReadCardDatabase(const std::string& bytes, const std::string& source) {
+  Reader in(bytes, source);
+  if (in.text(sizeof kMagic, "the header") != std::string(kMagic, sizeof kMagic)) in.fail("wrong header");
+  const auto count = in.get<std::uint32_t>("the card count");
+  if (count > kMostCards) in.fail("more than " + std::to_string(kMostCards) + " cards");
+  std::vector<CardFeatures> cards;
+  for (std::uint32_t i = 0; i < count; ++i) cards.push_back(readCard(in));
+  if (in.left() != 0) in.fail("bytes after the last card");
+  return cards;
+}
+
+std::string WriteCardDatabase(const std::vector<CardFeatures>& cards) {
+  std::string out(kMagic, sizeof kMagic);
+  put(out, static_cast<std::uint32_t>(cards.size()));
+  for (const CardFeatures& card : cards) {
+    put(out, static_cast<std::uint16_t>(card.name.size()));
+    out += card.name;
+    put(out, card.imageHash);
+    put(out, static_cast<std::uint32_t>(card.width));
+    put(out, static_cast<std::uint32_t>(card.height));
+    put(out, static_cast<std::uint32_t>(card.points.size()));
+    for (std::size_t i = 0; i < card.points.size(); ++i) {
+      put(out, card.points[i].x);
+      put(out, card.points[i].y);
+      out.append(reinterpret_cast<const char*>(card.descriptors.ptr(static_cast<int>(i))), kDescriptorBytes);
+    }
+  }
+  return out;
+}
+
+std::filesystem::path CardImagePath(const std::filesystem::path& assetsDir, const std::string& scene,
+                                    const std::string& imageName) {
+  return assetsDir / "scenes" / scene / (imageName + ".png");
+}
+
+std::filesystem::path CardDatabasePath(const std::filesystem::path& assetsDir, const std::string& scene) {
+  return assetsDir / "scenes" / (scene + ".cards");
+}
+
+std::vector<CardFeatures> PrepareCards(const std::filesystem::path& assetsDir, const std::string& scene,
+                                       const std::vector<std::string>& imageNames,
+                                       const std::function<void(const std::string&)>& note) {
+  std::map<std::string, CardFeatures> stored;
+  const auto databaseFile = CardDatabasePath(assetsDir, scene);
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(databaseFile, ec)) {
+    try {
+      for (CardFeatures& card : ReadCardDatabase(readFile(databaseFile), databaseFile.string()))
+        stored.insert_or_assign(card.name, std::move(card));
+    } catch (const CardDatabaseError& e) {
+      note(std::string(e.what()) + "; the cards are built from their images");
+    }
+  }
+  std::vector<CardFeatures> cards;
+  for (const std::string& name : imageNames) {
+    const auto image = CardImagePath(assetsDir, scene, name);
+    std::uint64_t hash = 0;
+    const cv::Mat grey = ReadCardImage(name, image, hash);
+    auto it = stored.find(name);
+    if (it != stored.end() && it->second.imageHash == hash && it->second.width == grey.cols && it->second.height == grey.rows) {
+      cards.push_back(it->second);
+      AttachImage(cards.back(), grey);
+      continue;
+    }
+    try {
+      cards.push_back(BuildCardFeatures(name, grey, hash));
+    } catch (const CardImageError& e) {
+      throw CardImageError("card image " + name + " (" + image.string() + "): " + e.what());
+    }
+    note("card " + name + ": features built from " + image.string() +
+         (it == stored.end() ? "" : " (its image changed since the card database was built)"));
+  }
+  return cards;
+}
+
+}  // namespace fc::host

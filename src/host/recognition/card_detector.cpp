@@ -1,0 +1,74 @@
+// Detection of cards in a picture (card_detector.h). A picture feature counts for a card only
+// when its best match is clearly better than the best match elsewhere: at another card, or at
+// another spot of the same card (the same spot found at another scale is no rival).
+// Limits: matching goes through a locality-sensitive hash index, so a few true matches are
+// missed; its tables are drawn from a fixed seed, so every run builds the same index. Depends on
+// OpenCV's features2d and flann.
+#include "host/recognition/card_detector.h"
+
+#include <opencv2/flann.hpp>
+
+namespace fc::host {
+namespace {
+
+constexpr float kRatio = 0.8f;
+constexpr float kWorstDistance = 80;         // bits of 256
+constexpr float kSameSpot = 6;               // card pixels
+constexpr int kFewestInliers = 15;
+constexpr double kRansacPixels = 4;
+
+}  // namespace
+
+CardDetector::CardDetector(const std::vector<CardFeatures>& cards)
+    : orb_(cv::ORB::create(1500, 1.2f, 8, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 20)),
+      matcher_(cv::makePtr<cv::FlannBasedMatcher>(cv::makePtr<cv::flann::LshIndexParams>(6, 12, 1))) {
+  std::vector<cv::Mat> all;
+  for (int c = 0; c < static_cast<int>(cards.size()); ++c) {
+    sizes_.emplace_back(cards[c].width, cards[c].height);
+    points_.push_back(&cards[c].points);
+    for (int p = 0; p < cards[c].descriptors.rows; ++p) sources_.push_back({c, p});
+    if (!cards[c].descriptors.empty()) all.push_back(cards[c].descriptors);
+  }
+  if (!all.empty()) {
+    cv::Mat joined;
+    cv::vconcat(all, joined);
+    matcher_->add(joined);
+    cv::theRNG().state = 0x5eed;
+    matcher_->train();
+  }
+}
+
+std::vector<CardSighting> CardDetector::detect(const cv::Mat& grey, const std::vector<bool>& wanted) {
+  std::vector<CardSighting> found;
+  if (sources_.empty()) return found;
+  std::vector<cv::KeyPoint> keys;
+  cv::Mat descriptors;
+  orb_->detectAndCompute(grey, cv::noArray(), keys, descriptors);
+  if (descriptors.empty()) return found;
+  std::vector<std::vector<cv::DMatch>> near;
+  matcher_->knnMatch(descriptors, near, 4);
+  std::vector<CardSighting> byCard(sizes_.size());
+  for (const auto& candidates : near) {
+    if (candidates.empty() || candidates[0].distance > kWorstDistance) continue;
+    const Source best = sources_[candidates[0].trainIdx];
+    const cv::Point2f bestAt = (*points_[best.card])[best.point];
+    float rival = 256;
+    for (std::size_t k = 1; k < candidates.size(); ++k) {
+      const Source other = sources_[candidates[k].trainIdx];
+      if (other.card == best.card && cv::norm((*points_[other.card])[other.point] - bestAt) < kSameSpot) continue;
+      rival = candidates[k].distance;
+      break;
+    }
+    if (candidates[0].distance >= kRatio * rival || !wanted[best.card]) continue;
+    byCard[best.card].cardPoints.push_back(bestAt);
+    byCard[best.card].picturePoints.push_back(keys[candidates[0].queryIdx].pt);
+  }
+  for (int c = 0; c < static_cast<int>(byCard.size()); ++c) {
+    CardSighting& s = byCard[c];
+    s.card = c;
+    if (FitSighting(s, sizes_[c], grey.size(), kRansacPixels, kFewestInliers)) found.push_back(std::move(s));
+  }
+  return found;
+}
+
+}  // namespace fc::host

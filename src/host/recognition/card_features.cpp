@@ -1,0 +1,131 @@
+// Card features: ORB keypoints and descriptors of a card image at several scales, so that a card
+// far from the camera (small in the picture) matches as well as one held close.
+// Limits: images up to 4096 pixels a side; larger ones are refused. Depends on OpenCV's
+// features2d and imgcodecs.
+#include "host/recognition/card_features.h"
+
+#include <fstream>
+#include <iterator>
+
+#include <opencv2/features2d.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+namespace fc::host {
+namespace {
+
+constexpr int kLargestSide = 4096;
+struct Scale { double factor; int features; };
+constexpr Scale kScales[] = {{1.0, 500}, {0.6, 400}, {0.36, 300}, {0.22, 200}};
+// The card seen square on, and leaning back or sideways by about 50 degrees (squashed along one
+// axis), so a tilted card still meets features that look like it.
+struct View { double x, y, share; };
+constexpr View kViews[] = {{1, 1, 1}, {1, 0.62, 0.6}, {0.62, 1, 0.6}};
+// Two features nearer than this (in bits) look alike to the matcher.
+constexpr int kAlikeBits = 40;
+
+// Features whose nearest other feature (away from its own spot) differs clearly: a repeated
+// pattern gives many features but few distinct ones.
+int countDistinct(const std::vector<cv::KeyPoint>& points, const cv::Mat& descriptors) {
+  if (descriptors.rows < 2) return descriptors.rows;
+  cv::BFMatcher matcher(cv::NORM_HAMMING);
+  std::vector<std::vector<cv::DMatch>> near;
+  matcher.knnMatch(descriptors, descriptors, near, 4);
+  int distinct = 0;
+  for (std::size_t i = 0; i < near.size(); ++i) {
+    bool alike = false;
+    for (const cv::DMatch& m : near[i]) {
+      if (m.trainIdx == static_cast<int>(i)) continue;
+      const bool elsewhere = cv::norm(points[i].pt - points[m.trainIdx].pt) > 8;
+      if (elsewhere && m.distance < kAlikeBits) alike = true;
+    }
+    distinct += alike ? 0 : 1;
+  }
+  return distinct;
+}
+
+std::string readBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+std::uint64_t HashBytes(const std::string& bytes) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
+  return hash;
+}
+
+cv::Mat ReadCardImage(const std::string& name, const std::filesystem::path& file, std::uint64_t& hash) {
+  const std::string where = "card image " + name + " (" + file.string() + ")";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) throw CardImageError(where + ": no such file");
+  const std::string bytes = readBytes(file);
+  cv::Mat grey;
+  try {
+    grey = cv::imdecode(cv::Mat(1, static_cast<int>(bytes.size()), CV_8U, const_cast<char*>(bytes.data())),
+                        cv::IMREAD_GRAYSCALE);
+  } catch (const cv::Exception&) {
+    grey.release();
+  }
+  if (grey.empty()) throw CardImageError(where + ": not a picture that can be read (PNG, JPEG, ...)");
+  if (grey.cols > kLargestSide || grey.rows > kLargestSide || grey.cols < 64 || grey.rows < 64)
+    throw CardImageError(where + ": must be 64 to " + std::to_string(kLargestSide) + " pixels a side");
+  hash = HashBytes(bytes);
+  return grey;
+}
+
+CardFeatures BuildCardFeatures(const std::string& name, const std::filesystem::path& file) {
+  std::uint64_t hash = 0;
+  const cv::Mat grey = ReadCardImage(name, file, hash);
+  try {
+    return BuildCardFeatures(name, grey, hash);
+  } catch (const CardImageError& e) {
+    throw CardImageError("card image " + name + " (" + file.string() + "): " + e.what());
+  }
+}
+
+void AttachImage(CardFeatures& card, const cv::Mat& grey) {
+  card.grey = grey;
+  const int margin = std::max(8, grey.cols / 12);
+  cv::Mat inner = cv::Mat::zeros(grey.size(), CV_8U);
+  inner(cv::Rect(margin, margin, grey.cols - 2 * margin, grey.rows - 2 * margin)).setTo(255);
+  std::vector<cv::Point2f> corners;
+  cv::goodFeaturesToTrack(grey, corners, 160, 0.02, std::max(6.0, grey.cols / 40.0), inner, 5);
+  card.anchors = std::move(corners);
+}
+
+CardFeatures BuildCardFeatures(const std::string& name, const cv::Mat& grey, std::uint64_t imageHash) {
+  CardFeatures card;
+  card.name = name;
+  card.imageHash = imageHash;
+  card.width = grey.cols;
+  card.height = grey.rows;
+  int distinct = 0;
+  std::vector<cv::Mat> rows;
+  for (const View& view : kViews)
+    for (const Scale& scale : kScales) {
+      cv::Mat seen;
+      const cv::Size size(static_cast<int>(grey.cols * scale.factor * view.x), static_cast<int>(grey.rows * scale.factor * view.y));
+      if (size.width < 32 || size.height < 32) continue;
+      cv::resize(grey, seen, size, 0, 0, cv::INTER_AREA);
+      auto orb = cv::ORB::create(static_cast<int>(scale.features * view.share), 1.2f, 3);
+      std::vector<cv::KeyPoint> points;
+      cv::Mat descriptors;
+      orb->detectAndCompute(seen, cv::noArray(), points, descriptors);
+      if (scale.factor == 1.0 && view.x == 1 && view.y == 1) distinct = countDistinct(points, descriptors);
+      const double backX = static_cast<double>(grey.cols) / size.width, backY = static_cast<double>(grey.rows) / size.height;
+      for (const cv::KeyPoint& p : points)
+        card.points.emplace_back(static_cast<float>(p.pt.x * backX), static_cast<float>(p.pt.y * backY));
+      if (!descriptors.empty()) rows.push_back(descriptors);
+    }
+  if (distinct < kFewestCardFeatures)
+    throw CardImageError("too plain to recognise: " + std::to_string(distinct) + " distinct features, at least " +
+                         std::to_string(kFewestCardFeatures) + " needed (add texture: shapes, edges, contrast)");
+  cv::vconcat(rows, card.descriptors);
+  AttachImage(card, grey);
+  return card;
+}
+
+}  // namespace fc::host

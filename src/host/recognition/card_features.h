@@ -1,0 +1,51 @@
+#pragma once
+// What the recogniser knows of one printed card: binary features of its image, found at several
+// scales, with their positions in the full-size image. Built from the card's picture file, or
+// read back from a card database file (card_database.h).
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+namespace fc::host {
+
+// A card image that cannot serve as a target: missing, not a picture, or too plain.
+class CardImageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct CardFeatures {
+  std::string name;                      // the card target's image name
+  std::uint64_t imageHash = 0;           // of the image file's bytes, to tell a changed image
+  int width = 0, height = 0;             // of the full-size image, in pixels
+  std::vector<cv::Point2f> points;       // one per descriptor row, in full-size image pixels
+  cv::Mat descriptors;                   // CV_8U, 32 bytes a row (ORB)
+  // Not kept in the database: the image itself and its strong corners away from the edge, which
+  // pin a found card's corners down to a fraction of a pixel (card_refiner.h).
+  cv::Mat grey;
+  std::vector<cv::Point2f> anchors;
+};
+
+// Fewest distinct features a card image must have to be recognised reliably.
+inline constexpr int kFewestCardFeatures = 150;
+
+// 64-bit FNV-1a of a file's bytes: a cache key, not a security check.
+std::uint64_t HashBytes(const std::string& bytes);
+
+// Reads the image at `file` and finds its features. Throws CardImageError naming `name` and the
+// file when it is missing, not a picture, or has fewer than kFewestCardFeatures distinct features.
+CardFeatures BuildCardFeatures(const std::string& name, const std::filesystem::path& file);
+
+// The same from a greyscale picture already in memory (tests, the evaluation set).
+CardFeatures BuildCardFeatures(const std::string& name, const cv::Mat& grey, std::uint64_t imageHash);
+
+// Reads a card image as greyscale (CardImageError when missing or not a picture) with its hash.
+cv::Mat ReadCardImage(const std::string& name, const std::filesystem::path& file, std::uint64_t& hash);
+// Sets `grey` and `anchors` of a card from its image.
+void AttachImage(CardFeatures& card, const cv::Mat& grey);
+
+}  // namespace fc::host

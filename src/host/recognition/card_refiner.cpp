@@ -1,0 +1,56 @@
+// Template alignment of a sighted card (card_refiner.h). Only the card's bounding box of the
+// picture is warped into, so the cost follows the card's size, not the picture's.
+// Depends on OpenCV's imgproc and video.
+#include "host/recognition/card_refiner.h"
+
+#include <opencv2/imgproc.hpp>
+#include <opencv2/video/tracking.hpp>
+
+namespace fc::host {
+namespace {
+
+const cv::Size kWindow(15, 15);
+constexpr int kFewestAnchors = 12;
+constexpr float kWorstError = 20;
+constexpr double kRefitPixels = 2;
+
+}  // namespace
+
+bool RefineSighting(const CardFeatures& card, const cv::Mat& grey, CardSighting& s) {
+  if (card.grey.empty() || static_cast<int>(card.anchors.size()) < kFewestAnchors) return false;
+  const std::vector<cv::Point2f> quad(s.corners.begin(), s.corners.end());
+  const cv::Rect box = (cv::boundingRect(quad) + cv::Size(16, 16) - cv::Point(8, 8)) & cv::Rect(0, 0, grey.cols, grey.rows);
+  if (box.width < 16 || box.height < 16) return false;
+  const cv::Matx33d shift(1, 0, -box.x, 0, 1, -box.y, 0, 0, 1);
+  const cv::Matx33d toBox = shift * s.homography;
+  cv::Mat warped;
+  cv::warpPerspective(card.grey, warped, toBox, box.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+  std::vector<cv::Point2f> predicted, cardPoints;
+  cv::perspectiveTransform(card.anchors, predicted, toBox);
+  const cv::Rect2f inside(0, 0, static_cast<float>(box.width), static_cast<float>(box.height));
+  std::vector<cv::Point2f> start;
+  for (std::size_t i = 0; i < predicted.size(); ++i)
+    if (inside.contains(predicted[i])) {
+      start.push_back(predicted[i]);
+      cardPoints.push_back(card.anchors[i]);
+    }
+  if (static_cast<int>(start.size()) < kFewestAnchors) return false;
+  std::vector<cv::Point2f> aligned;
+  std::vector<unsigned char> status;
+  std::vector<float> error;
+  cv::calcOpticalFlowPyrLK(warped, grey(box), start, aligned, status, error, kWindow, 2,
+                           cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 20, 0.01));
+  CardSighting refined;
+  refined.card = s.card;
+  const cv::Point2f offset(static_cast<float>(box.x), static_cast<float>(box.y));
+  for (std::size_t i = 0; i < aligned.size(); ++i) {
+    if (!status[i] || error[i] > kWorstError || !inside.contains(aligned[i])) continue;
+    refined.cardPoints.push_back(cardPoints[i]);
+    refined.picturePoints.push_back(aligned[i] + offset);
+  }
+  if (!FitSighting(refined, {card.width, card.height}, grey.size(), kRefitPixels, kFewestAnchors)) return false;
+  s = std::move(refined);
+  return true;
+}
+
+}  // namespace fc::host

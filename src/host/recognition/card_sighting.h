@@ -1,0 +1,26 @@
+#pragma once
+// One card seen in one camera picture: the homography that takes the card image's pixels to the
+// picture's, the card's corners in the picture, and the point pairs that support it (followed
+// into the next picture by the flow tracker).
+#include <array>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+namespace fc::host {
+
+struct CardSighting {
+  int card = -1;                             // index into the recogniser's cards
+  cv::Matx33d homography;                    // card image pixels -> picture pixels
+  std::array<cv::Point2f, 4> corners;        // top left, top right, bottom right, bottom left
+  std::vector<cv::Point2f> cardPoints;       // in card image pixels
+  std::vector<cv::Point2f> picturePoints;    // the same points in the picture
+};
+
+// Fits a homography to the pairs with RANSAC (`threshold` pixels) and checks that the card it
+// gives is plausible: at least `fewestInliers` inliers, the corners a convex quadrilateral in
+// front of the camera, an area between 0.1% and 150% of the picture, no side shorter than 8 px.
+// Keeps only the inlier pairs. False when any check fails.
+bool FitSighting(CardSighting& sighting, cv::Size cardSize, cv::Size pictureSize, double threshold, int fewestInliers);
+
+}  // namespace fc::host

@@ -1,0 +1,49 @@
+// Frame-to-frame tracking of a card's points (flow_tracker.h). A point counts only when the flow
+// found it and its match error is small; the refit keeps the homography's own checks, so a
+// card that slides out of view or is covered is given up rather than followed onto the table.
+// Depends on OpenCV's video (optical flow) and calib3d.
+#include "host/recognition/flow_tracker.h"
+
+#include <opencv2/video/tracking.hpp>
+
+namespace fc::host {
+namespace {
+
+const cv::Size kWindow(21, 21);
+constexpr int kLevels = 3;
+constexpr int kFewestPoints = 12;
+constexpr float kWorstError = 30;
+constexpr double kRefitPixels = 3;
+
+}  // namespace
+
+std::vector<cv::Mat> FlowTracker::pyramid(const cv::Mat& grey) {
+  std::vector<cv::Mat> levels;
+  cv::buildOpticalFlowPyramid(grey, levels, kWindow, kLevels);
+  return levels;
+}
+
+bool FlowTracker::follow(const std::vector<cv::Mat>& previous, const std::vector<cv::Mat>& current, CardSighting& s,
+                         cv::Size cardSize) const {
+  if (static_cast<int>(s.picturePoints.size()) < kFewestPoints) return false;
+  std::vector<cv::Point2f> moved;
+  std::vector<unsigned char> status;
+  std::vector<float> error;
+  cv::calcOpticalFlowPyrLK(previous, current, s.picturePoints, moved, status, error, kWindow, kLevels,
+                           cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 20, 0.03));
+  CardSighting next;
+  next.card = s.card;
+  const cv::Rect inside(0, 0, current[0].cols, current[0].rows);
+  for (std::size_t i = 0; i < moved.size(); ++i) {
+    if (!status[i] || error[i] > kWorstError || !inside.contains(moved[i])) continue;
+    next.cardPoints.push_back(s.cardPoints[i]);
+    next.picturePoints.push_back(moved[i]);
+  }
+  // Most points lost at once means the card left or was covered, not that it moved.
+  if (next.picturePoints.size() * 2 < s.picturePoints.size()) return false;
+  if (!FitSighting(next, cardSize, current[0].size(), kRefitPixels, kFewestPoints)) return false;
+  s = std::move(next);
+  return true;
+}
+
+}  // namespace fc::host

@@ -1,0 +1,109 @@
+// The recogniser (recogniser.h): follow, detect, count, then pose the cards that were seen.
+// Limits: OpenCV is kept to one thread, so a picture costs the same on a busy machine and the
+// results do not depend on how work was split. Depends on OpenCV's imgproc and calib3d.
+#include "host/recognition/recogniser.h"
+
+#include "host/recognition/card_refiner.h"
+
+#include <chrono>
+
+#include <opencv2/calib3d.hpp>
+#include <opencv2/imgproc.hpp>
+
+namespace fc::host {
+
+Recogniser::Recogniser(std::vector<CardFeatures> cards, std::vector<double> widths, RecogniserSettings settings)
+    : cards_(std::move(cards)), widths_(std::move(widths)), settings_(settings), detector_(cards_),
+      states_(cards_.size()) {
+  cv::setNumThreads(1);
+  widths_.resize(cards_.size(), 1.0);
+}
+
+PictureReport Recogniser::process(const cv::Mat& picture) {
+  const auto start = std::chrono::steady_clock::now();
+  cv::Mat grey;
+  if (picture.channels() == 3) cv::cvtColor(picture, grey, cv::COLOR_BGR2GRAY);
+  else grey = picture;
+  std::vector<cv::Mat> pyramid = FlowTracker::pyramid(grey);
+  const bool sameSize = !previousPyramid_.empty() && previousPyramid_[0].size() == grey.size();
+  flowFailed_ = false;
+  if (sameSize) follow(pyramid, grey);
+  else for (State& s : states_) s.sighting.reset();
+  bool anyFollowed = false;
+  for (const State& s : states_) anyFollowed |= s.sighting.has_value();
+  PictureReport report;
+  report.detected = !anyFollowed || flowFailed_ || pictures_ % settings_.detectEvery == 0;
+  if (report.detected) detect(grey);
+  previousPyramid_ = std::move(pyramid);
+  ++pictures_;
+  for (State& s : states_)
+    if (s.sighting) s.lastCorners = s.sighting->corners;
+  for (int c = 0; c < static_cast<int>(states_.size()); ++c)
+    states_[c].lastPose = states_[c].sighting ? poseOf(c, states_[c].lastCorners, grey.size()) : std::nullopt;
+  count(report);
+  report.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return report;
+}
+
+PictureReport Recogniser::miss() {
+  for (State& s : states_) s.sighting.reset();
+  previousPyramid_.clear();
+  PictureReport report;
+  count(report);
+  return report;
+}
+
+void Recogniser::follow(const std::vector<cv::Mat>& pyramid, const cv::Mat& grey) {
+  for (int c = 0; c < static_cast<int>(states_.size()); ++c) {
+    State& s = states_[c];
+    if (!s.sighting) continue;
+    if (!flow_.follow(previousPyramid_, pyramid, *s.sighting, {cards_[c].width, cards_[c].height})) {
+      s.sighting.reset();
+      flowFailed_ = true;
+      continue;
+    }
+    RefineSighting(cards_[c], grey, *s.sighting);
+  }
+}
+
+void Recogniser::detect(const cv::Mat& grey) {
+  std::vector<bool> wanted(states_.size());
+  for (std::size_t c = 0; c < states_.size(); ++c) wanted[c] = !states_[c].sighting;
+  for (CardSighting& s : detector_.detect(grey, wanted)) {
+    RefineSighting(cards_[s.card], grey, s);
+    states_[s.card].sighting = std::move(s);
+  }
+}
+
+void Recogniser::count(PictureReport& report) {
+  for (int c = 0; c < static_cast<int>(states_.size()); ++c) {
+    State& s = states_[c];
+    const bool seen = s.sighting.has_value();
+    s.seenRun = seen ? s.seenRun + 1 : 0;
+    s.missedRun = seen ? 0 : s.missedRun + 1;
+    if (!s.found && s.seenRun >= settings_.foundAfter) {
+      s.found = true;
+      report.becameFound.push_back(c);
+    } else if (s.found && s.missedRun >= settings_.lostAfter) {
+      s.found = false;
+      report.becameLost.push_back(c);
+    }
+    if (s.found) report.found.push_back({c, seen, s.lastCorners, seen ? s.lastPose : std::nullopt});
+  }
+}
+
+std::optional<CardPose> Recogniser::poseOf(int card, const std::array<cv::Point2f, 4>& corners, cv::Size picture) const {
+  if (!intrinsics_) return std::nullopt;
+  const CameraIntrinsics k = intrinsics_->scaledTo(picture.width, picture.height);
+  // The card's plane, centred on the card, x along the image's rows and y down its columns.
+  const double w = widths_[card], h = w * cards_[card].height / cards_[card].width;
+  const std::vector<cv::Point3d> model{{-w / 2, -h / 2, 0}, {w / 2, -h / 2, 0}, {w / 2, h / 2, 0}, {-w / 2, h / 2, 0}};
+  const std::vector<cv::Point2d> seen(corners.begin(), corners.end());
+  const cv::Matx33d camera(k.fx, 0, k.cx, 0, k.fy, k.cy, 0, 0, 1);
+  CardPose pose;
+  if (!cv::solvePnP(model, seen, camera, k.distortion, pose.rotation, pose.translation, false, cv::SOLVEPNP_IPPE))
+    return std::nullopt;
+  return pose;
+}
+
+}  // namespace fc::host

@@ -1,0 +1,128 @@
+// Card images turned into features, the database file that keeps them, and calibration files.
+#include "host/recognition/card_database.h"
+
+#include <gtest/gtest.h>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "host/recognition/camera_intrinsics.h"
+#include "host/recognition/demo_cards.h"
+#include "support/test_host.h"
+
+namespace fc::host {
+namespace {
+
+using testing::TempDir;
+
+std::string errorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
+void writePicture(const std::filesystem::path& file, const cv::Mat& picture) {
+  std::filesystem::create_directories(file.parent_path());
+  ASSERT_TRUE(cv::imwrite(file.string(), picture));
+}
+
+TEST(CardImages, UnusableImagesAreRefusedNamingTheCardAndWhatIsWrong) {
+  TempDir assets;
+  cv::Mat gradient(300, 200, CV_8U);
+  for (int y = 0; y < gradient.rows; ++y) gradient.row(y).setTo(y * 255 / gradient.rows);
+  cv::Mat checker(300, 200, CV_8U);
+  for (int y = 0; y < checker.rows; ++y)
+    for (int x = 0; x < checker.cols; ++x) checker.at<uchar>(y, x) = ((x / 20 + y / 20) % 2) ? 230 : 20;
+  writePicture(CardImagePath(assets.path(), "S", "plain"), gradient);
+  writePicture(CardImagePath(assets.path(), "S", "checks"), checker);
+  testing::WriteFile(CardImagePath(assets.path(), "S", "text"), "this is not a picture");
+  testing::WriteFile(CardImagePath(assets.path(), "S", "cut"), std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+  const struct { const char* name; const char* says; } cases[] = {
+      {"missing", "no such file"}, {"text", "not a picture"}, {"cut", "not a picture"},
+      {"plain", "too plain to recognise"}, {"checks", "too plain to recognise"},
+  };
+  for (const auto& c : cases) {
+    const std::string error = errorOf([&] { PrepareCards(assets.path(), "S", {c.name}, [](const std::string&) {}); });
+    EXPECT_NE(error.find(std::string("card image ") + c.name), std::string::npos) << error;
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+}
+
+TEST(CardDatabase, AFreshEntryIsUsedAndAChangedImageIsBuiltAgain) {
+  TempDir assets;
+  const cv::Mat cat = cv::imread(CardImagePath(FLASHCARDS_ASSETS_DIR, "Cards", "cat").string());
+  const cv::Mat dog = cv::imread(CardImagePath(FLASHCARDS_ASSETS_DIR, "Cards", "dog").string());
+  writePicture(CardImagePath(assets.path(), "S", "cat"), cat);
+  std::vector<std::string> notes;
+  auto note = [&](const std::string& line) { notes.push_back(line); };
+  const auto built = PrepareCards(assets.path(), "S", {"cat"}, note);
+  ASSERT_EQ(notes.size(), 1u);
+  testing::WriteFile(CardDatabasePath(assets.path(), "S"), WriteCardDatabase(built));
+  notes.clear();
+  const auto stored = PrepareCards(assets.path(), "S", {"cat"}, note);
+  EXPECT_TRUE(notes.empty());
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].points, built[0].points);
+  EXPECT_EQ(cv::norm(stored[0].descriptors, built[0].descriptors, cv::NORM_HAMMING), 0);
+  EXPECT_FALSE(stored[0].anchors.empty());
+  writePicture(CardImagePath(assets.path(), "S", "cat"), dog);
+  PrepareCards(assets.path(), "S", {"cat"}, note);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find("its image changed"), std::string::npos) << notes[0];
+}
+
+TEST(CardDatabase, DamagedFilesAreRefusedWithWhatIsWrong) {
+  const std::string good = WriteCardDatabase({testing::DemoCardFeatures()[0]});
+  std::string hugeCount = good;
+  hugeCount[8] = '\xff';
+  hugeCount[9] = '\xff';
+  std::string outside = good;
+  const std::size_t firstX = 8 + 4 + 2 + 3 + 8 + 4 + 4 + 4;
+  const float far = 1e6f;
+  outside.replace(firstX, 4, reinterpret_cast<const char*>(&far), 4);
+  const struct { std::string bytes; const char* says; } cases[] = {
+      {"", "cut short"}, {"FCCARDS2" + good.substr(8), "wrong header"}, {good.substr(0, good.size() - 5), "more features than the file holds"}, {good.substr(0, 30), "cut short"},
+      {good + "x", "bytes after"}, {hugeCount, "more than 1000 cards"}, {outside, "outside its image"},
+  };
+  for (const auto& c : cases) {
+    const std::string error = errorOf([&] { ReadCardDatabase(c.bytes, "S.cards"); });
+    EXPECT_NE(error.find("S.cards: not a card database"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+}
+
+TEST(CameraCalibration, FilesAreCheckedAndScaledToThePictureSize) {
+  const auto k = ParseCalibration(R"({"width": 1280, "height": 720, "fx": 900, "fy": 910, "cx": 640, "cy": 360,
+                                      "distortion": [0.1, -0.2]})", "cam.json");
+  const auto half = k.scaledTo(640, 360);
+  EXPECT_DOUBLE_EQ(half.fx, 450);
+  EXPECT_DOUBLE_EQ(half.fy, 455);
+  EXPECT_DOUBLE_EQ(half.cx, 320);
+  EXPECT_DOUBLE_EQ(half.distortion[1], -0.2);
+  const struct { const char* text; const char* says; } cases[] = {
+      {"{", "not valid JSON"}, {"[1]", "expected an object"}, {R"({"width": 640})", "no \"height\""},
+      {R"({"width": 640.5, "height": 480, "fx": 1, "fy": 1, "cx": 1, "cy": 1})", "whole number"},
+      {R"({"width": 640, "height": 480, "fx": -1, "fy": 1, "cx": 1, "cy": 1})", "must be positive"},
+      {R"({"width": 640, "height": 480, "fx": 1, "fy": 1, "cx": 700, "cy": 1})", "inside the picture"},
+      {R"({"width": 640, "height": 480, "fx": 1, "fy": 1, "cx": 1, "cy": 1, "distortion": [1,2,3,4,5,6]})", "at most 5"},
+  };
+  for (const auto& c : cases) {
+    const std::string error = errorOf([&] { ParseCalibration(c.text, "cam.json"); });
+    EXPECT_NE(error.find("cam.json: "), std::string::npos) << error;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.text << ": " << error;
+  }
+}
+
+TEST(CameraCalibration, TheFieldOfViewGivesTheFocalLengthOfThePictureAsDrawn) {
+  // A 640x480 picture filling a portrait 1080x1920 screen shows all its rows: 480 rows span 60 degrees.
+  const auto k = IntrinsicsFromFieldOfView(60, 640, 480, 1080, 1920);
+  EXPECT_NEAR(k.fy, 240 / std::tan(CV_PI / 6), 1e-9);
+  // On a landscape 1920x1080 screen the picture is cut top and bottom: 360 of its rows show.
+  EXPECT_NEAR(IntrinsicsFromFieldOfView(60, 640, 480, 1920, 1080).fy, 180 / std::tan(CV_PI / 6), 1e-9);
+}
+
+}  // namespace
+}  // namespace fc::host
