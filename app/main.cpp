@@ -36,6 +36,22 @@ std::optional<fc::LocalDateTime> parseClock(const std::string& text) {
   return t;
 }
 
+// Seconds from 0 to `most`; NaN and infinities, which CLI11's ranges let through, are refused.
+CLI::Validator SecondsUpTo(double most) {
+  return CLI::Validator(
+      [most](std::string& s) {
+        double seconds = 0;
+        char extra = 0;
+        if (std::sscanf(s.c_str(), "%lf%c", &seconds, &extra) != 1 || !(seconds >= 0 && seconds <= most))
+          return "expected seconds from 0 to " + std::to_string(static_cast<long long>(most)) + ", not '" + s + "'";
+        return std::string();
+      },
+      "");
+}
+
+// Background work is waited for at most an hour at a frame start; a scene load spread as long.
+const CLI::Validator kWaitLimit = SecondsUpTo(3600);
+const CLI::Validator kLoadSeconds = SecondsUpTo(3600);
 const CLI::Validator kScreen([](std::string& s) { return parseScreen(s) ? "" : "expected WIDTHxHEIGHT in pixels, such as 1080x1920"; },
                              "");
 const CLI::Validator kClock([](std::string& s) { return parseClock(s) ? "" : "expected a date and time YYYY-MM-DDTHH:MM:SS"; },
@@ -63,10 +79,10 @@ void addRunCommand(CLI::App& app, RunFlags& f) {
   run->add_option("--log", o.host.logFile, "Also write the log to FILE as FRAME<TAB>info|error<TAB>TEXT lines")->type_name("FILE");
   run->add_flag("--realtime", o.host.realtime, "Pace frames by the wall clock; hand over background work as it finishes");
   run->add_option("--wait-limit", o.host.waitLimitSeconds, "Longest real wait, in seconds, for background work at a frame start")->type_name("SECONDS")
-      ->check(CLI::NonNegativeNumber)->capture_default_str();
+      ->check(kWaitLimit)->capture_default_str();
   run->add_option("--load-seconds", o.host.loadSeconds,
                   "Spread each background scene load over at least SECONDS of the clock, so the loading read-out climbs")
-      ->type_name("SECONDS")->check(CLI::Range(0.0, 3600.0))->capture_default_str();
+      ->type_name("SECONDS")->check(kLoadSeconds)->capture_default_str();
   run->add_option("--dump", o.dump, "Write the scene dump at the end of the run to FILE")->type_name("FILE");
   run->add_option("--frames-out", o.framesOut, "Write drawn frames into DIR as PNG files: every frame, or those the script's frame lines ask for")
       ->type_name("DIR");

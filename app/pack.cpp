@@ -18,10 +18,12 @@ int PackCommand(const PackFlags& flags) {
 }
 
 void AddPackCommands(CLI::App& app, PackFlags& flags) {
-  flags.serve = app.add_subcommand("serve", "Serve the language packs in DIR over HTTP on 127.0.0.1 until interrupted");
+  flags.serve = app.add_subcommand("serve", "Serve the language packs in DIR over HTTP (on 127.0.0.1 unless --host says otherwise) until interrupted");
   flags.serve->add_option("dir", flags.serveDir, "Folder of packs (KEY.zip files)")->required()->type_name("DIR")
       ->check(CLI::Validator(CLI::ExistingDirectory).description(""));
   flags.serve->add_option("--port", flags.port, "Port to listen on (0: a free one)")->type_name("N")->check(CLI::Range(0, 65535))
+      ->capture_default_str();
+  flags.serve->add_option("--host", flags.host, "Address to listen on; 0.0.0.0 lets phones on the same network reach it")->type_name("ADDR")
       ->capture_default_str();
   flags.pack = app.add_subcommand("pack", "Build a language pack from a language folder, as the installer needs it");
   flags.pack->add_option("folder", flags.packFolder, "The language folder, named as its language key")->required()->type_name("FOLDER")

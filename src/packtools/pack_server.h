@@ -1,6 +1,6 @@
 #pragma once
-// A static file server for language packs on 127.0.0.1: what `flashcards serve` runs, and the
-// demo's own pack server inside the run.
+// A static file server for language packs, on 127.0.0.1 unless told otherwise: what
+// `flashcards serve` runs, and the demo's own pack server inside the run.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -13,19 +13,21 @@ class PackServer {
   // Called for each answered request, on the server's threads.
   using RequestLog = std::function<void(const std::string& method, const std::string& path, int status, std::size_t bytes)>;
 
-  // Serves the files under `folder` on `port` (0: a free one). Throws std::runtime_error when
-  // the folder is missing or the port cannot be bound.
-  explicit PackServer(const std::filesystem::path& folder, int port = 0, RequestLog log = {});
+  // Serves the regular files under `folder` on `port` (0: a free one) of the address `host`.
+  // Throws std::runtime_error when the folder is missing or the port cannot be bound.
+  explicit PackServer(const std::filesystem::path& folder, int port = 0, RequestLog log = {},
+                      const std::string& host = "127.0.0.1");
   ~PackServer();                           // stops serving
   PackServer(const PackServer&) = delete;
   PackServer& operator=(const PackServer&) = delete;
 
   int port() const { return port_; }
-  std::string baseAddress() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  std::string baseAddress() const;
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  std::string host_;
   int port_ = 0;
 };
 

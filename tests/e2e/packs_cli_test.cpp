@@ -99,10 +99,11 @@ class Served {
   }
   ~Served() { stop(); }
   std::string text() const { return fs::exists(out_) ? host::ReadTextFile(out_) : ""; }
+  // The port of the address in the first line, "serving DIR at http://HOST:PORT/ ...".
   int port() const {
     const std::string t = text();
-    const auto at = t.find("127.0.0.1:");
-    return at == std::string::npos ? 0 : std::atoi(t.c_str() + at + 10);
+    const auto at = t.find(":", t.find("http://") + 7);
+    return t.find("http://") == std::string::npos || at == std::string::npos ? 0 : std::atoi(t.c_str() + at + 1);
   }
   bool exited() {
     if (pid_ && waitpid(pid_, &status_, WNOHANG) == pid_) pid_ = 0;
@@ -131,14 +132,41 @@ TEST_F(PacksCliTest, ServeAnswersWithThePacksAndNothingOutsideItsFolder) {
   ASSERT_TRUE(pack);
   EXPECT_EQ(pack->status, 200);
   EXPECT_EQ(pack->body.size(), fs::file_size(dir / "www/deyu.zip"));
-  for (const char* path : {"/fayu.zip", "/../src/deyu/dog.mp3", "/%2e%2e/src/deyu/dog.mp3"}) {
+  fs::create_symlink("/etc/passwd", dir / "www/link.zip");
+  fs::create_symlink("deyu.zip", dir / "www/same.zip");
+  fs::create_symlink("../src", dir / "www/src");
+  fs::create_directories(dir / "www/folder.zip");
+  for (const char* path : {"/fayu.zip", "/../src/deyu/dog.mp3", "/%2e%2e/src/deyu/dog.mp3", "/link.zip", "/same.zip",
+                           "/src/deyu/dog.mp3", "/deyu.zip%00.txt", "/deyu.zip%0a", "/de%01yu.zip", "/folder.zip", "/",
+                           "//deyu.zip", "/./deyu.zip"}) {
     auto answer = client.Get(path);
     ASSERT_TRUE(answer) << path;
     EXPECT_EQ(answer->status, 404) << path;
   }
+  auto head = client.Head("/deyu.zip");
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->status, 200);
+  EXPECT_EQ(head->get_header_value("Content-Length"), std::to_string(fs::file_size(dir / "www/deyu.zip")));
   EXPECT_EQ(server.stop(), 0);
   EXPECT_NE(server.text().find("GET /deyu.zip 200 "), std::string::npos) << server.text();
   EXPECT_TRUE(server.text().ends_with("stopped\n")) << server.text();
+}
+
+TEST_F(PacksCliTest, ServeListensOnLoopbackUnlessToldAnotherAddress) {
+  testing::WriteFile(dir / "www/x.zip", "x");
+  Served loopback(dir.path(), "www --port 0");
+  EXPECT_NE(loopback.text().find("at http://127.0.0.1:"), std::string::npos) << loopback.text();
+  fs::create_directories(dir / "other");
+  Served other(dir / "other", "../www --port 0 --host 127.0.0.2");
+  ASSERT_NE(other.port(), 0) << other.text();
+  EXPECT_NE(other.text().find("at http://127.0.0.2:" + std::to_string(other.port()) + "/"), std::string::npos) << other.text();
+  auto answer = httplib::Client("127.0.0.2", other.port()).Get("/x.zip");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->body, "x");
+  EXPECT_FALSE(httplib::Client("127.0.0.1", other.port()).Get("/x.zip")) << "bound to 127.0.0.2 only";
+  Outcome o = run("serve www --port 0 --host 192.0.2.1");
+  EXPECT_EQ(o.code, 1);
+  EXPECT_NE(o.err.find("cannot listen on 192.0.2.1:0"), std::string::npos) << o.err;
 }
 
 TEST_F(PacksCliTest, ServeOnATakenPortSaysSo) {

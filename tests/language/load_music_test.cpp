@@ -175,7 +175,10 @@ TEST_F(LoadMusicTest, StoppedTaskReleasesARequestThatNeverGetsAnAnswer) {
   Destroy(t.object("Packs"));
   t.step();
   EXPECT_TRUE(testing::Eventually([&] { return faulty_->closedByClient() == closedBefore + 1; }));
-  EXPECT_TRUE(t.log().empty());
+  // The stalled request is told once, when the wait limit runs out; nothing more after that.
+  EXPECT_EQ(t.logTexts(), std::vector<std::string>{"the request for " + faulty_->url("silent.zip") +
+                                                   " was still unfinished after the wait limit of 1 s; the run goes on, "
+                                                   "and it is handed over when it finishes"});
 }
 
 TEST_F(LoadMusicTest, KeyThatIsNoPlainFolderNameIsRefused) {
@@ -234,6 +237,8 @@ TEST(PackServerSettingTest, WithoutAUsableAddressNothingIsRequested) {
       {R"({"firstScene": "Packs"})", ""},
       {R"({"packServer": "ftp://example.com/"})", "is no http, https or file URL"},
       {R"({"packServer": "http://"})", "names no server"},
+      {R"({"packServer": "http://[::1/"})", "is malformed: Bad IPv6 address"},
+      {R"({"packServer": "http://example.com/packs#top"})", "is malformed: a base address takes no query or fragment"},
       {R"({"packServer": 8080})", "\"packServer\" must be a text"},
   };
   for (const auto& [settings, problem] : cases) {

@@ -20,7 +20,7 @@ void ThreadJob::waitSome(std::chrono::milliseconds limit) {
   while (!finished() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::microseconds(50));
 }
 
-void BackgroundWork::handOver(std::uint64_t frame, bool realtime, double waitLimitSeconds) {
+std::vector<std::string> BackgroundWork::handOver(std::uint64_t frame, bool realtime, double waitLimitSeconds) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                           std::chrono::duration<double>(waitLimitSeconds));
   // Hand-overs may start new work; that belongs to this frame and is looked at from the next.
@@ -29,14 +29,19 @@ void BackgroundWork::handOver(std::uint64_t frame, bool realtime, double waitLim
     if (it->frame < frame) { due.push_back(std::move(*it)); it = jobs_.erase(it); }
     else ++it;
   }
+  std::vector<std::string> late;
   for (auto& e : due) {
     if (!realtime && !e.late) {
       while (!e.job->finished() && std::chrono::steady_clock::now() < deadline) e.job->waitSome(std::chrono::milliseconds(5));
-      if (!e.job->finished()) e.late = true;
+      if (!e.job->finished()) {
+        e.late = true;
+        late.push_back(e.what);
+      }
     }
     if (e.job->finished()) e.job->handOver();
     else jobs_.push_back(std::move(e));
   }
+  return late;
 }
 
 }  // namespace fc::host

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -39,13 +40,17 @@ class ThreadJob : public BackgroundJob {
 
 class BackgroundWork {
  public:
-  // Takes the job; it is handed over at a later frame start.
-  void add(std::shared_ptr<BackgroundJob> job, std::uint64_t frame) { jobs_.push_back({std::move(job), frame, false}); }
-  // At the start of `frame`: wait (unless real-time) and hand over what is due.
-  void handOver(std::uint64_t frame, bool realtime, double waitLimitSeconds);
+  // Takes the job; it is handed over at a later frame start. `what` names it for the user
+  // ("the request for URL") should it outlast the wait limit.
+  void add(std::shared_ptr<BackgroundJob> job, std::uint64_t frame, std::string what = "background work") {
+    jobs_.push_back({std::move(job), frame, false, std::move(what)});
+  }
+  // At the start of `frame`: wait (unless real-time) and hand over what is due. Returns the
+  // names of the jobs that were still unfinished when the wait limit ran out in this call.
+  std::vector<std::string> handOver(std::uint64_t frame, bool realtime, double waitLimitSeconds);
   bool idle() const { return jobs_.empty(); }
  private:
-  struct Entry { std::shared_ptr<BackgroundJob> job; std::uint64_t frame; bool late; };
+  struct Entry { std::shared_ptr<BackgroundJob> job; std::uint64_t frame; bool late; std::string what; };
   std::vector<Entry> jobs_;
 };
 

@@ -138,7 +138,9 @@ void Host::runPhysicsSteps() {
 void Host::step() {
   ++frame_;
   world_->compactComponents();
-  background_.handOver(frame_, config_.realtime, config_.waitLimitSeconds);
+  for (const std::string& what : background_.handOver(frame_, config_.realtime, config_.waitLimitSeconds))
+    log_->error(what + " was still unfinished after the wait limit of " + FormatNumber(config_.waitLimitSeconds) +
+                " s; the run goes on, and it is handed over when it finishes");
   firstFrameMoments();
   input_->beginFrame();
   runHooks(Slot::Input);

@@ -2,7 +2,9 @@
 // Depends on nlohmann-json; every shape error names the file and the JSON path of the fault.
 #include "host/core/scene_file.h"
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -19,6 +21,8 @@ using nlohmann::json;
 Vec3 readVec3(const json& j, const std::string& source, const std::string& where) {
   if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
     fail(source, where, "expected three numbers");
+  for (const json& n : j)
+    if (std::abs(n.get<double>()) > std::numeric_limits<float>::max()) fail(source, where, "numbers must be from -3.4e38 to 3.4e38");
   return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
 }
 

@@ -2,6 +2,7 @@
 // since session scripts pass every argument as text.
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "host/core/host.h"
 #include "host/core/resources.h"
@@ -10,15 +11,16 @@
 namespace fc {
 namespace {
 
+// Infinities and NaN (a text "inf" or "nan") are no numbers here.
 bool number(const SceneValue& v, double& out, std::string& e) {
   if (const auto* d = std::get_if<double>(&v)) {
     out = *d;
-    return true;
+    if (std::isfinite(out)) return true;
   }
   if (const auto* s = std::get_if<std::string>(&v)) {
     const char* end = s->data() + s->size();
     auto [ptr, ec] = std::from_chars(s->data(), end, out);
-    if (ec == std::errc() && ptr == end && !s->empty()) return true;
+    if (ec == std::errc() && ptr == end && !s->empty() && std::isfinite(out)) return true;
   }
   e = "expected a number";
   return false;
@@ -40,6 +42,7 @@ bool SceneCodec<double>::decode(const SceneValue& v, const SceneContext&, double
 bool SceneCodec<float>::decode(const SceneValue& v, const SceneContext&, float& out, std::string& e) {
   double d;
   if (!number(v, d, e)) return false;
+  if (std::abs(d) > std::numeric_limits<float>::max()) { e = "expected a number from -3.4e38 to 3.4e38"; return false; }
   out = static_cast<float>(d);
   return true;
 }

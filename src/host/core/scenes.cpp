@@ -229,7 +229,7 @@ std::shared_ptr<SceneLoad> Scenes::loadInBackground(std::string_view name) {
         l->desc = std::move(result->first);
         l->loaded_ = true;
       });
-  host_.background().add(job, host_.frame());
+  host_.background().add(job, host_.frame(), "the background load of the scene " + std::string(name));
   background_.push_back(load);
   return load;
 }

@@ -69,7 +69,7 @@ std::shared_ptr<FetchJob> Requests::fetch(const std::string& url, ProcessStep pr
     failure.error = "unsupported URL " + url + ": only http, https and file URLs can be requested";
     job = std::make_shared<ReadyFetch>(std::move(failure), std::move(deliver));
   }
-  host_.background().add(job, host_.frame());
+  host_.background().add(job, host_.frame(), "the request for " + url);
   return job;
 }
 

@@ -1,15 +1,18 @@
 // Settings of the build (platform/settings.h): stand in for values an app build bakes in. The
 // pack server's base address comes from the "packServer" text of the assets' settings.json and
-// may be replaced from the command line (--pack-server). Limits: read once, when the service is
-// first used. Depends on the running Host (its assets folder) and nlohmann's JSON reader.
+// may be replaced from the command line (--pack-server); libcurl's URL parser checks it.
+// Limits: read once, when the service is first used. Depends on the running Host (its assets
+// folder), libcurl and nlohmann's JSON reader.
 #include "host/phone/settings.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
+#include <curl/curl.h>
 #include <nlohmann/json.hpp>
 
 #include "host/core/host.h"
@@ -44,6 +47,21 @@ std::string settingsAddress(const std::filesystem::path& file, std::string& prob
     return "";
   }
   return it->get<std::string>();
+}
+
+// Why libcurl's URL parser refuses `url`, or why it cannot be a base address; "" when it is fine.
+std::string urlProblem(const std::string& url) {
+  std::unique_ptr<CURLU, void (*)(CURLU*)> parsed(curl_url(), curl_url_cleanup);
+  if (!parsed) return "out of memory";
+  if (CURLUcode rc = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0); rc != CURLUE_OK) return curl_url_strerror(rc);
+  for (CURLUPart part : {CURLUPART_QUERY, CURLUPART_FRAGMENT}) {
+    char* text = nullptr;
+    if (curl_url_get(parsed.get(), part, &text, 0) == CURLUE_OK) {
+      curl_free(text);
+      return "a base address takes no query or fragment, since the pack's name is added to its end";
+    }
+  }
+  return "";
 }
 
 }  // namespace
@@ -82,6 +100,10 @@ std::optional<std::string> Settings::BaseAddress(std::string_view address, std::
     return {};
   }
   std::string base(address);
+  if (std::string reason = urlProblem(base); !reason.empty()) {
+    error = "the pack server address \"" + base + "\" is malformed: " + reason;
+    return {};
+  }
   if (!base.ends_with('/')) base += '/';
   return base;
 }

@@ -20,6 +20,12 @@ namespace {
 
 using Apply = std::function<void(ScriptRun&, const ScriptCommand&)>;
 
+// Longest waits a line may ask for: about 46 hours at 60 frames a second, and a day.
+constexpr std::uint64_t kMostWaitFrames = 10'000'000;
+constexpr double kMostWaitSeconds = 86'400;
+// Screen positions beyond this are no screen's, and would lose all precision as floats.
+constexpr double kMostPosition = 1'000'000;
+
 void expectWords(const ScriptLine& line, std::size_t count, const char* usage) {
   if (line.words.size() != count) throw ScriptError(std::string("expected ") + usage);
 }
@@ -40,8 +46,18 @@ std::uint64_t wholeNumber(const std::string& word, const char* what) {
   return value;
 }
 
+double inRange(double value, double least, double most, const char* what, const std::string& word) {
+  if (value < least || value > most)
+    throw ScriptError(std::string(what) + " must be from " + FormatNumber(least) + " to " + FormatNumber(most) + ", not '" + word + "'");
+  return value;
+}
+
+float coordinate(const std::string& word, const char* what) {
+  return static_cast<float>(inRange(number(word, what), -kMostPosition, kMostPosition, what, word));
+}
+
 Vec2 position(const ScriptLine& line, std::size_t first) {
-  return {static_cast<float>(number(line.words[first], "X")), static_cast<float>(number(line.words[first + 1], "Y"))};
+  return {coordinate(line.words[first], "X"), coordinate(line.words[first + 1], "Y")};
 }
 
 // An object path: one word, or a quoted text for names with blanks. `rest` keeps what follows.
@@ -81,11 +97,13 @@ Apply parseWait(const ScriptLine& line) {
   expectWords(line, 1, "wait N (frames) or wait Ns (seconds)");
   const std::string& word = line.words[0];
   if (word.ends_with('s')) {
-    double seconds = number(word.substr(0, word.size() - 1), "the seconds");
-    if (seconds < 0) throw ScriptError("the seconds must not be negative");
+    const std::string digits = word.substr(0, word.size() - 1);
+    double seconds = inRange(number(digits, "the seconds"), 0, kMostWaitSeconds, "the seconds", digits);
     return [seconds](ScriptRun& run, const ScriptCommand&) { run.stepSeconds(seconds); };
   }
   std::uint64_t frames = wholeNumber(word, "the frame count");
+  if (frames > kMostWaitFrames)
+    throw ScriptError("the frame count must be from 0 to " + std::to_string(kMostWaitFrames) + ", not '" + word + "'");
   return [frames](ScriptRun& run, const ScriptCommand&) { run.stepFrames(frames); };
 }
 

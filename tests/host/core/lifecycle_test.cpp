@@ -156,6 +156,20 @@ TEST_F(LifecycleTest, SceneFileErrorsNameTheFileAndThePlace) {
   t.writeScene("BadField", R"({"objects":[{"name":"a","components":[{"type":"TextLabel","txt":"x"}]}]})");
   t.writeScene("BadJson", R"({"objects":[)");
   t.writeScene("HugeNumber", R"({"objects":[{"name":"a","position":[1e999,0,0]}]})");
+  const std::pair<const char*, const char*> outOfRange[] = {
+      {R"({"objects":[{"name":"a","position":[1e300,0,0]}]})", "numbers must be from -3.4e38 to 3.4e38"},
+      {R"({"objects":[{"name":"a","components":[{"type":"AudioPlayer","volume":1e300}]}]})", "expected a number from -3.4e38 to 3.4e38"},
+      {R"({"objects":[{"name":"a","components":[{"type":"AudioPlayer","volume":"nan"}]}]})", "expected a number"},
+  };
+  for (const auto& [scene, error] : outOfRange) {
+    t.writeScene("OutOfRange", scene);
+    try {
+      t.loadScene("OutOfRange");
+      ADD_FAILURE() << "accepted " << scene;
+    } catch (const host::SceneFileError& e) {
+      EXPECT_NE(std::string(e.what()).find(error), std::string::npos) << e.what();
+    }
+  }
   EXPECT_THROW(
       {
         try { t.loadScene("Bad"); } catch (const host::SceneFileError& e) {

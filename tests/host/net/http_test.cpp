@@ -136,6 +136,10 @@ TEST_F(HttpTest, ServerThatNeverAnswersLeavesTheRequestPendingWithoutStallingFra
   // The first frame waits up to the limit; later ones hand over only what has finished.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
   EXPECT_FALSE(request->isDone());
+  EXPECT_EQ(t.logTexts(), std::vector<std::string>{"the request for " + faulty_->url("silent") +
+                                                   " was still unfinished after the wait limit of 0.1 s; the run goes on, "
+                                                   "and it is handed over when it finishes"});
+  EXPECT_TRUE(t.log().back().error);
   EXPECT_EQ(faulty_->waiting(), 1);
   int closedBefore = faulty_->closedByClient();
   request->Release();
