@@ -19,7 +19,7 @@ FC_REGISTER_COMPONENT(ClipPlayer);
 namespace fc::host {
 
 AnimationClock::AnimationClock(Host& host) {
-  host.addHook(Host::Slot::AfterFrame, [this, &host] { step(host.frameTime()); });
+  host.addHook(Host::Slot::AfterFrame, *this, [this, &host] { step(host.frameTime()); });
 }
 
 void AnimationClock::add(ClipPlayer& player) {

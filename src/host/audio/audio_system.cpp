@@ -30,7 +30,7 @@ bool readWhole(const std::filesystem::path& file, Bytes& out) {
 }  // namespace
 
 AudioSystem::AudioSystem(Host& host) : host_(host) {
-  host.addHook(Host::Slot::AfterFrame, [this] { step(host_.frameTime()); });
+  host.addHook(Host::Slot::AfterFrame, *this, [this] { step(host_.frameTime()); });
 }
 
 AudioSystem::~AudioSystem() { finish(); }

@@ -18,6 +18,7 @@
 //  15  after the frame: audio and the clip players' clips advance by one frame time
 #include "host/core/host.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <random>
@@ -62,12 +63,13 @@ Host::Host(HostConfig config) : config_(std::move(config)) {
   scenes_ = std::make_unique<Scenes>(*this, config_.assetsDir / "scenes");
   ui_ = std::make_unique<Ui>(*this);
   tasks_ = std::make_unique<TaskScheduler>(*this);
+  DeclareServices(*this);
   wallStart_ = std::chrono::steady_clock::now();
 }
 
 Host::~Host() {
   world_.reset();
-  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_[*it].reset();
+  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_[*it].made.reset();
   removeTempDevice();
   current_ = nullptr;
 }
@@ -90,9 +92,37 @@ std::size_t Host::nextServiceIndex() {
 
 double Host::time() const { return static_cast<double>(frame_) / config_.fps; }
 
+void Host::declare(std::size_t index, const char* type) {
+  if (index >= services_.size()) services_.resize(index + 1);
+  Service& service = services_[index];
+  if (service.rank != kUnranked || service.made)
+    throw std::logic_error(std::string("the service ") + type + " is declared twice or after its first use");
+  service.rank = declared_++;
+}
+
+std::size_t Host::rankOf(std::size_t index, const char* type) const {
+  if (index >= services_.size() || services_[index].rank == kUnranked)
+    throw std::logic_error(std::string("the service ") + type + " hooks into the frame order but is not in the host's service list");
+  return services_[index].rank;
+}
+
+void Host::insertHook(Slot slot, std::size_t rank, std::function<void()> hook) {
+  SlotHooks& slotHooks = hooks_[static_cast<std::size_t>(slot)];
+  auto& hooks = slotHooks.hooks;
+  auto at = std::upper_bound(hooks.begin(), hooks.end(), rank, [](std::size_t r, const Hook& h) { return r < h.rank; });
+  const auto place = static_cast<std::size_t>(at - hooks.begin());
+  hooks.insert(at, {rank, std::move(hook)});
+  if (slotHooks.running != kUnranked && place <= slotHooks.running) ++slotHooks.running;
+}
+
 void Host::runHooks(Slot slot) {
-  for (std::size_t i = 0; i < hooks_.size(); ++i)
-    if (hooks_[i].slot == slot) hooks_[i].run();
+  SlotHooks& slotHooks = hooks_[static_cast<std::size_t>(slot)];
+  for (slotHooks.running = 0; slotHooks.running < slotHooks.hooks.size(); ++slotHooks.running) {
+    // A copy: the hook may add hooks to its own slot while it runs.
+    auto run = slotHooks.hooks[slotHooks.running].run;
+    run();
+  }
+  slotHooks.running = kUnranked;
 }
 
 void Host::firstFrameMoments() {

@@ -3,11 +3,11 @@
 // platform headers. It owns the subsystems below and runs the frame order (Host::step in host.cpp).
 // Limits: one host per process at a time (the platform's free functions reach Host::current()).
 #include <chrono>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/android.h"
@@ -78,25 +78,35 @@ class Host {
 
   // Work for the taps-and-buttons slot of the next frame (script clicks and calls), in order.
   void queueAction(std::function<void()> action) { actions_.push_back(std::move(action)); }
-  // Hooks other backends hang into the frame order (tracking, physics, audio, drawing...).
+
+  // Hooks hung into the frame order (tracking, physics, audio, drawing...). Inside one slot the
+  // hooks of services run in the order of the host's service list (declared at host start, see
+  // DeclareServices), one service's hooks in the order it added them; hooks that belong to no
+  // service run after those, in the order they were added. A hook added while its slot runs
+  // runs in that same pass only when its place is still ahead.
   enum class Slot { Input, Tracking, Physics, Taps, AfterFrame, Drawing, EndOfFrame };
-  void addHook(Slot slot, std::function<void()> hook) { hooks_.push_back({slot, std::move(hook)}); }
+  template <class S> void addHook(Slot slot, S& /*service*/, std::function<void()> hook) {
+    insertHook(slot, rankOf(serviceIndex<S>(), typeid(S).name()), std::move(hook));
+  }
+  void addHook(Slot slot, std::function<void()> hook) { insertHook(slot, kUnranked, std::move(hook)); }
 
   // Backends that other parts of the host add (audio, physics, tracking, requests...): made on
   // first use as T(Host&), destroyed after the world's objects, so components may reach them
-  // until their own destruction.
+  // until their own destruction. A service that hooks into the frame order must be in the
+  // service list, declared before its first use; its hooks are refused otherwise.
+  template <class T> void declareService() { declare(serviceIndex<T>(), typeid(T).name()); }
   template <class T> T& service() {
     const std::size_t i = serviceIndex<T>();
     if (i >= services_.size()) services_.resize(i + 1);
-    if (!services_[i]) {
-      services_[i] = std::make_shared<T>(*this);
+    if (!services_[i].made) {
+      services_[i].made = std::make_shared<T>(*this);
       serviceOrder_.push_back(i);
     }
-    return *static_cast<T*>(services_[i].get());
+    return *static_cast<T*>(services_[i].made.get());
   }
   template <class T> T* findService() {
     const std::size_t i = serviceIndex<T>();
-    return i < services_.size() ? static_cast<T*>(services_[i].get()) : nullptr;
+    return i < services_.size() ? static_cast<T*>(services_[i].made.get()) : nullptr;
   }
   BackgroundWork& background() { return background_; }
   void wantDrawing() { drawingWanted_ = true; }   // an output asks for this frame to be drawn
@@ -114,6 +124,10 @@ class Host {
   [[noreturn]] static void noHost();
   void removeTempDevice();
   inline static Host* current_ = nullptr;
+  static constexpr std::size_t kUnranked = static_cast<std::size_t>(-1);
+  void declare(std::size_t index, const char* type);
+  std::size_t rankOf(std::size_t index, const char* type) const;
+  void insertHook(Slot slot, std::size_t rank, std::function<void()> hook);
   void runHooks(Slot slot);
   void runPhysicsSteps();
   void firstFrameMoments();
@@ -140,14 +154,21 @@ class Host {
   std::uint64_t physicsSteps_ = 0;
   bool quit_ = false;
   std::vector<std::function<void()>> actions_;
-  struct Hook { Slot slot; std::function<void()> run; };
-  std::deque<Hook> hooks_;                  // a hook may add hooks while it runs
+  struct Hook { std::size_t rank; std::function<void()> run; };
+  struct SlotHooks { std::vector<Hook> hooks; std::size_t running = kUnranked; };  // `running`: the hook being run
+  SlotHooks hooks_[7];
   std::vector<std::string> openedUrls_;
   BackgroundWork background_;
   bool drawingWanted_ = false;
   std::chrono::steady_clock::time_point wallStart_;
-  std::vector<std::shared_ptr<void>> services_;
+  struct Service { std::size_t rank = kUnranked; std::shared_ptr<void> made; };
+  std::vector<Service> services_;           // by service type index
+  std::size_t declared_ = 0;
   std::vector<std::size_t> serviceOrder_;   // made in this order, destroyed in the reverse
 };
+
+// The host's services in their hook order (written in src/host/services.cpp); every new host
+// declares them first.
+void DeclareServices(Host& host);
 
 }  // namespace fc::host

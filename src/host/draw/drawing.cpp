@@ -59,7 +59,7 @@ template <class T> std::vector<T*> shownComponents(World& world) {
 }  // namespace
 
 Drawing::Drawing(Host& host) : host_(host), camera_(std::make_shared<StillPicture>(*this)) {
-  host.addHook(Host::Slot::Drawing, [this] { draw(); });
+  host.addHook(Host::Slot::Drawing, *this, [this] { draw(); });
 }
 
 void Drawing::draw() {

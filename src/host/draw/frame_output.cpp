@@ -18,10 +18,10 @@ namespace fc::host {
 
 FrameOutput::FrameOutput(Host& host) : host_(host) {
   host.service<Drawing>();
-  host.addHook(Host::Slot::Input, [this] {
+  host.addHook(Host::Slot::Input, *this, [this] {
     if (!sinks_.empty()) host_.wantDrawing();
   });
-  host.addHook(Host::Slot::AfterFrame, [this] { afterFrame(); });
+  host.addHook(Host::Slot::AfterFrame, *this, [this] { afterFrame(); });
 }
 
 std::string PngFolderSink::fileName(std::uint64_t frame) {

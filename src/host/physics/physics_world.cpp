@@ -33,8 +33,8 @@ bool Raycast(const Ray& ray, RaycastHit& hit) { return host::Host::current().ser
 namespace fc::host {
 
 PhysicsWorld::PhysicsWorld(Host& host) {
-  host.addHook(Host::Slot::Taps, [this] { deliverTap(); });
-  host.addHook(Host::Slot::Physics, [this] { stepContacts(); });
+  host.addHook(Host::Slot::Taps, *this, [this] { deliverTap(); });
+  host.addHook(Host::Slot::Physics, *this, [this] { stepContacts(); });
 }
 
 void PhysicsWorld::add(Camera& camera) {

@@ -55,7 +55,7 @@ void TrackingAccess::raise(CardTarget& target, TrackingEvent event) {
 }
 
 Tracker::Tracker(Host& host) : host_(host) {
-  host_.addHook(Host::Slot::Tracking, [this] { raiseQueued(); });
+  host_.addHook(Host::Slot::Tracking, *this, [this] { raiseQueued(); });
 }
 
 void Tracker::queue(TrackingEvent event, std::string targetName, std::string where, Failure fail) {

@@ -1,0 +1,23 @@
+// The host's services that hook into the frame order, in the order their hooks run inside a slot.
+// Every new host declares them before anything runs, so that order never depends on which service
+// happened to be used first.
+#include "host/animation/animation_clock.h"
+#include "host/audio/audio_system.h"
+#include "host/core/host.h"
+#include "host/draw/drawing.h"
+#include "host/draw/frame_output.h"
+#include "host/physics/physics_world.h"
+#include "host/tracking/tracking.h"
+
+namespace fc::host {
+
+void DeclareServices(Host& host) {
+  host.declareService<Tracker>();          // tracking: found and lost notifications
+  host.declareService<PhysicsWorld>();     // physics: trigger contacts; taps: the tapped collider
+  host.declareService<Drawing>();          // drawing: the frame
+  host.declareService<FrameOutput>();      // input: asks for the frame; after the frame: writes it
+  host.declareService<AudioSystem>();      // after the frame: the mix advances
+  host.declareService<AnimationClock>();   // after the frame: the clips advance
+}
+
+}  // namespace fc::host
