@@ -68,7 +68,10 @@ ComponentDesc readComponent(const json& j, const std::string& source, const std:
   return desc;
 }
 
-ObjectDesc readObject(const json& j, const std::string& source, const std::string& where) {
+// `depth` counts the objects from the top, 1 for a scene's objects and a template's root.
+ObjectDesc readObject(const json& j, const std::string& source, const std::string& where, int depth) {
+  if (depth > kMaxObjectNesting)
+    throw SceneFileError(source + ": objects nested deeper than " + std::to_string(kMaxObjectNesting));
   if (!j.is_object()) fail(source, where, "an object must be a JSON object");
   if (!j.contains("name") || !j["name"].is_string()) fail(source, where, "an object needs a \"name\" text");
   ObjectDesc desc;
@@ -92,15 +95,23 @@ ObjectDesc readObject(const json& j, const std::string& source, const std::strin
     } else if (key == "children") {
       if (!value.is_array()) fail(source, at + ".children", "expected a list");
       for (std::size_t i = 0; i < value.size(); ++i)
-        desc.children.push_back(readObject(value[i], source, at + ".children[" + std::to_string(i) + "]"));
+        desc.children.push_back(readObject(value[i], source, at + ".children[" + std::to_string(i) + "]", depth + 1));
     } else fail(source, at, "unknown key \"" + key + "\"");
   }
   return desc;
 }
 
+// Each object level is two JSON levels (the object and its children list) below the top's two.
+constexpr int kMaxJsonDepth = 2 * kMaxObjectNesting + 8;
+
+// The parser stops at the first value nested deeper than an object tree may go, before it is built.
 json parse(const std::string& text, const std::string& source) {
+  const json::parser_callback_t bounded = [&source](int depth, json::parse_event_t, json&) {
+    if (depth > kMaxJsonDepth) throw SceneFileError(source + ": objects nested deeper than " + std::to_string(kMaxObjectNesting));
+    return true;
+  };
   try {
-    return json::parse(text);
+    return json::parse(text, bounded);
   } catch (const json::exception& e) {   // parse errors, and numbers too large for a double
     throw SceneFileError(source + ": not valid JSON: " + e.what());
   }
@@ -119,12 +130,12 @@ SceneDesc ParseSceneText(const std::string& text, const std::string& source) {
   }
   const json& objects = j["objects"];
   for (std::size_t i = 0; i < objects.size(); ++i)
-    scene.objects.push_back(readObject(objects[i], source, "objects[" + std::to_string(i) + "]"));
+    scene.objects.push_back(readObject(objects[i], source, "objects[" + std::to_string(i) + "]", 1));
   return scene;
 }
 
 ObjectDesc ParseTemplateText(const std::string& text, const std::string& source) {
-  return readObject(parse(text, source), source, "top");
+  return readObject(parse(text, source), source, "top", 1);
 }
 
 std::string ReadTextFile(const std::filesystem::path& file) {

@@ -12,6 +12,10 @@
 
 namespace fc::host {
 
+// How deep objects may nest in a scene or template file (a scene's objects are at depth 1); a
+// deeper file is refused whole. Readers and builders of the tree recurse at most this deep.
+inline constexpr int kMaxObjectNesting = 256;
+
 struct ComponentDesc {
   std::string type;
   std::vector<std::pair<std::string, SceneValue>> fields;   // in file order

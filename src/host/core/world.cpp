@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "host/core/host.h"
+#include "host/core/log.h"
 #include "host/core/tasks.h"
 
 namespace fc::host {
@@ -143,8 +144,14 @@ void World::removeFromParent(GameObject child) {
 void World::setParent(GameObject child, GameObject parent, bool keepWorldPose) {
   ObjectData* o = get(child);
   if (!o || child == parent) return;
-  for (GameObject up = parent; up; up = get(up) ? get(up)->parent : GameObject{})
+  int parentDepth = 0;
+  for (GameObject up = parent; get(up); up = get(up)->parent, ++parentDepth)
     if (up == child) return;  // would make a cycle
+  if (parentDepth + height(child) > kMaxTreeDepth) {
+    host_.log().error(o->name + ": not placed under " + get(parent)->name + ": the tree would nest deeper than " +
+                      std::to_string(kMaxTreeDepth));
+    return;
+  }
   Vec3 position = worldPosition(child);
   Quat rotation = worldRotation(child);
   Vec3 scale = worldScale(child);
@@ -167,6 +174,16 @@ void World::setParent(GameObject child, GameObject parent, bool keepWorldPose) {
   bool shouldShow = o->activeSelf && !o->creating && (!p || p->shown);
   if (shouldShow && !o->shown) deliverEnabled(child);
   else if (!shouldShow && o->shown) deliverDisabled(child);
+}
+
+int World::height(GameObject root) const {
+  int levels = 0;
+  for (std::vector<GameObject> level{root}, next; !level.empty(); level.swap(next), next.clear()) {
+    ++levels;
+    for (GameObject h : level)
+      if (const ObjectData* o = get(h)) next.insert(next.end(), o->children.begin(), o->children.end());
+  }
+  return levels;
 }
 
 glm::mat4 World::localToWorld(GameObject h) const {

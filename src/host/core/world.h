@@ -35,6 +35,10 @@ struct ObjectData {
 
 class World {
  public:
+  // How deep objects may nest, templates placed under scene objects included; a change of parent
+  // that would nest deeper is refused with an error line. So every walk of a tree recurses at most this deep.
+  static constexpr int kMaxTreeDepth = 1024;
+
   explicit World(Host& host) : host_(host) {}
   ~World();
 
@@ -57,6 +61,7 @@ class World {
   Quat worldRotation(GameObject object) const;
   Vec3 worldScale(GameObject object) const;
   glm::mat4 localToWorld(GameObject object) const;
+  int height(GameObject root) const;   // the levels of the tree from `root` down, 1 for a leaf
 
   void requestDestroy(GameObject object);
   void destructionPass();                  // destroys what was requested, until nothing is left

@@ -65,6 +65,11 @@ json object(GameObject o) {
 
 std::string text(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
+// Deeper levels are indented no further, so a deep tree's dump grows with its objects only.
+constexpr int kMaxIndentLevels = 32;
+
+std::string indent(int depth) { return std::string(2 * std::min(depth, kMaxIndentLevels), ' '); }
+
 // Indented like json::dump(2), but a list of plain values (a position, say) stays on one line.
 void pretty(const json& j, int depth, std::string& out) {
   if (!j.is_structured() || j.empty()) {
@@ -77,7 +82,7 @@ void pretty(const json& j, int depth, std::string& out) {
     out += "]";
     return;
   }
-  std::string inner(2 * (depth + 1), ' ');
+  const std::string inner = indent(depth + 1);
   out += j.is_object() ? "{\n" : "[\n";
   std::size_t i = 0;
   for (auto it = j.begin(); it != j.end(); ++it, ++i) {
@@ -85,7 +90,7 @@ void pretty(const json& j, int depth, std::string& out) {
     pretty(*it, depth + 1, out);
     out += i + 1 < j.size() ? ",\n" : "\n";
   }
-  out += std::string(2 * depth, ' ') + (j.is_object() ? "}" : "]");
+  out += indent(depth) + (j.is_object() ? "}" : "]");
 }
 
 }  // namespace
