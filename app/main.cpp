@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "host/core/log.h"
 #include "packs.h"
 #include "run.h"
 
@@ -123,7 +124,7 @@ int main(int argc, char** argv) {
   } catch (const CLI::Success& e) {  // --help
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::cerr << "flashcards: " << e.what() << " (see flashcards --help)\n";
+    std::cerr << "flashcards: " << fc::host::Log::escape(e.what()) << " (see flashcards --help)\n";
     return 2;
   }
   try {
@@ -134,7 +135,7 @@ int main(int argc, char** argv) {
     if (int code = fc::app::RunPackCommand(packFlags); code >= 0) return code;
     return runCommand(runFlags, packFlags);
   } catch (const std::exception& e) {
-    std::cerr << "flashcards: " << e.what() << '\n';
+    std::cerr << "flashcards: " << fc::host::Log::escape(e.what()) << '\n';
     return 1;
   }
 }

@@ -104,8 +104,8 @@ RunResult RunSession(const RunOptions& options, const RunObserver& observe) {
   result.frames = host.frame();
   result.appQuit = host.quitRequested();
   result.failedLines = run.failures();
-  result.logLines = host.log().lines().size();
-  for (const auto& line : host.log().lines()) result.logErrors += line.error ? 1 : 0;
+  result.logLines = host.log().lineCount();
+  result.logErrors = host.log().errorCount();
   return result;
 }
 

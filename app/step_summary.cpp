@@ -1,6 +1,7 @@
 // The demo's summary (see step_summary.h).
 #include "step_summary.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <string_view>
@@ -74,10 +75,11 @@ bool bareNumber(std::string_view text) {
 bool StepSummary::Highlight(const std::string& text, bool error) { return error || !bareNumber(text); }
 
 void StepSummary::flushLog(host::Host& host) {
-  const auto& lines = host.log().lines();
-  for (; shown_ < lines.size(); ++shown_) {
-    if (!Highlight(lines[shown_].text, lines[shown_].error)) continue;
-    out_ << "          " << (lines[shown_].error ? "error: " : "") << host::Log::escape(lines[shown_].text) << '\n';
+  const host::Log& log = host.log();
+  for (shown_ = std::max(shown_, log.firstKept()); shown_ < log.lineCount(); ++shown_) {
+    const host::LogLine& line = log.lines()[shown_ - log.firstKept()];
+    if (!Highlight(line.text, line.error)) continue;
+    out_ << "          " << (line.error ? "error: " : "") << host::Log::escape(line.text) << '\n';
   }
 }
 

@@ -31,7 +31,7 @@ class StepSummary {
  private:
   std::ostream& out_;
   std::map<std::uint64_t, std::string> captions_;
-  std::size_t shown_ = 0;
+  std::uint64_t shown_ = 0;   // the number of the next log line to show
 };
 
 }  // namespace fc::app

@@ -2,6 +2,7 @@
 
 #include "platform/engine.h"
 #include "platform/files.h"
+#include "platform/quote.h"
 #include "platform/xml.h"
 
 namespace fc::preference {
@@ -42,14 +43,14 @@ std::optional<std::string> Read(std::string_view path, int position, bool chatty
     return std::nullopt;
   }
   if (chatty) LogInfo(element.name());
-  LogInfo(childListText(element));
+  LogInfo(Quote(childListText(element)));
   pugi::xml_node child = XmlChildAt(element, position);
   if (!child) {
     LogError(std::string(path) + ": yuyan has no child at " + std::to_string(position));
     return std::nullopt;
   }
   std::string text = XmlTextContent(child);
-  if (chatty) LogInfo(text);
+  if (chatty) LogInfo(Quote(text));
   return text;
 }
 
@@ -57,7 +58,7 @@ bool Write(std::string_view path, int position, std::string_view kind, bool chat
   pugi::xml_document doc;
   if (!load(doc, path)) return false;
   pugi::xml_node root = doc.document_element();
-  if (chatty) LogInfo(childListText(root));
+  if (chatty) LogInfo(Quote(childListText(root)));
   pugi::xml_node child = XmlChildAt(root, position);
   if (!child) {
     LogError(std::string(path) + ": the root has no child at " + std::to_string(position));

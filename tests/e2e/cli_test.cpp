@@ -105,6 +105,20 @@ TEST_F(CliTest, BadInputGivesOneLineAndANonZeroExitBeforeAnyFrame) {
   }
 }
 
+TEST_F(CliTest, AnErrorQuotesAtMostTwoHundredCharactersOfTheInputAndEscapesIt) {
+  struct Case { std::string script, message; };
+  const Case cases[] = {
+      {std::string(10'000'000, 'x') + "\n", "flashcards: s.txt:1: unknown command '" + std::string(200, 'x') + "... (9999800 more bytes)'\n"},
+      {"\x01\x7f\xff\xfe\x1b[31m\n", "flashcards: s.txt:1: unknown command '\\x01\\x7f\\xff\\xfe\\x1b[31m'\n"},
+  };
+  for (const Case& c : cases) {
+    testing::WriteFile(dir / "s.txt", c.script);
+    Outcome o = run("run s.txt --assets assets");
+    EXPECT_NE(o.code, 0);
+    EXPECT_EQ(o.err, c.message);
+  }
+}
+
 TEST_F(CliTest, ALineThatFailsDuringTheRunIsLoggedAndMakesTheExitNonZero) {
   Outcome o = runScript("wait 1\nclick Canvas/Title\nwait 1\n");
   EXPECT_EQ(o.code, 1);

@@ -200,6 +200,14 @@ TEST_F(PreferenceTest, TheChildListLineShowsOnlyTheChildrenThatCount) {
   EXPECT_EQ(t.logTexts(), std::vector<std::string>{"<kind>riyu</kind><other><a/></other>"});
 }
 
+TEST_F(PreferenceTest, TheChildListLineOfAHugeFileQuotesTwoHundredCharactersOfIt) {
+  store("<yuyan><kind>riyu</kind><n>\t" + std::string(10'000'000, 'x') + "</n></yuyan>");
+  startLoad();
+  EXPECT_EQ(load::LanguageSel, Direction::Japan);
+  ASSERT_EQ(t.log().size(), 1u);
+  EXPECT_EQ(t.log()[0].text, "<kind>riyu</kind><n>\\t" + std::string(179, 'x') + "... (9999825 more bytes)");
+}
+
 TEST_F(PreferenceTest, SelectorsStoreTheKeySwitchTheInterfaceAndWaitForTheNextLoad) {
   LanguageSelect* select = chooser();
   select->ChieseLaguage("zhongwen");

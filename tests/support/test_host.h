@@ -71,7 +71,7 @@ class TestHost {
   void loadScene(const std::string& name) { host().scenes().loadNow(name); }
   void step(std::uint64_t frames = 1) { for (std::uint64_t i = 0; i < frames; ++i) host().step(); }
   GameObject object(const std::string& path) { return host::FindByPath(host().world().allRoots(), path); }
-  const std::vector<host::LogLine>& log() { return host().log().lines(); }
+  const std::deque<host::LogLine>& log() { return host().log().lines(); }
   bool logged(const std::string& text) { return host().log().contains(text); }
   std::vector<std::string> logTexts() {
     std::vector<std::string> out;

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/quote.h"
+
 namespace fc::host {
 namespace {
 
@@ -76,7 +78,7 @@ ObjectDesc readObject(const json& j, const std::string& source, const std::strin
   if (!j.contains("name") || !j["name"].is_string()) fail(source, where, "an object needs a \"name\" text");
   ObjectDesc desc;
   desc.name = j["name"].get<std::string>();
-  std::string at = where + "(" + desc.name + ")";
+  std::string at = where + "(" + Quote(desc.name) + ")";
   for (const auto& [key, value] : j.items()) {
     if (key == "name") continue;
     else if (key == "tag") {
@@ -96,7 +98,7 @@ ObjectDesc readObject(const json& j, const std::string& source, const std::strin
       if (!value.is_array()) fail(source, at + ".children", "expected a list");
       for (std::size_t i = 0; i < value.size(); ++i)
         desc.children.push_back(readObject(value[i], source, at + ".children[" + std::to_string(i) + "]", depth + 1));
-    } else fail(source, at, "unknown key \"" + key + "\"");
+    } else fail(source, at, "unknown key \"" + Quote(key) + "\"");
   }
   return desc;
 }

@@ -11,6 +11,7 @@
 #include "host/session/dump.h"
 #include "host/core/host.h"
 #include "host/core/log.h"
+#include "platform/quote.h"
 
 namespace fc::host {
 namespace {
@@ -48,12 +49,12 @@ std::vector<std::string> splitWords(const std::string& s) {
 ScriptCommand parseLine(const std::string& text, const std::string& where) {
   std::vector<std::string> words = splitWords(text);
   auto it = parsers().find(words[0]);
-  if (it == parsers().end()) throw ScriptError(where + ": unknown command '" + words[0] + "'");
+  if (it == parsers().end()) throw ScriptError(where + ": unknown command '" + Quote(words[0]) + "'");
   ScriptLine line{{words.begin() + 1, words.end()}, trim(std::string_view(text).substr(words[0].size()))};
   try {
     return {where, text, it->second(line)};
   } catch (const ScriptError& e) {
-    throw ScriptError(where + ": " + words[0] + ": " + e.what());
+    throw ScriptError(where + ": " + words[0] + ": " + Quote(e.what()));
   }
 }
 
