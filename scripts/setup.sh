@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   nginx sox libsox-fmt-mp3 espeak-ng lame vorbis-tools zip unzip p7zip-full libarchive-tools
-  imagemagick valgrind curl python3 ca-certificates time
+  imagemagick valgrind strace curl python3 ca-certificates time
   libdeflate-dev
   libharfbuzz-dev libfreetype-dev libraqm-dev libfribidi-dev libfontconfig-dev libunibreak-dev
   fonts-noto-core fonts-noto-cjk tesseract-ocr

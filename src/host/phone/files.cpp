@@ -1,8 +1,9 @@
 // Files and folders of the phone (platform/files.h) over the simulated phone's device folder.
 // Stands in for the phone's file system calls: every device path goes through Device::resolve, so
 // nothing outside the device folder is touched, and the device's injected faults apply here.
-// Limits: POSIX only; files are written with mode 0644, no fsync (a crash of this computer is not
-// something the simulation models). Depends on the running Host for its Device.
+// Limits: POSIX only; files are written with mode 0644. A replacement by rename is flushed to the
+// disk on both sides, so a power cut leaves the old file or the new one, never an empty one.
+// Depends on the running Host for its Device.
 #include "platform/files.h"
 
 #include <fcntl.h>
@@ -78,7 +79,38 @@ std::optional<std::string> writeAll(int fd, std::string_view budgetPath, const v
   return {};
 }
 
-// rename(2) replaces `to` in one step; links are moved or replaced, never followed.
+std::optional<std::string> flushOne(const fs::path& path, bool folder) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | (folder ? O_DIRECTORY : 0));
+  if (fd < 0) return reason(errno);
+  const int rc = ::fsync(fd);
+  const int error = errno;
+  ::close(fd);
+  if (rc != 0) return reason(error);
+  return {};
+}
+
+// Flushes a file's bytes to the disk, or a folder's with every file and folder beneath it; a
+// link is moved as it is, so there is nothing of it to flush.
+std::optional<std::string> flushTree(const fs::path& top) {
+  std::vector<fs::path> pending{top};
+  while (!pending.empty()) {
+    const fs::path path = std::move(pending.back());
+    pending.pop_back();
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (ec) return reason(ec.value());
+    if (fs::is_symlink(status)) continue;
+    const bool folder = fs::is_directory(status);
+    if (folder)
+      for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) pending.push_back(it->path());
+    if (ec) return reason(ec.value());
+    if (auto problem = flushOne(path, folder)) return problem;
+  }
+  return {};
+}
+
+// The one atomic replacement: rename(2) replaces `to` in one step, with what is moved flushed
+// before and the folder that now holds it after. Links are moved or replaced, never followed.
 std::optional<std::string> renameEntry(std::string_view from, std::string_view to) {
   std::string why;
   auto source = device().resolveEntry(from, why);
@@ -88,8 +120,9 @@ std::optional<std::string> renameEntry(std::string_view from, std::string_view t
   auto fault = device().changeFault(from);
   if (!fault) fault = device().changeFault(to);
   if (fault) return fault;
+  if (auto problem = flushTree(*source)) return problem;
   if (::rename(source->c_str(), target->c_str()) != 0) return reason(errno);
-  return {};
+  return flushOne(target->parent_path(), true);
 }
 
 }  // namespace

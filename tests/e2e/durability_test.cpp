@@ -1,0 +1,86 @@
+// Replacements by rename survive a power cut: the built command, traced by strace, flushes what
+// it moves (the new preference file, the unpacked pack) before the rename and the folder that
+// holds it after, for the preference file and for the pack's move-in alike.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+
+#include "host/core/scene_file.h"
+#include "support/archives.h"
+#include "support/http_servers.h"
+#include "support/test_host.h"
+
+namespace fc {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Call {
+  std::string name;               // fsync or rename
+  std::string path, to;           // the file flushed, or the rename's two paths
+};
+
+std::vector<Call> ReadTrace(const fs::path& file) {
+  static const std::regex fsync(R"re(fsync\(\d+<([^>]*)>\) += 0)re");
+  static const std::regex rename(R"re(rename(?:at2?)?\((?:AT_FDCWD, )?"([^"]*)", (?:AT_FDCWD, )?"([^"]*)"(?:, \d+)?\) += 0)re");
+  std::vector<Call> calls;
+  std::istringstream in(host::ReadTextFile(file));
+  for (std::string line; std::getline(in, line);) {
+    std::smatch m;
+    if (std::regex_search(line, m, fsync)) calls.push_back({"fsync", m[1], ""});
+    else if (std::regex_search(line, m, rename)) calls.push_back({"rename", m[1], m[2]});
+  }
+  return calls;
+}
+
+// The rename that put something at `target`, with what was moved flushed before it (all of it,
+// for a folder) and `target`'s folder flushed after it.
+void ExpectDurableRename(const std::vector<Call>& calls, const fs::path& target) {
+  SCOPED_TRACE(target.string());
+  auto renamed = std::find_if(calls.begin(), calls.end(), [&](const Call& c) { return c.name == "rename" && c.to == target; });
+  ASSERT_NE(renamed, calls.end());
+  const std::string from = renamed->path;
+  const bool flushedBefore = std::any_of(calls.begin(), renamed, [&](const Call& c) { return c.name == "fsync" && c.path == from; });
+  EXPECT_TRUE(flushedBefore) << from;
+  if (fs::is_directory(target)) {
+    for (const auto& entry : fs::recursive_directory_iterator(target)) {
+      const std::string before = from + entry.path().string().substr(target.string().size());
+      EXPECT_TRUE(std::any_of(calls.begin(), renamed, [&](const Call& c) { return c.name == "fsync" && c.path == before; })) << before;
+    }
+  }
+  const auto next = std::find_if(renamed + 1, calls.end(), [](const Call& c) { return c.name == "fsync"; });
+  ASSERT_NE(next, calls.end());
+  EXPECT_EQ(next->path, target.parent_path().string());
+}
+
+TEST(DurabilityTest, ThePreferenceFileAndThePackAreFlushedBeforeTheirRenameAndTheirFolderAfter) {
+  testing::TempDir dir;
+  testing::WriteFile(dir / "src/deyu/hund/dog.mp3", "hund");
+  testing::WriteFile(dir / "assets/settings.json", R"({"firstScene": "Packs"})");
+  testing::WriteFile(dir / "assets/scenes/Packs.json", R"({"objects":[
+    {"name":"Packs","components":[{"type":"LoadMusic","UILoadGame":"Loading"},
+                                  {"type":"LanguageSelect","English":"English","LanguageUi":"Ui"}]},
+    {"name":"Loading","active":false},{"name":"English"},{"name":"Ui"}]})");
+  testing::WriteFile(dir / "session.txt", "wait 1\ncall Packs LoadMusic.DoadLanguage deyu\nwait 2\n");
+  const std::string cd = "cd " + testing::Quoted(dir.path()) + " && ";
+  ASSERT_EQ(std::system((cd + "'" FLASHCARDS_BINARY "' pack src/deyu www/deyu.zip >/dev/null").c_str()), 0);
+  testing::NginxServer nginx(dir / "www");
+  const std::string traced = cd + "strace -f -qq -y -e trace=fsync,rename,renameat,renameat2 -o trace.txt '" FLASHCARDS_BINARY
+                             "' run session.txt --assets assets --device device --pack-server " + nginx.url("") +
+                             " >out.txt 2>err.txt";
+  const int status = std::system(traced.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << host::ReadTextFile(dir / "err.txt");
+
+  const std::vector<Call> calls = ReadTrace(dir / "trace.txt");
+  const fs::path files = fs::canonical(dir / "device") / "data/data/com.flashcards.app/files";
+  ASSERT_TRUE(fs::exists(files / "Language/deyu/hund/dog.mp3"));
+  ExpectDurableRename(calls, files / "yuyankind.xml");
+  ExpectDurableRename(calls, files / "Language/deyu");
+}
+
+}  // namespace
+}  // namespace fc
