@@ -15,14 +15,39 @@ struct Rect {
   bool contains(Vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
 };
 
+// Text drawn in its rectangle (see docs/scenes.md for the fields and their defaults).
 class TextLabel : public Component {
  public:
+  enum class Align { Left, Centre, Right };
+  enum class VerticalAlign { Top, Middle, Bottom };
+  enum class Overflow { Shrink, Clip };  // text that does not fit is made smaller, or cut off
   const std::string& text() const { return text_; }
   void setText(std::string text) { text_ = std::move(text); }
+  const Rect& rect() const { return rect_; }
+  float fontSize() const { return fontSize_; }   // screen pixels per em
+  Colour colour() const { return colour_; }
+  double alpha() const { return alpha_; }        // 0 (unseen) to 1 (opaque)
+  Align align() const { return align_; }
+  VerticalAlign verticalAlign() const { return verticalAlign_; }
+  bool wrap() const { return wrap_; }
+  Overflow overflow() const { return overflow_; }
+  bool bold() const { return bold_; }
+  const std::string& font() const { return font_; }  // a font file's resource path, or empty
+  void OnCreate() override;
   void Describe(Schema& s) override;
   void DumpState(StateWriter& w) const override;
  private:
   std::string text_;
+  Rect rect_;
+  float fontSize_ = 48;
+  Colour colour_{0, 0, 0};
+  double alpha_ = 1;
+  Align align_ = Align::Centre;
+  VerticalAlign verticalAlign_ = VerticalAlign::Middle;
+  bool wrap_ = true;
+  Overflow overflow_ = Overflow::Shrink;
+  bool bold_ = false;
+  std::string font_;
 };
 
 // A picture on screen; switching it off hides it without hiding its object. It shows its
@@ -35,6 +60,8 @@ class ImageControl : public Component {
   const std::string& image() const { return image_; }
   Colour colour() const { return colour_; }
   const std::shared_ptr<Material>& material() const { return material_; }
+  // The corners of a plain colour's rectangle; negative: a fifth of the shorter side, at most 32.
+  float cornerRadius() const { return cornerRadius_; }
   void OnCreate() override;
   void Describe(Schema& s) override;
   void DumpState(StateWriter& w) const override;
@@ -43,6 +70,7 @@ class ImageControl : public Component {
   Rect rect_;
   std::string image_;
   Colour colour_;
+  float cornerRadius_ = -1;
   std::shared_ptr<Material> material_;
 };
 
@@ -60,6 +88,10 @@ class Button : public Component {
  private:
   Rect rect_;
   std::vector<Binding> bindings_;
+};
+
+template <> struct SceneCodec<Rect> {
+  static bool decode(const SceneValue& v, const SceneContext&, Rect& out, std::string& e);
 };
 
 }  // namespace fc

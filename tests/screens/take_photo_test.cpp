@@ -32,16 +32,16 @@ const char* kScene = R"({"objects": [
   {"name": "Prop", "scale": [3, 3, 3], "components": [{"type": "Shape", "shape": "box", "colour": [200, 30, 30], "lit": false}]},
   {"name": "Canvas", "children": [
     {"name": "PhotoButton", "components": [
-      {"type": "ImageControl", "rect": [0, 0, 40, 40], "colour": [0, 0, 255]},
+      {"type": "ImageControl", "rect": [0, 0, 40, 40], "colour": [0, 0, 255], "cornerRadius": 0},
       {"type": "Button", "rect": [0, 0, 40, 40], "onClick": [{"object": "Photo", "component": "TakePhoto", "operation": "OnClick"}]}],
      "children": [
-      {"name": "Icon", "components": [{"type": "ImageControl", "rect": [10, 10, 20, 20], "colour": [0, 255, 0]}]},
+      {"name": "Icon", "components": [{"type": "ImageControl", "rect": [10, 10, 20, 20], "colour": [0, 255, 0], "cornerRadius": 0}]},
       {"name": "Label", "components": [{"type": "TextLabel", "text": "Photo"}]}]},
     {"name": "Panel", "children": [
-      {"name": "Off", "components": [{"type": "ImageControl", "rect": [80, 0, 40, 40], "colour": [0, 0, 255], "enabled": false}]},
+      {"name": "Off", "components": [{"type": "ImageControl", "rect": [80, 0, 40, 40], "colour": [0, 0, 255], "enabled": false, "cornerRadius": 0}]},
       {"name": "Asleep", "active": false, "components": [{"type": "ImageControl", "enabled": false}]}]},
     {"name": "Sleeping", "active": false, "components": [{"type": "ImageControl", "enabled": false}]},
-    {"name": "Kept", "components": [{"type": "ImageControl", "rect": [0, 160, 40, 40], "colour": [255, 255, 0]}]},
+    {"name": "Kept", "components": [{"type": "ImageControl", "rect": [0, 160, 40, 40], "colour": [255, 255, 0], "cornerRadius": 0}]},
     {"name": "Preview", "active": false, "components": [
       {"type": "ImageControl", "rect": [80, 160, 40, 40], "material": "materials/photo"}]}]},
   {"name": "Photo", "components": [{"type": "TakePhoto", "btn": ["Canvas/PhotoButton", "Canvas/Panel", "Canvas/Sleeping"],

@@ -2,11 +2,13 @@
 // pixels (captures, frames written for a person to look at). At the drawing slot, when a task
 // waits for the end of the frame or an output asked for the frame, it draws the background
 // (the first shown CameraBackground: the camera picture, else its colour), every shown Shape
-// through the main camera with the depth buffer, then the shown, enabled image controls in
-// attach order.
-// Limits: flat colours, one fixed light, nearest-pixel images, no text, no transparency; images
-// are PNG files of the resource store. Depends on the rasteriser, the PNG reader, the world's
-// transforms, the main camera, the camera picture (camera_picture.h), the log.
+// through the main camera with the depth buffer, then the shown, enabled image controls and the
+// shown text labels in attach order. A control without a picture is a rounded rectangle in its
+// colour; one whose button is held down is drawn darker.
+// Limits: flat colours, one fixed light, nearest-pixel images, transparency only for text and
+// the pressed shade; images are PNG files of the resource store. Depends on the rasteriser, the
+// PNG reader, the text engine, the world's transforms, the main camera, the camera picture
+// (camera_picture.h), the input, the log.
 #include "host/draw/drawing.h"
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include "host/core/resources.h"
 #include "host/core/world.h"
 #include "platform/capture.h"
+#include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
 
@@ -49,6 +52,21 @@ RgbImage pictureOf(const Texture2D& texture) {
   return picture;
 }
 
+// Pressed: a shown button on the same object is under the held pointer.
+bool pressed(const ImageControl& control) {
+  if (!PointerHeld()) return false;
+  for (Component* c : control.gameObject().components())
+    if (auto* button = dynamic_cast<Button*>(c); button && button->rect().contains(PointerPosition())) return true;
+  return false;
+}
+
+Rgb darker(Rgb c) { return {std::uint8_t(c.r * 3 / 4), std::uint8_t(c.g * 3 / 4), std::uint8_t(c.b * 3 / 4)}; }
+
+float cornerRadius(const ImageControl& control) {
+  const Rect& r = control.rect();
+  return control.cornerRadius() >= 0 ? control.cornerRadius() : std::min(32.0f, std::min(r.width, r.height) / 5);
+}
+
 template <class T> std::vector<T*> shownComponents(World& world) {
   std::vector<T*> found;
   for (Component* c : world.components())
@@ -58,7 +76,7 @@ template <class T> std::vector<T*> shownComponents(World& world) {
 
 }  // namespace
 
-Drawing::Drawing(Host& host) : host_(host), camera_(std::make_shared<StillPicture>(*this)) {
+Drawing::Drawing(Host& host) : host_(host), camera_(std::make_shared<StillPicture>(*this)), labels_(host) {
   host.addHook(Host::Slot::Drawing, *this, [this] { draw(); });
 }
 
@@ -111,21 +129,28 @@ void Drawing::drawShapes() {
 }
 
 void Drawing::drawControls() {
-  for (const ImageControl* control : shownComponents<ImageControl>(host_.world())) {
-    if (!control->enabled()) continue;
-    const Rect& r = control->rect();
-    const ScreenRect rect{r.x, r.y, r.width, r.height};
-    const auto& material = control->material();
-    if (material && material->mainTexture()) {
-      const Texture2D& texture = *material->mainTexture();
-      if (texture.appliedPixels().empty()) raster_->fillRect(rect, Rgb{});
-      else raster_->drawImage(rect, pictureOf(texture));
-    } else if (const RgbImage* picture = control->image().empty() ? nullptr : image(control->image())) {
-      raster_->drawImage(rect, *picture);
-    } else {
-      raster_->fillRect(rect, rgb(control->colour()));
-    }
+  for (Component* c : host_.world().components()) {
+    if (!c || !c->gameObject().activeInHierarchy()) continue;
+    if (const auto* control = dynamic_cast<const ImageControl*>(c); control && control->enabled()) drawControl(*control);
+    else if (const auto* label = dynamic_cast<const TextLabel*>(c)) labels_.draw(*label, *raster_);
   }
+}
+
+void Drawing::drawControl(const ImageControl& control) {
+  const Rect& r = control.rect();
+  const ScreenRect rect{r.x, r.y, r.width, r.height};
+  const bool down = pressed(control);
+  const auto& material = control.material();
+  if (material && material->mainTexture()) {
+    const Texture2D& texture = *material->mainTexture();
+    if (texture.appliedPixels().empty()) raster_->fillRect(rect, Rgb{});
+    else raster_->drawImage(rect, pictureOf(texture));
+  } else if (const RgbImage* picture = control.image().empty() ? nullptr : image(control.image())) {
+    raster_->drawImage(rect, *picture);
+  } else {
+    return raster_->fillRoundedRect(rect, cornerRadius(control), down ? darker(rgb(control.colour())) : rgb(control.colour()));
+  }
+  if (down) raster_->fillRoundedRect(rect, 0, Rgb{}, 64);
 }
 
 }  // namespace fc::host

@@ -11,8 +11,13 @@
 #include <string_view>
 
 #include "host/draw/camera_picture.h"
+#include "host/draw/labels.h"
 #include "host/draw/png.h"
 #include "host/draw/raster.h"
+
+namespace fc {
+class ImageControl;
+}
 
 namespace fc::host {
 
@@ -40,6 +45,7 @@ class Drawing {
   void drawBackground();
   void drawShapes();
   void drawControls();
+  void drawControl(const ImageControl& control);
 
   Host& host_;
   std::optional<Raster> raster_;
@@ -47,6 +53,7 @@ class Drawing {
   std::uint64_t framesDrawn_ = 0;
   std::map<std::string, std::unique_ptr<RgbImage>, std::less<>> images_;
   std::shared_ptr<CameraPicture> camera_;
+  LabelPainter labels_;
   Mesh box_ = boxMesh(), sphere_ = sphereMesh(), quad_ = quadMesh();
 };
 

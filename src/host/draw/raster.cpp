@@ -80,11 +80,15 @@ std::pair<int, int> coveredRun(const Triangle& edges, double py, int x0, int x1)
 }
 
 // Pixels [first, end) whose centres lie in [start, start + size), within [0, limit).
+}  // namespace
+
 std::pair<int, int> pixelRange(float start, float size, int limit) {
   if (!(size > 0)) return {0, 0};
   auto clampTo = [limit](double v) { return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(limit))); };
   return {clampTo(std::ceil(double(start) - 0.5)), clampTo(std::ceil(double(start) + size - 0.5))};
 }
+
+namespace {
 
 Rgb lit(Rgb colour, const glm::vec3& normal) {
   static const glm::vec3 toLight = glm::normalize(glm::vec3(-0.4f, 0.8f, -0.45f));

@@ -4,7 +4,8 @@
 // written out for people to look at). It knows nothing of scene objects: the caller walks the
 // scene and draws the camera picture, the shapes through the camera, then the UI on top.
 // Limits: one flat colour per triangle (optionally lit by a fixed light), nearest-pixel image
-// sampling, no transparency, no anti-aliasing. Depends on GLM for the matrices.
+// sampling; transparency and anti-aliasing only for rounded rectangles and coverage masks (text).
+// Depends on GLM for the matrices.
 //
 // Conventions: meshes reach clip space through the matrices given, with GLM's default depth
 // range (-w to w, nearer is smaller) and any handedness. Triangles are drawn from both sides;
@@ -13,6 +14,7 @@
 // when its centre lies inside (the left and bottom edges included, the right and top not).
 #include <climits>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -45,6 +47,9 @@ enum class Shading {
   Lit,   // darkened by how far each face turns from a light above, left and in front (-z)
 };
 
+// The pixels whose centres lie in [start, start + size) along one axis, cut to [0, limit).
+std::pair<int, int> pixelRange(float start, float size, int limit);
+
 // Pixel position (from the left, from the bottom) and depth of a clip-space point.
 glm::vec3 clipToScreen(const glm::vec4& clip, int width, int height);
 
@@ -67,6 +72,12 @@ class Raster {
   // Over everything drawn so far, without a depth test.
   void fillRect(const ScreenRect& rect, Rgb colour);
   void drawImage(const ScreenRect& rect, const RgbImage& picture);  // stretched to the rectangle
+  // Anti-aliased corners of `radius` pixels; `alpha` 255 is opaque.
+  void fillRoundedRect(const ScreenRect& rect, float radius, Rgb colour, int alpha = 255);
+  // A coverage mask (0 to 255 a pixel, rows top down) whose top-left pixel lies `left` pixels
+  // from the left and `top` from the top, blended in `colour` at `alpha`, cut to `clip`.
+  void blendCoverage(int left, int top, int width, int height, const std::uint8_t* coverage, Rgb colour, int alpha,
+                     const ScreenRect& clip);
 
   const RgbImage& image() const { return image_; }
 

@@ -21,30 +21,25 @@ Rect rectFrom(const std::vector<double>& v) {
 }
 }  // namespace
 
-template <> struct SceneCodec<Rect> {
-  static bool decode(const SceneValue& v, const SceneContext&, Rect& out, std::string& e) {
-    const auto* items = std::get_if<std::vector<std::string>>(&v);
-    if (!items || items->size() != 4) {
-      e = "expected [x, y, width, height]";
+bool SceneCodec<Rect>::decode(const SceneValue& v, const SceneContext&, Rect& out, std::string& e) {
+  const auto* items = std::get_if<std::vector<std::string>>(&v);
+  if (!items || items->size() != 4) {
+    e = "expected [x, y, width, height]";
+    return false;
+  }
+  std::vector<double> n;
+  for (const auto& s : *items) {
+    double value = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (ec != std::errc() || end != s.data() + s.size()) {
+      e = "expected [x, y, width, height] as numbers, not \"" + s + "\"";
       return false;
     }
-    std::vector<double> n;
-    for (const auto& s : *items) {
-      double value = 0;
-      auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-      if (ec != std::errc() || end != s.data() + s.size()) {
-        e = "expected [x, y, width, height] as numbers, not \"" + s + "\"";
-        return false;
-      }
-      n.push_back(value);
-    }
-    out = rectFrom(n);
-    return true;
+    n.push_back(value);
   }
-};
-
-void TextLabel::Describe(Schema& s) { s.field("text", text_); }
-void TextLabel::DumpState(StateWriter& w) const { w.write("text", text_); }
+  out = rectFrom(n);
+  return true;
+}
 
 // Controls are drawn by the drawing service, made with the first one.
 void ImageControl::OnCreate() { host::Host::current().service<host::Drawing>(); }
@@ -54,6 +49,7 @@ void ImageControl::Describe(Schema& s) {
   s.field("rect", rect_);
   s.field("image", image_);
   s.field("colour", colour_);
+  s.field("cornerRadius", cornerRadius_);
   s.field("material", material_);
 }
 void ImageControl::DumpState(StateWriter& w) const { w.write("enabled", enabled_); }
@@ -78,7 +74,6 @@ void Button::Describe(Schema& s) { s.field("rect", rect_); }
 
 void Button::DumpState(StateWriter& w) const { w.write("bindings", static_cast<double>(bindings_.size())); }
 
-FC_REGISTER_COMPONENT(TextLabel);
 FC_REGISTER_COMPONENT(ImageControl);
 FC_REGISTER_COMPONENT(Button);
 

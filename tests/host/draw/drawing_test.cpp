@@ -98,9 +98,11 @@ TEST_F(DrawingTest, HiddenObjectsAndSwitchedOffControlsAreLeftOut) {
     const Vec3 at = onScreen(world);
     EXPECT_EQ(PixelAt(frame, int(at.x), int(at.y)), kBack);
   }
-  EXPECT_EQ(PixelAt(frame, 0, 0), kGreen);
-  EXPECT_EQ(PixelAt(frame, 39, 29), kGreen);
-  EXPECT_EQ(PixelAt(frame, 40, 0), kBack);   // right edge not included
+  EXPECT_EQ(PixelAt(frame, 0, 15), kGreen);
+  EXPECT_EQ(PixelAt(frame, 20, 29), kGreen);
+  EXPECT_EQ(PixelAt(frame, 39, 15), kGreen);
+  EXPECT_EQ(PixelAt(frame, 0, 0), kBack);    // a rounded corner
+  EXPECT_EQ(PixelAt(frame, 40, 15), kBack);  // right edge not included
   EXPECT_EQ(PixelAt(frame, 80, 10), kBack);
   EXPECT_EQ(PixelAt(frame, 140, 10), kBack);
 

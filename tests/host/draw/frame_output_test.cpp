@@ -22,7 +22,7 @@ using host::RgbImage;
 
 // A 40 x 30 screen: a grey background with a red square at the bottom left.
 const char* kScene = R"({"objects": [{"name": "Back", "components": [{"type": "CameraBackground", "colour": [90, 90, 90]}]},
-  {"name": "Mark", "components": [{"type": "ImageControl", "rect": [0, 0, 10, 10], "colour": [200, 0, 0]}]}]})";
+  {"name": "Mark", "components": [{"type": "ImageControl", "rect": [0, 0, 10, 10], "colour": [200, 0, 0], "cornerRadius": 0}]}]})";
 
 RgbImage Expected() {
   RgbImage frame(40, 30);

@@ -1,0 +1,31 @@
+#pragma once
+// One line of text shaped into positioned glyphs: bidirectional reordering, script runs and
+// shaping by libraqm (FriBiDi and HarfBuzz underneath), each character in the face chosen for it.
+// Positions are FreeType's 26.6 fixed point at the faces' active size.
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+namespace fc::host::text {
+
+struct ShapedGlyph {
+  FT_Face face = nullptr;
+  unsigned index = 0;          // the glyph in its face; 0 is the face's missing-glyph box
+  long x = 0, y = 0;           // its origin from the line's start, y up
+  long advance = 0;
+  std::uint32_t cluster = 0;   // the first character it draws, as an index into the line
+};
+
+struct ShapedLine {
+  std::vector<ShapedGlyph> glyphs;  // left to right as drawn
+  long width = 0;
+};
+
+// `faces` holds one face per character of `text`; `rtl` is the paragraph's direction.
+ShapedLine shapeLine(std::u32string_view text, std::span<const FT_Face> faces, bool rtl);
+
+}  // namespace fc::host::text
