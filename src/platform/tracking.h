@@ -26,6 +26,8 @@ class CardTarget : public Component {
   using Handler = std::function<void()>;
 
   const std::string& imageName() const noexcept { return imageName_; }     // scene field "imageName"
+  double width() const noexcept { return width_; }                          // the card's width in scene units
+  double printedWidth() const noexcept { return printedWidth_; }            // on paper, in millimetres
   bool showWhileTracked() const noexcept { return showWhileTracked_; }      // hidden again on lost
   bool isTracked() const noexcept { return tracked_; }
 
@@ -34,12 +36,14 @@ class CardTarget : public Component {
 
   // Components that extend a card target call these from their own overrides.
   void OnCreate() override;                // hides the object unless startShown
-  void Describe(Schema& schema) override;  // imageName, showWhileTracked, startShown
+  void Describe(Schema& schema) override;  // imageName, width, printedWidth, showWhileTracked, startShown
   void DumpState(StateWriter& out) const override;
 
  private:
   friend struct host::TrackingAccess;      // the tracker raises the notifications
   std::string imageName_;
+  double width_ = 1;
+  double printedWidth_ = 60;
   bool showWhileTracked_ = true;
   bool startShown_ = false;
   bool tracked_ = false;

@@ -21,11 +21,23 @@ void CardTarget::onFound(Handler handler) { found_.push_back(std::move(handler))
 void CardTarget::onLost(Handler handler) { lost_.push_back(std::move(handler)); }
 
 void CardTarget::OnCreate() {
+  // Sizes outside these bounds are refused with an error line and the default kept.
+  auto checked = [&](double& value, double fallback, double most, const char* what) {
+    if (value > 0 && value <= most) return;
+    host::Host::current().log().error(gameObject().name() + ": CardTarget." + what + " " + FormatNumber(value) +
+                                      " is out of range (above 0, at most " + FormatNumber(most) + "); " +
+                                      FormatNumber(fallback) + " is used");
+    value = fallback;
+  };
+  checked(width_, 1, 1000, "width");
+  checked(printedWidth_, 60, 1000, "printedWidth");
   if (!startShown_) gameObject().setActive(false);
 }
 
 void CardTarget::Describe(Schema& schema) {
   schema.field("imageName", imageName_);
+  schema.field("width", width_);
+  schema.field("printedWidth", printedWidth_);
   schema.field("showWhileTracked", showWhileTracked_);
   schema.field("startShown", startShown_);
 }

@@ -1,0 +1,170 @@
+// The recogniser as the tracker's source (card_recognition.h): stands in for the phone's
+// image-recognition package with OpenCV. Limits: one picture at a time on one worker; card
+// images come from the active scene's folder (scenes/SCENE/IMAGENAME.png) and a card whose image
+// is refused is left out with one error line. Depends on the host's background work, tracker,
+// world, scenes and log, and on the main camera for the field of view.
+#include "host/recognition/card_recognition.h"
+
+#include <algorithm>
+#include <map>
+
+#include <opencv2/imgproc.hpp>
+
+#include "host/core/background.h"
+#include "host/core/host.h"
+#include "host/core/log.h"
+#include "host/core/scenes.h"
+#include "host/core/world.h"
+#include "host/recognition/card_database.h"
+#include "host/recognition/card_pose.h"
+#include "host/tracking/card_tracking.h"
+#include "host/tracking/tracking.h"
+#include "platform/physics.h"
+
+namespace fc::host {
+
+struct CardRecognition::Job {
+  std::optional<PictureReport> report;
+};
+
+namespace {
+
+template <class T> T* firstLive(World& world) {
+  for (Component* c : world.components())
+    if (auto* t = dynamic_cast<T*>(c); t && !ComponentAccess::destroyed(*c)) return t;
+  return nullptr;
+}
+
+// Features already built in this process, by image name and content.
+std::map<std::pair<std::string, std::uint64_t>, CardFeatures>& builtCards() {
+  static std::map<std::pair<std::string, std::uint64_t>, CardFeatures> built;
+  return built;
+}
+
+}  // namespace
+
+std::shared_ptr<CardRecognition> CardRecognition::Attach(Host& host, RecognitionOptions options) {
+  auto recognition = std::make_shared<CardRecognition>(host, std::move(options));
+  host.service<Tracker>().addSource(recognition);
+  return recognition;
+}
+
+CardRecognition::CardRecognition(Host& host, RecognitionOptions options) : host_(host), options_(std::move(options)) {}
+
+CardRecognition::~CardRecognition() = default;
+
+void CardRecognition::poll(Tracker& tracker) {
+  if (handedOver_) {
+    apply(tracker, *handedOver_);
+    handedOver_.reset();
+  }
+  if (running_) return;  // still at work (real time): this frame's picture is skipped
+  prepare();
+  if (!recogniser_ || !options_.pictures) return;
+  const FeedPicture picture = options_.pictures();
+  const bool fresh = picture.image && (!lastIndex_ || picture.index != *lastIndex_);
+  if (fresh) lastIndex_ = picture.index;
+  if (fresh || picture.ended) start(fresh ? picture : FeedPicture{});
+}
+
+void CardRecognition::prepare() {
+  std::vector<Target> live;
+  std::vector<std::string> names;
+  for (Component* c : host_.world().components()) {
+    auto* target = dynamic_cast<CardTarget*>(c);
+    if (!target || ComponentAccess::destroyed(*c) || target->imageName().empty()) continue;
+    if (std::find(names.begin(), names.end(), target->imageName()) != names.end()) continue;
+    names.push_back(target->imageName());
+    live.push_back({target->imageName(), target->gameObject().name(), target->width(), target->gameObject()});
+  }
+  auto sameTargets = [&] {
+    if (live.size() != targets_.size()) return false;
+    for (std::size_t i = 0; i < live.size(); ++i)
+      if (live[i].imageName != targets_[i].imageName || live[i].object != targets_[i].object) return false;
+    return true;
+  };
+  if (recogniser_ && sameTargets()) return;
+  const std::string scene = host_.scenes().activeName();
+  std::vector<CardFeatures> cards;
+  targets_.clear();
+  for (const Target& t : live) {
+    try {
+      std::uint64_t hash = 0;
+      ReadCardImage(t.imageName, CardImagePath(host_.config().assetsDir, scene, t.imageName), hash);
+      auto& built = builtCards();
+      auto key = std::pair{t.imageName, hash};
+      if (!built.contains(key)) {
+        auto prepared = PrepareCards(host_.config().assetsDir, scene, {t.imageName}, [](const std::string&) {});
+        built.emplace(key, std::move(prepared.front()));
+      }
+      cards.push_back(built.at(key));
+      targets_.push_back(t);
+    } catch (const CardImageError& e) {
+      host_.log().error(std::string("camera: ") + e.what() + "; the card is left out");
+    }
+  }
+  RecogniserSettings settings;
+  if (auto* tracking = firstLive<CardTracking>(host_.world())) {
+    settings.foundAfter = tracking->foundAfter();
+    settings.lostAfter = tracking->lostAfter();
+  }
+  std::vector<double> widths;
+  for (const Target& t : targets_) widths.push_back(t.width);
+  std::string list;
+  for (const Target& t : targets_) list += (list.empty() ? "" : ", ") + t.imageName;
+  recogniser_ = std::make_shared<Recogniser>(std::move(cards), std::move(widths), settings);
+  host_.log().info("camera: recognising " + std::to_string(targets_.size()) + " cards of " + scene + ": " +
+                   (list.empty() ? "none" : list));
+}
+
+CameraIntrinsics CardRecognition::intrinsicsFor(int width, int height) const {
+  if (options_.calibration) return options_.calibration->scaledTo(width, height);
+  const Camera* camera = MainCamera();
+  // Without a perspective main camera nothing is placed; the pose still needs a lens: 60 degrees.
+  const double fov = camera && !camera->orthographic() ? camera->fieldOfView() : 60.0;
+  return IntrinsicsFromFieldOfView(fov, width, height, host_.config().screenWidth, host_.config().screenHeight);
+}
+
+void CardRecognition::start(const FeedPicture& picture) {
+  auto job = std::make_shared<Job>();
+  auto recogniser = recogniser_;
+  std::shared_ptr<const RgbImage> image = picture.image;
+  if (image) recogniser->setIntrinsics(intrinsicsFor(image->width, image->height));
+  auto work = [job, recogniser, image] {
+    if (!image) {
+      job->report = recogniser->miss();
+      return;
+    }
+    const cv::Mat rgb(image->height, image->width, CV_8UC3, const_cast<std::uint8_t*>(image->pixels.data()));
+    cv::Mat grey;
+    cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
+    job->report = recogniser->process(grey);
+  };
+  std::weak_ptr<CardRecognition> self = weak_from_this();
+  running_ = job;
+  host_.background().add(std::make_shared<ThreadJob>(std::move(work),
+                                                     [self, job] {
+                                                       auto me = self.lock();
+                                                       if (!me || me->running_ != job) return;
+                                                       me->handedOver_ = std::move(job->report);
+                                                       me->running_.reset();
+                                                       ++me->recognised_;
+                                                     }),
+                         host_.frame());
+}
+
+void CardRecognition::apply(Tracker& tracker, const PictureReport& report) {
+  const Camera* camera = MainCamera();
+  for (const CardReport& card : report.found) {
+    if (!card.seen || !card.pose || !camera || card.card >= static_cast<int>(targets_.size())) continue;
+    GameObject object = targets_[card.card].object;
+    if (!object) continue;
+    const EnginePose pose = CardPoseInWorld(*card.pose, camera->gameObject().position(), camera->gameObject().rotation());
+    object.setPosition(pose.position);
+    object.setRotation(pose.rotation);
+  }
+  for (int c : report.becameLost) tracker.queue(TrackingEvent::Lost, targets_[c].objectName, "camera");
+  for (int c : report.becameFound) tracker.queue(TrackingEvent::Found, targets_[c].objectName, "camera");
+}
+
+}  // namespace fc::host

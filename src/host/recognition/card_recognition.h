@@ -1,0 +1,68 @@
+#pragma once
+// Real card recognition behind the card targets: a tracking source that looks at the camera
+// pictures. Each picture new since the last is recognised on a worker thread and handed over at
+// the next frame start (waited for on the virtual clock, so picture k is recognised before app
+// frame k + 1 and a run on a video is the same every time; in real time only a finished result
+// is taken and pictures that come while the worker is busy are skipped, so a frame never waits).
+// At the tracking step the handed-over result queues the found and lost events for the tracker
+// (which shows then notifies, notifies then hides, as for scripted events) and places each card
+// target seen at its pose relative to the main camera. The cards are the live card targets of the
+// active scene, prepared again whenever that set changes.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/draw/png.h"
+#include "host/recognition/camera_intrinsics.h"
+#include "host/recognition/recogniser.h"
+#include "host/tracking/tracking_source.h"
+#include "platform/object.h"
+
+namespace fc::host {
+
+class Host;
+
+// A camera picture as the recogniser gets it.
+struct FeedPicture {
+  std::uint64_t index = 0;                   // the source's picture number; the same one is looked at once
+  std::shared_ptr<const RgbImage> image;     // null: no picture yet
+  bool ended = false;                        // the source gave its last picture: none will come
+};
+
+struct RecognitionOptions {
+  std::function<FeedPicture()> pictures;     // asked once per frame at the tracking step
+  std::optional<CameraIntrinsics> calibration;  // else from the main camera's field of view
+};
+
+class CardRecognition : public TrackingSource, public std::enable_shared_from_this<CardRecognition> {
+ public:
+  // Makes one and adds it to the host's tracker.
+  static std::shared_ptr<CardRecognition> Attach(Host& host, RecognitionOptions options);
+  CardRecognition(Host& host, RecognitionOptions options);
+  ~CardRecognition() override;
+
+  void poll(Tracker& tracker) override;
+  std::uint64_t picturesRecognised() const { return recognised_; }
+
+ private:
+  struct Target { std::string imageName, objectName; double width; GameObject object; };
+  struct Job;
+  void prepare();
+  void apply(Tracker& tracker, const PictureReport& report);
+  void start(const FeedPicture& picture);
+  CameraIntrinsics intrinsicsFor(int width, int height) const;
+
+  Host& host_;
+  RecognitionOptions options_;
+  std::vector<Target> targets_;              // one per card of the recogniser, in its order
+  std::shared_ptr<Recogniser> recogniser_;
+  std::shared_ptr<Job> running_;
+  std::optional<PictureReport> handedOver_;
+  std::optional<std::uint64_t> lastIndex_;
+  std::uint64_t recognised_ = 0;
+};
+
+}  // namespace fc::host

@@ -1,0 +1,107 @@
+// Recognition in the running app: camera pictures with a card drawn in them raise found and lost
+// at the frame order's tracking step and place the card target where the card is in the picture.
+#include "host/recognition/card_recognition.h"
+
+#include <gtest/gtest.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include "evalset/card_clips.h"
+#include "host/recognition/card_database.h"
+#include "host/recognition/demo_cards.h"
+#include "host/core/world.h"
+#include "platform/physics.h"
+#include "platform/tracking.h"
+#include "support/test_host.h"
+
+namespace fc::host {
+namespace {
+
+constexpr const char* kScene = R"({"name": "Table", "objects": [
+  {"name": "Main Camera", "tag": "MainCamera", "position": [0, 1, -1], "rotation": [20, 0, 0],
+   "components": [{"type": "Camera", "fieldOfView": 60}, {"type": "CardTracking", "foundAfter": 3, "lostAfter": 2}]},
+  {"name": "catTarget", "components": [{"type": "CardTarget", "imageName": "cat", "width": 0.6}]},
+  {"name": "duckTarget", "components": [{"type": "CardTarget", "imageName": "duck", "width": 0.6}]}
+]})";
+
+std::shared_ptr<const RgbImage> rgbOf(const cv::Mat& bgr) {
+  auto image = std::make_shared<RgbImage>();
+  image->width = bgr.cols;
+  image->height = bgr.rows;
+  image->pixels.resize(static_cast<std::size_t>(bgr.total()) * 3);
+  cv::Mat rgb(bgr.rows, bgr.cols, CV_8UC3, image->pixels.data());
+  cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
+  return image;
+}
+
+class CardRecognitionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* card : {"cat", "duck"})
+      std::filesystem::copy(CardImagePath(FLASHCARDS_ASSETS_DIR, "Cards", card), [&] {
+        auto to = CardImagePath(app.assets(), "Table", card);
+        std::filesystem::create_directories(to.parent_path());
+        return to;
+      }());
+    app.config().screenWidth = 480;
+    app.config().screenHeight = 640;
+    app.writeScene("Table", kScene);
+    app.loadScene("Table");
+    CardRecognition::Attach(app.host(), {[this] { return picture; }, std::nullopt});
+  }
+  // Shows picture `index` with these cards from the next frame on.
+  void show(std::uint64_t index, const std::vector<evalset::Placement>& cards) {
+    frame = evalset::Compose(evalset::Background(1, 2), testing::DemoCardArt(), cards, {}, static_cast<int>(index));
+    picture = {index, rgbOf(frame.picture), false};
+  }
+  bool tracked(const std::string& name) {
+    for (Component* c : app.host().world().components())
+      if (auto* t = dynamic_cast<CardTarget*>(c); t && t->gameObject().name() == name) return t->isTracked();
+    return false;
+  }
+
+  testing::TestHost app;
+  FeedPicture picture;
+  evalset::Frame frame;
+};
+
+TEST_F(CardRecognitionTest, PictureKIsRecognisedBeforeFrameKPlusOneAndTheCardCountsAfterKPictures) {
+  const evalset::Placement cat{0, 0.12, 20, 10, {300, 260}};
+  std::vector<bool> trackedAt;
+  for (std::uint64_t k = 0; k < 8; ++k) {
+    show(k, k < 5 ? std::vector{cat} : std::vector<evalset::Placement>{});
+    app.step();
+    trackedAt.push_back(tracked("catTarget"));
+  }
+  // Pictures 0-2 show the cat: after picture 2 (frame 3) it is found at frame 4's tracking step.
+  // Pictures 5 and 6 miss it: lost at frame 8, after picture 6.
+  EXPECT_EQ(trackedAt, (std::vector<bool>{false, false, false, true, true, true, true, false}));
+  EXPECT_FALSE(tracked("duckTarget"));
+  EXPECT_TRUE(app.logged("camera: recognising 2 cards of Table: cat, duck"));
+}
+
+TEST_F(CardRecognitionTest, AFoundCardTargetSitsOnThePrintedCardAsTheMainCameraSeesIt) {
+  const evalset::Placement duck{3, 0.1, 35, -20, {200, 300}};
+  for (std::uint64_t k = 0; k < 5; ++k) {
+    show(k, {duck});
+    app.step();
+  }
+  ASSERT_TRUE(tracked("duckTarget"));
+  const Camera* camera = MainCamera();
+  ASSERT_NE(camera, nullptr);
+  GameObject target = app.object("duckTarget");
+  // The picture (640x480) fills the 480x640 screen: scaled by 640/480 and cut at the sides.
+  const double fill = 640.0 / 480, cutX = (640 * fill - 480) / 2;
+  const auto& corners = frame.truth[0].corners;  // picture 4, the one recognised last
+  const double w = 0.6, h = 0.9;
+  const glm::vec3 local[4] = {{-w / 2, 0, h / 2}, {w / 2, 0, h / 2}, {w / 2, 0, -h / 2}, {-w / 2, 0, -h / 2}};
+  for (int i = 0; i < 4; ++i) {
+    const glm::vec3 world = target.position() + target.rotation() * local[i];
+    const glm::vec3 screen = camera->worldToScreen(world);
+    EXPECT_NEAR(screen.x, (corners[i].x + 0.5) * fill - cutX, 3) << "corner " << i;
+    EXPECT_NEAR(screen.y, 640 - (corners[i].y + 0.5) * fill, 3) << "corner " << i;
+  }
+}
+
+}  // namespace
+}  // namespace fc::host
