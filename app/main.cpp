@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cards.h"
 #include "host/core/log.h"
 #include "packs.h"
 #include "run.h"
@@ -119,6 +120,8 @@ int main(int argc, char** argv) {
   demo->add_flag("--realtime", demoOptions.realtime, "Pace the tour by the wall clock, for people watching");
   fc::app::PackFlags packFlags;
   fc::app::AddPackCommands(app, packFlags);
+  fc::app::CardFlags cardFlags;
+  fc::app::AddCardCommands(app, cardFlags);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {  // --help
@@ -133,6 +136,7 @@ int main(int argc, char** argv) {
       return fc::app::RunDemo(demoOptions, std::cout);
     }
     if (int code = fc::app::RunPackCommand(packFlags); code >= 0) return code;
+    if (int code = fc::app::RunCardCommand(cardFlags); code >= 0) return code;
     return runCommand(runFlags, packFlags);
   } catch (const std::exception& e) {
     std::cerr << "flashcards: " << fc::host::Log::escape(e.what()) << '\n';

@@ -65,7 +65,13 @@ Frame Compose(const cv::Mat& background, const std::vector<cv::Mat>& art, const 
 // The corners of a card placed so, for art of the given size.
 std::array<cv::Point2f, 4> CornersOf(const Placement& placement, cv::Size artSize);
 
-// The full set, per condition; `scale` stretches every clip's length (1: the benchmark's set).
+// The demo's card art names, in the order EvaluationSet expects `art`.
+const std::vector<std::string>& CardNames();
+
+// The full set, per condition; `scale` stretches every clip's length (1: the benchmark's set,
+// with 20,000 card-free pictures). Conditions: tilt 0/30/50/70, scale 3%/5%/15%/60%, rotation,
+// motion blur, noise, exposure, occlusion 40%, two cards, three cards, enter and leave, still
+// card, card-free.
 std::vector<Clip> EvaluationSet(const std::vector<cv::Mat>& art, double scale);
 
 }  // namespace fc::evalset

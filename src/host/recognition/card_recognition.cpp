@@ -6,7 +6,6 @@
 #include "host/recognition/card_recognition.h"
 
 #include <algorithm>
-#include <map>
 
 #include <opencv2/imgproc.hpp>
 
@@ -14,10 +13,8 @@
 #include "host/core/host.h"
 #include "host/core/log.h"
 #include "host/core/scenes.h"
-#include "host/core/world.h"
-#include "host/recognition/card_database.h"
 #include "host/recognition/card_pose.h"
-#include "host/tracking/card_tracking.h"
+#include "host/recognition/scene_cards.h"
 #include "host/tracking/tracking.h"
 #include "platform/physics.h"
 
@@ -27,21 +24,6 @@ struct CardRecognition::Job {
   std::optional<PictureReport> report;
 };
 
-namespace {
-
-template <class T> T* firstLive(World& world) {
-  for (Component* c : world.components())
-    if (auto* t = dynamic_cast<T*>(c); t && !ComponentAccess::destroyed(*c)) return t;
-  return nullptr;
-}
-
-// Features already built in this process, by image name and content.
-std::map<std::pair<std::string, std::uint64_t>, CardFeatures>& builtCards() {
-  static std::map<std::pair<std::string, std::uint64_t>, CardFeatures> built;
-  return built;
-}
-
-}  // namespace
 
 std::shared_ptr<CardRecognition> CardRecognition::Attach(Host& host, RecognitionOptions options) {
   auto recognition = std::make_shared<CardRecognition>(host, std::move(options));
@@ -68,53 +50,21 @@ void CardRecognition::poll(Tracker& tracker) {
 }
 
 void CardRecognition::prepare() {
-  std::vector<Target> live;
-  std::vector<std::string> names;
-  for (Component* c : host_.world().components()) {
-    auto* target = dynamic_cast<CardTarget*>(c);
-    if (!target || ComponentAccess::destroyed(*c) || target->imageName().empty()) continue;
-    if (std::find(names.begin(), names.end(), target->imageName()) != names.end()) continue;
-    names.push_back(target->imageName());
-    live.push_back({target->imageName(), target->gameObject().name(), target->width(), target->gameObject()});
-  }
-  auto sameTargets = [&] {
-    if (live.size() != targets_.size()) return false;
-    for (std::size_t i = 0; i < live.size(); ++i)
-      if (live[i].imageName != targets_[i].imageName || live[i].object != targets_[i].object) return false;
-    return true;
-  };
-  if (recogniser_ && sameTargets()) return;
-  const std::string scene = host_.scenes().activeName();
-  std::vector<CardFeatures> cards;
-  targets_.clear();
-  for (const Target& t : live) {
-    try {
-      std::uint64_t hash = 0;
-      ReadCardImage(t.imageName, CardImagePath(host_.config().assetsDir, scene, t.imageName), hash);
-      auto& built = builtCards();
-      auto key = std::pair{t.imageName, hash};
-      if (!built.contains(key)) {
-        auto prepared = PrepareCards(host_.config().assetsDir, scene, {t.imageName}, [](const std::string&) {});
-        built.emplace(key, std::move(prepared.front()));
-      }
-      cards.push_back(built.at(key));
-      targets_.push_back(t);
-    } catch (const CardImageError& e) {
-      host_.log().error(std::string("camera: ") + e.what() + "; the card is left out");
-    }
-  }
-  RecogniserSettings settings;
-  if (auto* tracking = firstLive<CardTracking>(host_.world())) {
-    settings.foundAfter = tracking->foundAfter();
-    settings.lostAfter = tracking->lostAfter();
-  }
+  std::vector<SceneCard> live = LiveCardTargets(host_.world());
+  auto same = [](const SceneCard& a, const SceneCard& b) { return a.imageName == b.imageName && a.object == b.object; };
+  if (recogniser_ && std::equal(live.begin(), live.end(), preparedFor_.begin(), preparedFor_.end(), same)) return;
+  SceneCards cards = PrepareSceneCards(host_, live);
+  preparedFor_ = std::move(live);
+  targets_ = std::move(cards.targets);
   std::vector<double> widths;
-  for (const Target& t : targets_) widths.push_back(t.width);
   std::string list;
-  for (const Target& t : targets_) list += (list.empty() ? "" : ", ") + t.imageName;
-  recogniser_ = std::make_shared<Recogniser>(std::move(cards), std::move(widths), settings);
-  host_.log().info("camera: recognising " + std::to_string(targets_.size()) + " cards of " + scene + ": " +
-                   (list.empty() ? "none" : list));
+  for (const SceneCard& t : targets_) {
+    widths.push_back(t.width);
+    list += (list.empty() ? "" : ", ") + t.imageName;
+  }
+  recogniser_ = std::make_shared<Recogniser>(std::move(cards.features), std::move(widths), cards.settings);
+  host_.log().info("camera: recognising " + std::to_string(targets_.size()) + " cards of " + host_.scenes().activeName() +
+                   ": " + (list.empty() ? "none" : list));
 }
 
 CameraIntrinsics CardRecognition::intrinsicsFor(int width, int height) const {

@@ -18,8 +18,8 @@
 #include "host/draw/png.h"
 #include "host/recognition/camera_intrinsics.h"
 #include "host/recognition/recogniser.h"
+#include "host/recognition/scene_cards.h"
 #include "host/tracking/tracking_source.h"
-#include "platform/object.h"
 
 namespace fc::host {
 
@@ -48,7 +48,6 @@ class CardRecognition : public TrackingSource, public std::enable_shared_from_th
   std::uint64_t picturesRecognised() const { return recognised_; }
 
  private:
-  struct Target { std::string imageName, objectName; double width; GameObject object; };
   struct Job;
   void prepare();
   void apply(Tracker& tracker, const PictureReport& report);
@@ -57,7 +56,8 @@ class CardRecognition : public TrackingSource, public std::enable_shared_from_th
 
   Host& host_;
   RecognitionOptions options_;
-  std::vector<Target> targets_;              // one per card of the recogniser, in its order
+  std::vector<SceneCard> preparedFor_;         // the live targets when the cards were last prepared
+  std::vector<SceneCard> targets_;             // one per card of the recogniser, in its order
   std::shared_ptr<Recogniser> recogniser_;
   std::shared_ptr<Job> running_;
   std::optional<PictureReport> handedOver_;

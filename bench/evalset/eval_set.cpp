@@ -1,0 +1,116 @@
+// The evaluation set's conditions (card_clips.h): each clip a short hand-held shot of one
+// condition, the card drifting and turning a little as a child's hand would hold it.
+#include <cmath>
+#include <numbers>
+
+#include "evalset/card_clips.h"
+
+namespace fc::evalset {
+namespace {
+
+struct Shot {
+  std::string condition;
+  int frames;
+  std::function<std::vector<Placement>(int)> cards;
+  std::function<Spoil(int)> spoil = [](int) { return Spoil{}; };
+  int background = 0;
+};
+
+// A hand-held card: a slow sway of a few pixels and degrees around where it is held.
+Placement held(int card, int i, double area, double tilt, cv::Point2d at = {kWidth / 2.0, kHeight / 2.0}) {
+  Placement p;
+  p.card = card;
+  p.area = area;
+  p.tilt = tilt + 3 * std::sin(i * 0.05);
+  p.roll = 6 * std::sin(i * 0.031 + card);
+  p.centre = at + cv::Point2d(8 * std::sin(i * 0.043 + card), 5 * std::cos(i * 0.057));
+  return p;
+}
+
+Clip clipOf(const std::vector<cv::Mat>& art, Shot shot, int index) {
+  const cv::Mat background = Background(shot.background, index);
+  Clip clip;
+  clip.condition = shot.condition;
+  clip.frames = shot.frames;
+  clip.frame = [&art, background, shot, index](int i) { return Compose(background, art, shot.cards(i), shot.spoil(i), index * 100003 + i); };
+  return clip;
+}
+
+// Card-free pictures: many scenes, the camera shaking, a new scene every 50 pictures.
+Clip cardFree(const std::vector<cv::Mat>& art, int frames) {
+  Clip clip;
+  clip.condition = "card-free";
+  clip.frames = frames;
+  clip.frame = [&art](int i) {
+    const cv::Mat background = Background(i / 50 % 3, 1000 + i / 50);
+    Spoil s;
+    s.noise = 3;
+    s.blur = (i / 50) % 4 == 0 ? 5 : 0;
+    return Compose(background, art, {}, s, i);
+  };
+  return clip;
+}
+
+}  // namespace
+
+const std::vector<std::string>& CardNames() {
+  static const std::vector<std::string> names{"cat", "dog", "dog2", "duck", "apple", "banana2", "pear", "scene", "weather", "animals"};
+  return names;
+}
+
+std::vector<Clip> EvaluationSet(const std::vector<cv::Mat>& art, double scale) {
+  const int n = std::max(8, static_cast<int>(60 * scale));
+  const int cards = static_cast<int>(art.size());
+  std::vector<Shot> shots;
+  for (int tilt : {0, 30, 50, 70})
+    shots.push_back({"tilt " + std::to_string(tilt), n, [=](int i) { return std::vector{held(tilt / 10 % cards, i, 0.15, tilt)}; }});
+  for (double area : {0.03, 0.05, 0.15, 0.6})
+    shots.push_back({"scale " + std::to_string(static_cast<int>(area * 100)) + "%", n,
+                     [=](int i) { return std::vector{held(static_cast<int>(area * 100) % cards, i, area, 10)}; }, [](int) { return Spoil{}; }, 1});
+  shots.push_back({"rotation", n, [=](int i) {
+                     Placement p = held(4 % cards, i, 0.12, 15);
+                     p.roll = 360.0 * i / n;
+                     return std::vector{p};
+                   }, [](int) { return Spoil{}; }, 2});
+  shots.push_back({"motion blur", n, [=](int i) { return std::vector{held(5 % cards, i, 0.15, 20)}; },
+                   [](int i) { Spoil s; s.blur = 6 + 3 * std::sin(i * 0.2); s.blurAngle = i * 7.0; return s; }});
+  shots.push_back({"noise", n, [=](int i) { return std::vector{held(6 % cards, i, 0.12, 20)}; },
+                   [](int) { Spoil s; s.noise = 12; return s; }, 1});
+  shots.push_back({"exposure", n, [=](int i) { return std::vector{held(7 % cards, i, 0.15, 20)}; }, [](int i) {
+                     Spoil s;
+                     s.gain = i % 40 < 20 ? 0.55 : 1.5;
+                     s.bias = i % 40 < 20 ? 0 : -30;
+                     s.tint = i % 40 < 20 ? cv::Scalar(1.2, 1.0, 0.8) : cv::Scalar(0.85, 1.0, 1.15);
+                     return s;
+                   }, 2});
+  shots.push_back({"occlusion 40%", n, [=](int i) {
+                     Placement p = held(8 % cards, i, 0.15, 15);
+                     p.hand = 0.2 + 0.2 * (i % 30) / 29.0;
+                     return std::vector{p};
+                   }});
+  shots.push_back({"two cards", n, [=](int i) {
+                     return std::vector{held(1, i, 0.1, 20, {190, 240}), held(2, i, 0.1, 20, {450, 240})};
+                   }, [](int) { return Spoil{}; }, 1});
+  shots.push_back({"three cards", n, [=](int i) {
+                     return std::vector{held(3, i, 0.07, 20, {130, 170}), held(0, i, 0.07, 20, {320, 330}), held(9 % cards, i, 0.07, 20, {510, 170})};
+                   }, [](int) { return Spoil{}; }, 2});
+  // In from the left, held still a while, out to the right: 2n pictures.
+  shots.push_back({"enter and leave", 2 * n, [=](int i) {
+                     const double t = static_cast<double>(i) / (2 * n);
+                     const double x = t < 0.3 ? -150 + t / 0.3 * 470 : t < 0.6 ? 320 : 320 + (t - 0.6) / 0.3 * 470;
+                     return std::vector{held(6 % cards, i, 0.12, 15, {x, 240})};
+                   }});
+  shots.push_back({"still card", n, [=](int) {
+                     Placement p;
+                     p.card = 3 % cards;
+                     p.tilt = 25;
+                     p.roll = 8;
+                     return std::vector{p};
+                   }, [](int) { Spoil s; s.noise = 4; return s; }, 1});
+  std::vector<Clip> clips;
+  for (std::size_t i = 0; i < shots.size(); ++i) clips.push_back(clipOf(art, shots[i], static_cast<int>(i) + 1));
+  clips.push_back(cardFree(art, std::max(20, static_cast<int>(20000 * scale))));
+  return clips;
+}
+
+}  // namespace fc::evalset

@@ -1,0 +1,160 @@
+// The card commands of the built flashcards command on generated camera clips: `track` finds,
+// follows and loses the printed cards as the clips' ground truth says, and refuses bad input
+// with one clear line; `cards build` and `cards sheet` make the database and the printable pages.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "host/core/scene_file.h"
+#include "support/archives.h"
+#include "support/test_host.h"
+
+namespace fc {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct Outcome {
+  int code = -1;
+  std::string out, err;
+};
+
+std::vector<json> lines(const std::string& text) {
+  std::vector<json> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(json::parse(line));
+  return out;
+}
+
+class TrackCliTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    clips_ = new testing::TempDir;
+    const std::string command = "'" FLASHCARDS_EVAL_CLIPS "' '" FLASHCARDS_ASSETS_DIR "/scenes/Cards' " +
+                                testing::Quoted(clips_->path()) + " --scale 0.25 --only two-cards enter-and-leave >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+  static void TearDownTestSuite() { delete clips_; }
+  static fs::path clip(const std::string& name) { return clips_->path() / name; }
+
+  Outcome run(const std::string& args) {
+    const std::string command = "cd " + testing::Quoted(dir.path()) + " && '" FLASHCARDS_BINARY "' " + args + " >out.txt 2>err.txt </dev/null";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, host::ReadTextFile(dir / "out.txt"), host::ReadTextFile(dir / "err.txt")};
+  }
+  // Checks every picture of a track run against the clip's ground truth.
+  void expectTruth(const std::vector<json>& tracked, const std::string& name) {
+    const auto truth = lines(host::ReadTextFile(clip(name + ".truth.jsonl")));
+    ASSERT_EQ(tracked.size(), truth.size());
+    std::map<std::string, int> wholeSince;
+    std::vector<double> errors;
+    for (std::size_t i = 0; i < truth.size(); ++i) {
+      SCOPED_TRACE(name + " picture " + std::to_string(i));
+      std::map<std::string, json> real;
+      for (const json& card : truth[i]["cards"]) real[card["card"]] = card;
+      for (const json& card : tracked[i]["cards"]) {
+        ASSERT_TRUE(real.contains(card["card"])) << "reported " << card["card"] << ", not in the picture";
+        if (!card["seen"]) continue;
+        for (int k = 0; k < 4; ++k)
+          errors.push_back(std::hypot(card["corners"][k][0].get<double>() - real[card["card"]]["corners"][k][0].get<double>(),
+                                      card["corners"][k][1].get<double>() - real[card["card"]]["corners"][k][1].get<double>()));
+      }
+      for (auto& [card, t] : real) {
+        if (t["whole"] && !wholeSince.contains(card)) wholeSince[card] = static_cast<int>(i);
+        const bool reported = std::any_of(tracked[i]["cards"].begin(), tracked[i]["cards"].end(), [&](const json& c) { return c["card"] == card; });
+        if (t["whole"] && static_cast<int>(i) >= wholeSince[card] + 2) {
+          EXPECT_TRUE(reported) << card << " not found within 3 pictures";
+        }
+      }
+    }
+    ASSERT_FALSE(errors.empty());
+    std::nth_element(errors.begin(), errors.begin() + errors.size() / 2, errors.end());
+    EXPECT_LT(errors[errors.size() / 2], 1.5) << "median corner error";
+  }
+  testing::TempDir dir;
+  static testing::TempDir* clips_;
+};
+
+testing::TempDir* TrackCliTest::clips_ = nullptr;
+
+TEST_F(TrackCliTest, CardsInAVideoAreFoundFollowedAndLostAsTheClipShows) {
+  Outcome two = run("track " + testing::Quoted(clip("two-cards.avi")));
+  ASSERT_EQ(two.code, 0) << two.err;
+  expectTruth(lines(two.out), "two-cards");
+  Outcome passing = run("track " + testing::Quoted(clip("enter-and-leave.avi")));
+  ASSERT_EQ(passing.code, 0) << passing.err;
+  const auto tracked = lines(passing.out);
+  expectTruth(tracked, "enter-and-leave");
+  // The card leaves the picture near its end and is lost within lostAfter (4) + 1 pictures.
+  const auto truth = lines(host::ReadTextFile(clip("enter-and-leave.truth.jsonl")));
+  int leftAt = -1, lostAt = -1;
+  for (std::size_t i = 0; i < truth.size(); ++i) {
+    const auto& corners = truth[i]["cards"][0]["corners"];
+    if (leftAt < 0 && i > 5 && corners[0][0].get<double>() > 640) leftAt = static_cast<int>(i);
+    if (!tracked[i]["lost"].empty()) lostAt = static_cast<int>(i);
+  }
+  ASSERT_GE(leftAt, 0);
+  ASSERT_GE(lostAt, 0);
+  EXPECT_LE(lostAt - leftAt, 5);
+}
+
+TEST_F(TrackCliTest, BadSourcesAndCalibrationsAreOneClearError) {
+  testing::WriteFile(dir / "notes.avi", "these are not pictures");
+  testing::WriteFile(dir / "calibration.json", R"({"width": 640, "height": 480, "fx": "wide"})");
+  const std::string video = host::ReadTextFile(clip("two-cards.avi"));
+  testing::WriteFile(dir / "cut.avi", video.substr(0, video.size() / 3));
+  const struct { std::string args; int code; const char* says; } cases[] = {
+      {"track missing.avi", 1, "camera source missing.avi: no such file or device"},
+      {"track notes.avi", 1, "camera source notes.avi: not a video, picture or camera that can be read"},
+      {"track cut.avi", 1, "camera source cut.avi: the video broke off after"},
+      {"track " + testing::Quoted(clip("two-cards.avi")) + " --camera-calibration calibration.json", 1,
+       "calibration.json: \"fx\" is not a number"},
+      {"track " + testing::Quoted(clip("two-cards.avi")) + " --camera-calibration none.json", 1, "cannot read the calibration file none.json"},
+  };
+  for (const auto& c : cases) {
+    Outcome o = run(c.args);
+    EXPECT_EQ(o.code, c.code) << c.args << "\n" << o.err;
+    EXPECT_NE(o.err.find(c.says), std::string::npos) << c.args << "\n" << o.err;
+  }
+}
+
+TEST_F(TrackCliTest, AMissingCardImageLeavesThatCardOutWithOneLine) {
+  fs::copy(FLASHCARDS_ASSETS_DIR, dir / "assets", fs::copy_options::recursive);
+  fs::remove(dir / "assets/scenes/Cards/dog2.png");
+  Outcome o = run("track " + testing::Quoted(clip("two-cards.avi")) + " --assets assets");
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_NE(o.err.find("card image dog2 ("), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("no such file; the card is left out"), std::string::npos) << o.err;
+  const auto last = lines(o.out).back();
+  ASSERT_EQ(last["cards"].size(), 1u) << last;
+  EXPECT_EQ(last["cards"][0]["card"], "dog");
+}
+
+TEST_F(TrackCliTest, CardsBuildKeepsTheFeaturesAndSheetLaysTheCardsOutOnA4) {
+  fs::copy(FLASHCARDS_ASSETS_DIR, dir / "assets", fs::copy_options::recursive);
+  Outcome built = run("cards build --assets assets");
+  ASSERT_EQ(built.code, 0) << built.err;
+  EXPECT_NE(built.out.find("built 10 cards ("), std::string::npos) << built.out;
+  EXPECT_TRUE(fs::is_regular_file(dir / "assets/scenes/Cards.cards"));
+  Outcome sheet = run("cards sheet cards.pdf --assets assets");
+  ASSERT_EQ(sheet.code, 0) << sheet.err;
+  EXPECT_EQ(sheet.out, "laid out 10 cards of Cards on 2 A4 page(s) in cards.pdf\n");
+  ASSERT_EQ(std::system(("pdfinfo " + testing::Quoted(dir / "cards.pdf") + " >" + testing::Quoted(dir / "info.txt")).c_str()), 0);
+  const std::string info = host::ReadTextFile(dir / "info.txt");
+  EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+  EXPECT_NE(info.find("595.28 x 841.89 pts (A4)"), std::string::npos) << info;
+  Outcome wrong = run("cards sheet cards.txt --assets assets");
+  EXPECT_EQ(wrong.code, 1);
+  EXPECT_NE(wrong.err.find("the sheet must be a .pdf or .png file"), std::string::npos) << wrong.err;
+}
+
+}  // namespace
+}  // namespace fc
