@@ -1,5 +1,6 @@
-// The flashcards command: runs the app headless on a simulated phone (see README.md and
-// docs/sessions.md). This file reads the command line; run.cpp and demo.cpp do the work.
+// The flashcards command: runs the app headless on a simulated phone, or live in a window (see
+// README.md and docs/sessions.md). This file reads the command line; run.cpp, play.cpp and
+// demo.cpp do the work.
 #include <unistd.h>
 
 #include <chrono>
@@ -11,7 +12,9 @@
 
 #include "cards.h"
 #include "host/core/log.h"
+#include "host/live/mouse_fingers.h"
 #include "packs.h"
+#include "play.h"
 #include "run.h"
 
 namespace {
@@ -64,8 +67,8 @@ struct RunFlags {
   std::string platform = "android", screen = "1080x1920", clock = "2026-01-01T09:00:00";
 };
 
-void addRunCommand(CLI::App& app, RunFlags& f) {
-  auto* run = app.add_subcommand("run", "Run the app from its first scene, driven by a session script");
+// The options `run` and `play` share.
+void addSessionOptions(CLI::App* run, RunFlags& f) {
   auto& o = f.options;
   o.host.assetsDir = FLASHCARDS_ASSETS_DIR;
   run->add_option("script", o.script, "Session script (docs/sessions.md); '-' reads standard input; none: one frame")
@@ -79,7 +82,6 @@ void addRunCommand(CLI::App& app, RunFlags& f) {
   run->add_option("--screen", f.screen, "Screen size in pixels")->type_name("WxH")->check(kScreen)->capture_default_str();
   run->add_option("--clock", f.clock, "The phone's local date and time at frame 0")->type_name("TIME")->check(kClock)->capture_default_str();
   run->add_option("--log", o.host.logFile, "Also write the log to FILE as FRAME<TAB>info|error<TAB>TEXT lines")->type_name("FILE");
-  run->add_flag("--realtime", o.host.realtime, "Pace frames by the wall clock; hand over background work as it finishes");
   run->add_option("--wait-limit", o.host.waitLimitSeconds, "Longest real wait, in seconds, for background work at a frame start")->type_name("SECONDS")
       ->check(kWaitLimit)->capture_default_str();
   run->add_option("--load-seconds", o.host.loadSeconds,
@@ -91,28 +93,68 @@ void addRunCommand(CLI::App& app, RunFlags& f) {
   run->add_option("--audio-out", o.audioOut, "Write everything the players play to FILE, a 48 kHz stereo WAV")->type_name("FILE");
 }
 
-int runCommand(RunFlags& f, const fc::app::PackFlags& packs) {
+void addRunCommand(CLI::App& app, RunFlags& f) {
+  auto* run = app.add_subcommand("run", "Run the app from its first scene, driven by a session script");
+  addSessionOptions(run, f);
+  run->add_flag("--realtime", f.options.host.realtime, "Pace frames by the wall clock; hand over background work as it finishes");
+}
+
+struct PlayFlags {
+  RunFlags run;
+  std::string window;
+  fc::host::WindowOptions options;
+};
+
+void addPlayCommand(CLI::App& app, PlayFlags& f) {
+  auto* play = app.add_subcommand("play", "Play the app live in a window, paced by the wall clock, with this computer's mouse, "
+                                          "touch screen, keys and speakers; a script, if given, runs on the same timeline");
+  addSessionOptions(play, f.run);
+  play->add_option("--window", f.window, "Window size in pixels (default: the screen's, scaled down to fit the desktop)")
+      ->type_name("WxH")->check(kScreen);
+  play->add_flag("--full-screen", f.options.fullScreen, "Start full screen (F11 switches)");
+  play->footer(std::string("Mouse and keys: ") + fc::host::kMouseMapping + ".");
+}
+
+// Reads what `run` and `play` share into their options.
+void finishSessionFlags(RunFlags& f) {
   auto& o = f.options;
   o.host.platform = f.platform == "desktop" ? fc::RuntimePlatform::Desktop : fc::RuntimePlatform::Android;
   std::tie(o.host.screenWidth, o.host.screenHeight) = *parseScreen(f.screen);
   o.host.clockStart = *parseClock(f.clock);
   o.dumpOutput = &std::cout;
-  fc::host::DownloadProgress progress(std::cerr, isatty(STDERR_FILENO) != 0);
-  fc::app::RunObserver observer;
-  observer.started = [&](fc::host::Host& host) { fc::app::SetUpPacks(host, packs.packServer, &progress); };
-  auto result = fc::app::RunSession(o, observer);
+}
+
+int reportFailures(const fc::app::RunResult& result) {
   if (result.failedLines == 0) return 0;
   std::cerr << "flashcards: " << result.failedLines << " script line(s) could not be carried out (see the log)\n";
   return 1;
 }
 
+int runCommand(RunFlags& f, const fc::app::PackFlags& packs) {
+  finishSessionFlags(f);
+  fc::host::DownloadProgress progress(std::cerr, isatty(STDERR_FILENO) != 0);
+  fc::app::RunObserver observer;
+  observer.started = [&](fc::host::Host& host) { fc::app::SetUpPacks(host, packs.packServer, &progress); };
+  return reportFailures(fc::app::RunSession(f.options, observer));
+}
+
+int playCommand(PlayFlags& f, const fc::app::PackFlags& packs) {
+  finishSessionFlags(f.run);
+  if (!f.window.empty()) std::tie(f.options.width, f.options.height) = *parseScreen(f.window);
+  fc::host::DownloadProgress progress(std::cerr, isatty(STDERR_FILENO) != 0);
+  auto setUp = [&](fc::host::Host& host) { fc::app::SetUpPacks(host, packs.packServer, &progress); };
+  return reportFailures(fc::app::RunPlay(f.run.options, f.options, setUp, std::cerr));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"flashcards: the flash-cards app, headless on a simulated phone with a virtual clock"};
+  CLI::App app{"flashcards: the flash-cards app, headless on a simulated phone with a virtual clock, or live in a window"};
   app.require_subcommand(1);
   RunFlags runFlags;
   addRunCommand(app, runFlags);
+  PlayFlags playFlags;
+  addPlayCommand(app, playFlags);
   auto* demo = app.add_subcommand("demo", "Run the tour of the app on the bundled assets, leaving its log, sound, frames, dumps and phone folder in the --out folder");
   fc::app::DemoOptions demoOptions;
   demoOptions.assetsDir = FLASHCARDS_ASSETS_DIR;
@@ -137,6 +179,7 @@ int main(int argc, char** argv) {
     }
     if (int code = fc::app::RunPackCommand(packFlags); code >= 0) return code;
     if (int code = fc::app::RunCardCommand(cardFlags); code >= 0) return code;
+    if (app.got_subcommand("play")) return playCommand(playFlags, packFlags);
     return runCommand(runFlags, packFlags);
   } catch (const std::exception& e) {
     std::cerr << "flashcards: " << fc::host::Log::escape(e.what()) << '\n';

@@ -29,9 +29,10 @@ void AddPackCommands(CLI::App& app, PackFlags& flags) {
   flags.pack->add_option("folder", flags.packFolder, "The language folder, named as its language key")->required()->type_name("FOLDER")
       ->check(CLI::Validator(CLI::ExistingDirectory).description(""));
   flags.pack->add_option("out", flags.packOut, "The pack to write (replaced once complete)")->required()->type_name("OUT.zip");
-  if (CLI::App* run = app.get_subcommand("run")) {
-    run->add_option("--pack-server", flags.packServer, "Base address of the language pack server (default: \"packServer\" in the assets' settings.json)")
-        ->type_name("URL");
+  for (const char* session : {"run", "play"}) {
+    if (CLI::App* run = app.get_subcommand(session))
+      run->add_option("--pack-server", flags.packServer, "Base address of the language pack server (default: \"packServer\" in the assets' settings.json)")
+          ->type_name("URL");
   }
 }
 

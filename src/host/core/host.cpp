@@ -64,7 +64,6 @@ Host::Host(HostConfig config) : config_(std::move(config)) {
   ui_ = std::make_unique<Ui>(*this);
   tasks_ = std::make_unique<TaskScheduler>(*this);
   DeclareServices(*this);
-  wallStart_ = std::chrono::steady_clock::now();
 }
 
 Host::~Host() {
@@ -196,7 +195,16 @@ void Host::step() {
 }
 
 void Host::paceToWallClock() {
-  auto due = wallStart_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(time()));
+  using Clock = std::chrono::steady_clock;
+  const auto now = Clock::now();
+  if (frame_ == 1) wallStart_ = now - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(time()));
+  auto due = wallStart_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(time()));
+  // A stall (a slow frame, a long load) is not made up by a burst of frames, which a person would
+  // see and hear as a jump: the clock moves on by the time lost.
+  if (now - due > kMaxLag) {
+    wallStart_ += now - due;
+    due = now;
+  }
   std::this_thread::sleep_until(due);
 }
 

@@ -160,7 +160,8 @@ class Host {
   std::vector<std::string> openedUrls_;
   BackgroundWork background_;
   bool drawingWanted_ = false;
-  std::chrono::steady_clock::time_point wallStart_;
+  std::chrono::steady_clock::time_point wallStart_;  // when frame 0 was due; set by the first frame
+  static constexpr std::chrono::milliseconds kMaxLag{100};
   struct Service { std::size_t rank = kUnranked; std::shared_ptr<void> made; };
   std::vector<Service> services_;           // by service type index
   std::size_t declared_ = 0;

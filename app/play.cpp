@@ -1,0 +1,41 @@
+// The live session (see play.h): the run of run.cpp with the window as input source and frame
+// sink and the sound device as audio sink, then frames until the person is done.
+#include "play.h"
+
+#include <memory>
+#include <ostream>
+
+#include "host/audio/audio_system.h"
+#include "host/draw/frame_output.h"
+#include "host/input/input_state.h"
+#include "host/live/sound_device.h"
+
+namespace fc::app {
+
+RunResult RunPlay(RunOptions options, const host::WindowOptions& window, const std::function<void(host::Host&)>& setUp,
+                  std::ostream& report) {
+  options.host.realtime = true;
+  std::shared_ptr<host::LiveWindow> shown;
+  std::shared_ptr<host::SoundDevice> sound;
+  bool quitLine = false;
+  RunObserver observer;
+  observer.started = [&](host::Host& host) {
+    if (setUp) setUp(host);
+    shown = std::make_shared<host::LiveWindow>(host, window);
+    host.input().addSource(shown);
+    host.service<host::FrameOutput>().addSink(shown);
+    sound = host::SoundDevice::open(host.log(), host.config().fps);
+    if (sound) host.service<host::AudioSystem>().addSink(sound);
+  };
+  observer.beforeCommand = [&](host::Host&, const host::ScriptCommand& command) { quitLine = command.text == "quit"; };
+  observer.afterScript = [&](host::Host& host) {
+    while (!quitLine && !host.quitRequested()) host.step();
+  };
+  RunResult result = RunSession(options, observer);
+  if (sound)
+    report << "flashcards: sound: " << sound->underruns() << " underrun(s), " << sound->overruns()
+           << " frame(s) lost to a full buffer\n";
+  return result;
+}
+
+}  // namespace fc::app

@@ -1,0 +1,157 @@
+// `flashcards play`, run as a person would but without a person: the window on a virtual X
+// display (Xvfb), read back with a screenshot; the sound through SDL's disk driver, whose file
+// holds every sample that reached the device; and the messages when no device is there.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <sndfile.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "host/core/scene_file.h"
+#include "host/draw/png.h"
+#include "support/test_host.h"
+#include "support/xvfb.h"
+
+namespace fc {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int code = -1;
+  std::string err;
+};
+
+// A sample that a file of 16-bit samples holds exactly and that is never silence.
+float RampSample(int i) { return float((1000 + (i * 7919) % 15000) * (i % 2 ? -1 : 1)) / 32768; }
+
+class PlayTest : public ::testing::Test {
+ protected:
+  PlayTest() {
+    testing::WriteFile(dir / "assets/settings.json", R"({"firstScene": "S"})");
+    // A 40 x 30 screen: grey, a red square at the bottom left; a half-second clip that plays once.
+    testing::WriteFile(dir / "assets/scenes/S.json", R"({"objects": [
+      {"name": "Back", "components": [{"type": "CameraBackground", "colour": [90, 90, 90]}]},
+      {"name": "Mark", "components": [{"type": "ImageControl", "rect": [0, 0, 10, 10], "colour": [200, 0, 0]}]},
+      {"name": "Sound", "components": [{"type": "AudioPlayer", "clip": "ramp", "playOnCreate": true}]}]})");
+    SF_INFO info{};
+    info.samplerate = 48000;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    fs::create_directories(dir / "assets/resources");
+    std::vector<float> ramp(24000);
+    for (int i = 0; i < 24000; ++i) ramp[std::size_t(i)] = RampSample(i);
+    SNDFILE* file = sf_open((dir / "assets/resources/ramp.wav").c_str(), SFM_WRITE, &info);
+    sf_writef_float(file, ramp.data(), sf_count_t(ramp.size()));
+    sf_close(file);
+  }
+
+  // Runs `flashcards play` with `args` from the temporary folder, under the environment `env`.
+  Outcome play(const std::string& env, const std::string& script, const std::string& args) {
+    testing::WriteFile(dir / "s.txt", script);
+    const std::string command = "cd '" + dir.path().string() + "' && " + env + " '" FLASHCARDS_BINARY
+                                "' play s.txt --assets assets --screen 40x30 " + args + " >/dev/null 2>err.txt </dev/null";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, host::ReadTextFile(dir / "err.txt")};
+  }
+
+  testing::TempDir dir;
+};
+
+std::vector<float> WithoutSilence(const std::vector<float>& stereo) {
+  std::vector<float> out;
+  for (std::size_t i = 0; i + 1 < stereo.size(); i += 2)
+    if (stereo[i] != 0 || stereo[i + 1] != 0) out.insert(out.end(), {stereo[i], stereo[i + 1]});
+  return out;
+}
+
+TEST_F(PlayTest, TheSamplesThatReachTheSoundDeviceAreThoseOfTheAudioFile) {
+  // The disk driver takes samples ten times faster than they are played, so it never lets the
+  // buffer fill; the silence it gets when the buffer runs dry is left out of the comparison.
+  const Outcome o = play("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=device.raw SDL_DISKAUDIODELAY=1",
+                         "wait 45\nquit\n", "--audio-out heard.wav");
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_NE(o.err.find("flashcards: sound: "), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find(" 0 frame(s) lost"), std::string::npos) << o.err;
+
+  std::ifstream raw(dir / "device.raw", std::ios::binary);
+  std::vector<float> device((fs::file_size(dir / "device.raw")) / sizeof(float));
+  raw.read(reinterpret_cast<char*>(device.data()), std::streamsize(device.size() * sizeof(float)));
+  SF_INFO info{};
+  SNDFILE* file = sf_open((dir / "heard.wav").c_str(), SFM_READ, &info);
+  ASSERT_TRUE(file);
+  std::vector<float> heard(std::size_t(info.frames * info.channels));
+  sf_readf_float(file, heard.data(), info.frames);
+  sf_close(file);
+  EXPECT_EQ(info.frames, 45 * 800);
+
+  const std::vector<float> fromDevice = WithoutSilence(device), fromFile = WithoutSilence(heard);
+  ASSERT_EQ(fromFile.size(), 2u * 24000) << "the whole clip is in the file";
+  ASSERT_EQ(fromDevice.size(), fromFile.size());
+  for (std::size_t i = 0; i < fromFile.size(); ++i) ASSERT_NEAR(fromDevice[i], fromFile[i], 1.0 / 32768) << "sample " << i;
+  EXPECT_FLOAT_EQ(fromDevice[2 * 777], RampSample(777));
+}
+
+TEST_F(PlayTest, WithoutASoundDeviceOneLineSaysSoAndTheAppPlaysSilent) {
+  const Outcome o = play("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=no-such-driver", "wait 5\nquit\n", "--dump end.json");
+  EXPECT_EQ(o.code, 0) << o.err;
+  const auto first = o.err.find("no sound device could be opened");
+  ASSERT_NE(first, std::string::npos) << o.err;
+  EXPECT_EQ(o.err.find("no sound device", first + 1), std::string::npos) << "one line";
+  EXPECT_TRUE(fs::exists(dir / "end.json"));
+}
+
+TEST_F(PlayTest, WithoutADisplayTheWindowCannotOpenAndTheErrorSaysSo) {
+  const Outcome o = play("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy", "wait 5\n", "");
+  EXPECT_EQ(o.code, 1);
+  EXPECT_NE(o.err.find("flashcards: cannot open a window: "), std::string::npos) << o.err;
+}
+
+TEST_F(PlayTest, AScreenshotOfTheWindowIsTheDrawnFrameScaledBetweenBars) {
+  testing::Xvfb x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  // 40 x 30 in 200 x 300: five window pixels a screen pixel, bars of 75 above and below.
+  std::thread session([&] {
+    const Outcome o = play("DISPLAY=" + x.display() + " SDL_AUDIODRIVER=dummy", "wait 10\nframe drawn.png\nwait 180\nquit\n", "--window 200x300");
+    EXPECT_EQ(o.code, 0) << o.err;
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!fs::exists(dir / "drawn.png") && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the window shows it; the session goes on 3 s
+  const std::string on = "cd '" + dir.path().string() + "' && export DISPLAY=" + x.display() + " && ";
+  // Without a window to name, import would wait for a click on one.
+  const int shot = std::system((on + "id=$(xdotool search --name '^flashcards') && [ -n \"$id\" ] && "
+                                     "timeout 20 import -window \"$id\" -depth 8 -type TrueColor PNG24:window.png").c_str());
+  session.join();
+  ASSERT_EQ(shot, 0);
+
+  const host::RgbImage drawn = host::readPngFile(dir / "drawn.png");
+  const host::RgbImage window = host::readPngFile(dir / "window.png");
+  ASSERT_EQ(window.width, 200);
+  ASSERT_EQ(window.height, 300);
+  int compared = 0;
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 200; ++x) {
+      const std::uint8_t* seen = window.at(x, y);
+      const int fy = (y - 75) / 5, fx = x / 5;
+      if (y < 75 || y >= 225) {
+        ASSERT_EQ(seen[0] + seen[1] + seen[2], 0) << "the bar at " << x << "," << y;
+        continue;
+      }
+      if (x % 5 != 2 || (y - 75) % 5 != 2) continue;  // pixel centres, away from the blends of scaling
+      const std::uint8_t* want = drawn.at(fx, fy);
+      for (int c = 0; c < 3; ++c) ASSERT_NEAR(seen[c], want[c], 2) << x << "," << y;
+      ++compared;
+    }
+  EXPECT_EQ(compared, 40 * 30);
+}
+
+}  // namespace
+}  // namespace fc
