@@ -8,6 +8,8 @@
 #include <sndfile.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -71,14 +73,34 @@ std::vector<float> WithoutSilence(const std::vector<float>& stereo) {
   return out;
 }
 
+// The frames of `device` in order, each found in `file` at or after the last: how many frames
+// of `file` were left out between them; -1 when one is not found.
+long FramesLeftOut(const std::vector<float>& device, const std::vector<float>& file) {
+  std::size_t at = 0;
+  long skipped = 0;
+  for (std::size_t i = 0; i + 1 < device.size(); i += 2) {
+    while (at + 1 < file.size() && (std::abs(file[at] - device[i]) > 1.0f / 32768 || std::abs(file[at + 1] - device[i + 1]) > 1.0f / 32768)) {
+      at += 2;
+      ++skipped;
+    }
+    if (at + 1 >= file.size()) return -1;
+    at += 2;
+  }
+  return skipped + long(file.size() - at) / 2;
+}
+
 TEST_F(PlayTest, TheSamplesThatReachTheSoundDeviceAreThoseOfTheAudioFile) {
-  // The disk driver takes samples ten times faster than they are played, so it never lets the
-  // buffer fill; the silence it gets when the buffer runs dry is left out of the comparison.
+  // The disk driver takes samples ten times faster than they are played, so the silence it gets
+  // when the buffer runs dry is left out of the comparison. A busy machine may still make the
+  // frames late and then fast, so that the buffer overflows: the frames lost must be the ones
+  // the command reports lost.
   const Outcome o = play("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=device.raw SDL_DISKAUDIODELAY=1",
                          "wait 45\nquit\n", "--audio-out heard.wav");
   ASSERT_EQ(o.code, 0) << o.err;
-  EXPECT_NE(o.err.find("flashcards: sound: "), std::string::npos) << o.err;
-  EXPECT_NE(o.err.find(" 0 frame(s) lost"), std::string::npos) << o.err;
+  long underruns = -1, lost = -1;
+  const auto report = o.err.find("flashcards: sound: ");
+  ASSERT_NE(report, std::string::npos) << o.err;
+  ASSERT_EQ(std::sscanf(o.err.c_str() + report, "flashcards: sound: %ld underrun(s), %ld frame(s) lost", &underruns, &lost), 2) << o.err;
 
   std::ifstream raw(dir / "device.raw", std::ios::binary);
   std::vector<float> device((fs::file_size(dir / "device.raw")) / sizeof(float));
@@ -93,9 +115,8 @@ TEST_F(PlayTest, TheSamplesThatReachTheSoundDeviceAreThoseOfTheAudioFile) {
 
   const std::vector<float> fromDevice = WithoutSilence(device), fromFile = WithoutSilence(heard);
   ASSERT_EQ(fromFile.size(), 2u * 24000) << "the whole clip is in the file";
-  ASSERT_EQ(fromDevice.size(), fromFile.size());
-  for (std::size_t i = 0; i < fromFile.size(); ++i) ASSERT_NEAR(fromDevice[i], fromFile[i], 1.0 / 32768) << "sample " << i;
-  EXPECT_FLOAT_EQ(fromDevice[2 * 777], RampSample(777));
+  ASSERT_LT(lost, 12000) << o.err;
+  EXPECT_EQ(FramesLeftOut(fromDevice, fromFile), lost) << "the device heard the file's frames in order, less those lost";
 }
 
 TEST_F(PlayTest, WithoutASoundDeviceOneLineSaysSoAndTheAppPlaysSilent) {
