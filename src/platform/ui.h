@@ -22,7 +22,7 @@ class TextLabel : public Component {
   enum class VerticalAlign { Top, Middle, Bottom };
   enum class Overflow { Shrink, Clip };  // text that does not fit is made smaller, or cut off
   const std::string& text() const { return text_; }
-  void setText(std::string text) { text_ = std::move(text); }
+  void setText(std::string text) { text_ = std::move(text); }  // also "SetText" for buttons
   const Rect& rect() const { return rect_; }
   float fontSize() const { return fontSize_; }   // screen pixels per em
   Colour colour() const { return colour_; }

@@ -145,7 +145,7 @@ TEST_F(CliTest, TheDemoLeavesItsOutputsAndASecondDemoReplacesThem) {
   EXPECT_EQ(dump["scenes"][0]["name"], "Animals") << "the tour ends in the animal scene";
   EXPECT_NE(host::ReadTextFile(dir / "out/device/data/data/com.flashcards.app/files/yuyankind.xml").find("<kind>eyu</kind>"),
             std::string::npos) << "the language picked last is stored";
-  for (const char* output : {"log.txt", "session.wav", "frames/01-menu.png", "dumps/photo.json"})
+  for (const char* output : {"log.txt", "session.wav", "frames/01-menu-languages.png", "dumps/photo.json"})
     EXPECT_TRUE(std::filesystem::exists(dir / "out" / output)) << output;
   EXPECT_GT(std::filesystem::file_size(dir / "out/session.wav"), 48000u * 4);
   // A second demo replaces the first one's outputs rather than adding to them.

@@ -261,9 +261,10 @@ TEST_F(TourTest, ThePhotoShowsThePropsAndNoneOfTheControls) {
 
   struct Control { const char* name; int x, y; std::array<int, 3> colour; };
   const Control controls[] = {
-      {"the snow button", 190, 85, {70, 110, 170}},     {"the snap-back button", 800, 215, {95, 95, 120}},
-      {"the Russian button", 190, 475, {150, 90, 160}}, {"the photo button's rim", 890, 940, {0x3a, 0x5f, 0x8a}},
-      {"the first help page", 160, 1620, {235, 225, 180}}};
+      // Points beside the captions, which are drawn over the buttons' middles.
+      {"the snow button", 55, 85, {70, 110, 170}},     {"the snap-back button", 570, 215, {95, 95, 120}},
+      {"the Russian button", 55, 475, {150, 90, 160}}, {"the photo button's rim", 890, 940, {0x3a, 0x5f, 0x8a}},
+      {"the first help page", 160, 1520, {235, 225, 180}}};
   for (const auto& c : controls) {
     EXPECT_TRUE(Is(before, c.x, c.y, c.colour)) << c.name << " before the photo";
     EXPECT_FALSE(Is(photo, c.x, c.y, c.colour)) << c.name << " in the photo";

@@ -60,6 +60,13 @@ bool pressed(const ImageControl& control) {
   return false;
 }
 
+// A label on an object with an image control is that control's caption: off while it is off.
+bool captionShown(const TextLabel& label) {
+  for (Component* c : label.gameObject().components())
+    if (auto* control = dynamic_cast<ImageControl*>(c); control && !control->enabled()) return false;
+  return true;
+}
+
 Rgb darker(Rgb c) { return {std::uint8_t(c.r * 3 / 4), std::uint8_t(c.g * 3 / 4), std::uint8_t(c.b * 3 / 4)}; }
 
 float cornerRadius(const ImageControl& control) {
@@ -132,7 +139,7 @@ void Drawing::drawControls() {
   for (Component* c : host_.world().components()) {
     if (!c || !c->gameObject().activeInHierarchy()) continue;
     if (const auto* control = dynamic_cast<const ImageControl*>(c); control && control->enabled()) drawControl(*control);
-    else if (const auto* label = dynamic_cast<const TextLabel*>(c)) labels_.draw(*label, *raster_);
+    else if (const auto* label = dynamic_cast<const TextLabel*>(c); label && captionShown(*label)) labels_.draw(*label, *raster_);
   }
 }
 

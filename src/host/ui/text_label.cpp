@@ -61,6 +61,7 @@ void TextLabel::Describe(Schema& s) {
   s.field("overflow", overflow_);
   s.field("bold", bold_);
   s.field("font", font_);
+  s.operation("SetText", &TextLabel::setText);
 }
 
 void TextLabel::DumpState(StateWriter& w) const { w.write("text", text_); }

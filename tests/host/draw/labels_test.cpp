@@ -72,6 +72,27 @@ TEST_F(LabelsTest, ALabelWithoutARectangleOrTextOrAlphaDrawsNothing) {
   }
 }
 
+TEST_F(LabelsTest, ACaptionIsOffWhileTheImageControlOnItsObjectIsOffAndButtonsSetItsText) {
+  scene(R"({"type": "ImageControl", "rect": [0, 0, 400, 300], "colour": [30, 200, 60], "cornerRadius": 0},
+           {"type": "TextLabel", "text": "Hi", "rect": [0, 0, 400, 300], "fontSize": 200},
+           {"type": "Button", "rect": [200, 0, 200, 300], "onClick": [{"object": "Canvas/Label", "component": "TextLabel", "operation": "SetText", "argument": "Bye"}]})");
+  auto inked = [this] {
+    const host::RgbImage& drawn = frame();
+    int count = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) count += PixelAt(drawn, x, y) != kGreen;
+    return count;
+  };
+  const int hi = inked();
+  EXPECT_GT(hi, 2000);
+  t.object("Canvas/Label").getComponent<ImageControl>()->setEnabled(false);
+  EXPECT_EQ(inked(), 0) << "the caption went with its control; the panel beneath stays";
+  t.object("Canvas/Label").getComponent<ImageControl>()->setEnabled(true);
+  t.object("Canvas/Label").getComponent<Button>()->Click();
+  EXPECT_EQ(t.object("Canvas/Label").getComponent<TextLabel>()->text(), "Bye");
+  EXPECT_GT(inked(), hi) << "three letters, not two";
+}
+
 TEST_F(LabelsTest, AControlIsDarkerWhileItsButtonIsHeldUnderThePointer) {
   scene(R"({"type": "TextLabel", "text": ""})");
   const host::Rgb darker{30 * 3 / 4, 200 * 3 / 4, 60 * 3 / 4};
