@@ -1,7 +1,8 @@
 // The language preference file as found on the phone, whatever it holds: reading it and storing
 // a key in it. The first byte picks the child position and whether the calls are chatty; the
-// rest is the file. What must hold: a successful store leaves a well-formed file, and when the
-// stored-over child was an element of `yuyan`, reading that position gives the key back.
+// rest is the file. What must hold: a successful store leaves a well-formed file no more than a
+// few times the size of the old one (escapes and re-encoding aside, it is the old one), and
+// when the stored-over child was an element of `yuyan`, reading that position gives the key back.
 #include <cstdint>
 #include <string>
 
@@ -13,6 +14,8 @@
 namespace {
 
 constexpr const char* kKeys[] = {"yingyu", "zhongwen01", "riyu01", "de yu & <x>"};
+// A character may come back as an escape ("&quot;") or as more bytes of UTF-8 than in its encoding.
+constexpr std::size_t kGrowth = 8, kSlack = 64;
 
 bool ElementAt(const std::string& path, int position) {
   pugi::xml_document doc;
@@ -40,6 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pugi::xml_document doc;
     std::string error;
     if (!fc::LoadXmlFile(doc, path, error)) fc::fuzz::Fail("a stored key left a file that does not read: " + error);
+    fc::Bytes written;
+    fc::ReadFile(path, written);
+    if (written.size() > kGrowth * (size - 1) + kSlack)
+      fc::fuzz::Fail("a file of " + std::to_string(size - 1) + " bytes was rewritten as " + std::to_string(written.size()));
     if (element && fc::preference::Read(path, position, chatty) != kind)
       fc::fuzz::Fail("the stored key does not read back at position " + std::to_string(position));
   });

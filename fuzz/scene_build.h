@@ -1,7 +1,8 @@
 #pragma once
 // Building parsed object trees the way a scene load or a template instance does, for the scene
 // and template fuzz targets. What must hold: a tree that fails to build leaves no object behind,
-// one that builds has its roots in order under their names, and a few frames run over it.
+// one that builds has its roots in order under their names, a few frames run over it, and its
+// dump grows no faster than the file (however deep the tree).
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "host/core/scene_file.h"
 #include "host/core/scenes.h"
 #include "host/core/world.h"
+#include "host/session/dump.h"
 
 namespace fc::fuzz {
 
@@ -19,8 +21,11 @@ inline void CheckNamesSource(const host::SceneFileError& e, const std::string& s
   if (std::string(e.what()).rfind(source, 0) != 0) Fail("an error that does not name its file: " + std::string(e.what()));
 }
 
+// An object or component of a few bytes in the file dumps as a few hundred (its state's lines).
+constexpr std::size_t kDumpBytesPerFileByte = 256, kDumpSlack = 64 * 1024;
+
 inline void BuildAndRun(host::Host& host, const std::vector<host::ObjectDesc>& descs, const std::string& source,
-                        std::optional<std::pair<Vec3, Quat>> pose = {}) {
+                        std::size_t fileSize, std::optional<std::pair<Vec3, Quat>> pose = {}) {
   const std::size_t before = host.world().objectCount();
   std::vector<GameObject> roots;
   try {
@@ -34,6 +39,9 @@ inline void BuildAndRun(host::Host& host, const std::vector<host::ObjectDesc>& d
   for (std::size_t i = 0; i < roots.size(); ++i)
     if (roots[i] && roots[i].name() != descs[i].name) Fail("root " + std::to_string(i) + " is named " + roots[i].name());
   host.run(3);
+  const std::size_t dumped = host::DumpScenes(host, true).size();
+  if (dumped > kDumpBytesPerFileByte * fileSize + kDumpSlack)
+    Fail("a file of " + std::to_string(fileSize) + " bytes dumps as " + std::to_string(dumped));
 }
 
 }  // namespace fc::fuzz

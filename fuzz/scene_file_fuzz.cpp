@@ -15,6 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fc::fuzz::CheckNamesSource(e, source);
     return 0;
   }
-  rig.run([&](fc::host::Host& host) { fc::fuzz::BuildAndRun(host, desc.objects, source); });
+  rig.run([&](fc::host::Host& host) { fc::fuzz::BuildAndRun(host, desc.objects, source, size); });
   return 0;
 }

@@ -16,6 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const std::pair pose{fc::Vec3(0.5f, 0, 2), fc::Quat(1, 0, 0, 0)};
-  rig.run([&](fc::host::Host& host) { fc::fuzz::BuildAndRun(host, {desc}, source, pose); });
+  rig.run([&](fc::host::Host& host) { fc::fuzz::BuildAndRun(host, {desc}, source, size, pose); });
   return 0;
 }
