@@ -1,6 +1,9 @@
 // Frame cost of the engine host: every-frame moments plus one task per component waiting for the
-// next frame, beside a bare loop calling the same virtual function on the same components.
+// next frame, beside a bare loop that does the same work with nothing around it: it calls the
+// same components' moment and resumes one bare coroutine per component.
+#include <algorithm>
 #include <chrono>
+#include <coroutine>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -28,6 +31,39 @@ Task Forever(std::uint64_t* counter) {
   }
 }
 
+// The peer's coroutine: nothing but a handle that is resumed and suspends again.
+struct BareTask {
+  struct promise_type {
+    BareTask get_return_object() { return BareTask{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() noexcept {}
+    void unhandled_exception() noexcept {}
+  };
+  std::coroutine_handle<promise_type> handle;
+};
+
+BareTask BareForever(std::uint64_t* counter) {
+  for (;;) {
+    co_await std::suspend_always{};
+    ++*counter;
+  }
+}
+
+// The peer: each frame, every component's moment, then every component's coroutine.
+struct BareLoop {
+  std::vector<Component*> components;
+  std::vector<std::coroutine_handle<>> tasks;
+  std::uint64_t resumed = 0;
+  void frame() {
+    for (Component* c : components) c->OnFrame();
+    for (auto h : tasks) h.resume();
+  }
+  ~BareLoop() {
+    for (auto h : tasks) h.destroy();
+  }
+};
+
 double cpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 struct Scene {
@@ -54,24 +90,33 @@ host::HostConfig config(const std::filesystem::path& dir) {
   return c;
 }
 
+template <class Frame> double nanosPerComponentFrame(Frame frame, int frames, std::size_t objects) {
+  auto t0 = std::chrono::steady_clock::now();
+  for (int f = 0; f < frames; ++f) frame();
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / frames / objects;
+}
+
 void frameCost(fc::bench::Table& table, const std::filesystem::path& dir, std::size_t objects) {
   host::Host host(config(dir));
   Scene s = build(objects);
+  BareLoop peer;
+  peer.components.assign(s.tickers.begin(), s.tickers.end());
+  for (std::size_t i = 0; i < objects; ++i) {
+    BareTask task = BareForever(&peer.resumed);
+    task.handle.resume();  // to its first wait, as a started task
+    peer.tasks.push_back(task.handle);
+  }
   host.step();
-  const int frames = objects >= 10000 ? 300 : 3000;
-  auto t0 = std::chrono::steady_clock::now();
-  host.run(frames);
-  double ours = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / frames / objects;
-
-  std::vector<Component*> bare(s.tickers.begin(), s.tickers.end());
-  t0 = std::chrono::steady_clock::now();
-  for (int f = 0; f < frames; ++f)
-    for (Component* c : bare) c->OnFrame();
-  double loop = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / frames / objects;
+  const int frames = objects >= 10000 ? 100 : 1000;
+  double ours = 1e300, loop = 1e300;
+  for (int round = 0; round < 7; ++round) {  // the best of each, taken turn about, to see past a busy machine
+    ours = std::min(ours, nanosPerComponentFrame([&] { host.step(); }, frames, objects));
+    loop = std::min(loop, nanosPerComponentFrame([&] { peer.frame(); }, frames, objects));
+  }
   const std::string name = std::to_string(objects) + " objects, per component-frame";
-  std::printf("%-34s %8.1f ns   bare virtual loop %6.1f ns   ratio %5.2fx (goal <= 2x)\n", name.c_str(), ours, loop, ours / loop);
-  table.row("frame cost, " + name, fc::bench::Figure("%.1f ns", ours), fc::bench::Figure("%.1f ns (bare virtual loop)", loop),
-            "<= 2x the loop", ours <= 2 * loop);
+  std::printf("%-34s %8.1f ns   bare loop %6.1f ns   ratio %5.2fx (goal <= 1.5x)\n", name.c_str(), ours, loop, ours / loop);
+  table.row("frame cost, " + name, fc::bench::Figure("%.1f ns", ours),
+            fc::bench::Figure("%.1f ns (bare loop: moment + coroutine resume)", loop), "<= 1.5x the loop", ours <= 1.5 * loop);
 }
 
 void simulatedHour(fc::bench::Table& table, const std::filesystem::path& dir) {

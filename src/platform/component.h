@@ -62,7 +62,7 @@ class Component {
   bool destroyed_ = false;
   bool shown_ = false;                                      // its object is active in the hierarchy
   std::size_t hostIndex_ = static_cast<std::size_t>(-1);   // place in the host's component list
-  std::size_t taskSlot_ = static_cast<std::size_t>(-1);    // place in the scheduler's list of owners
+  std::size_t taskSlot_ = static_cast<std::size_t>(-1);    // the scheduler's rank of this owner
 };
 
 template <class T> T* GameObject::getComponent() const {

@@ -2,8 +2,10 @@
 // Stepwise tasks (C++20 coroutines) owned by a component, and the waits they may co_await.
 // The host resumes each wait at its slot of the frame order.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <new>
 #include <functional>
 #include <type_traits>
 #include <utility>
@@ -14,27 +16,31 @@ namespace fc {
 
 // What a suspended task waits for; the host resumes it at the matching slot of the frame order.
 struct TaskWait {
-  enum class Kind { None, NextFrame, EndOfFrame, PhysicsStep, Seconds, Condition };
+  enum class Kind : std::uint8_t { None, NextFrame, EndOfFrame, PhysicsStep, Seconds, Condition };
   Kind kind = Kind::None;
-  std::uint64_t slot = 0;                    // host's slot counter when the wait began
-  std::uint64_t frame = 0;                   // frame when the wait began
-  double due = 0;                            // Seconds: virtual time to resume at
-  std::function<bool()> ready;               // Condition: resumed once this holds
+  std::uint64_t slot = 0;                    // the host's slot counter when the wait began
+  double due = 0;                            // Seconds: how long; once begun, the virtual time to resume at
+  const std::function<bool()>* ready = nullptr;  // Condition: resumed once this holds (the awaiter's)
 };
 
-// Marks when and where a wait begins (implemented by the host).
-void BeginWait(TaskWait& wait, TaskWait::Kind kind);
+// Marks which wait begins. The host notes when (slot, due) as soon as the step that began it
+// hands control back, so a wait costs no call into the host.
+inline void BeginWait(TaskWait& wait, TaskWait::Kind kind) noexcept { wait.kind = kind; }
+// A task's step threw: the host logs it, and the task ends (implemented by the host).
+void ReportTaskFailure(std::exception_ptr failure) noexcept;
 
 class [[nodiscard]] Task {
  public:
   struct promise_type {
     TaskWait wait;
-    std::exception_ptr failure;
+    // Frames start on a cache line: a small task's frame is then the one line a slot touches.
+    static void* operator new(std::size_t size) { return ::operator new(size, std::align_val_t{64}); }
+    static void operator delete(void* frame, std::size_t size) { ::operator delete(frame, size, std::align_val_t{64}); }
     Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
-    void unhandled_exception() noexcept { failure = std::current_exception(); }
+    void unhandled_exception() noexcept { ReportTaskFailure(std::current_exception()); }
   };
   using Handle = std::coroutine_handle<promise_type>;
 
@@ -78,7 +84,7 @@ struct WaitSeconds : WaitBase {
   explicit WaitSeconds(double s) : seconds(s) {}
   void await_suspend(Task::Handle h) const {
     BeginWait(h.promise().wait, TaskWait::Kind::Seconds);
-    h.promise().wait.due = Now() + seconds;
+    h.promise().wait.due = seconds;
   }
 };
 // Resumed once `condition` holds, checked once a frame. Pass a named condition: g++ 12 destroys
@@ -92,7 +98,7 @@ struct WaitUntil : WaitBase {
   }
   void await_suspend(Task::Handle h) const {
     BeginWait(h.promise().wait, TaskWait::Kind::Condition);
-    h.promise().wait.ready = condition;
+    h.promise().wait.ready = &condition;  // this awaiter lives in the frame until the task resumes
   }
 };
 

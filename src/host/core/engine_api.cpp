@@ -139,13 +139,16 @@ void ScheduledDestroy::cancel() const { if (Host::exists()) world().cancelSchedu
 void ScheduledDestroy::moveTo(double s) const { if (Host::exists()) world().moveScheduled(id_, Host::current().time() + s); }
 bool ScheduledDestroy::pending() const { return id_ != 0 && Host::exists() && world().scheduled(id_); }
 
-void BeginWait(TaskWait& wait, TaskWait::Kind kind) {
-  Host& host = Host::current();
-  host.tasks().noteWait(kind);
-  wait.kind = kind;
-  wait.slot = host.slot();
-  wait.frame = host.frame();
+void ReportTaskFailure(std::exception_ptr failure) noexcept {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    Host::current().log().error(std::string("task failed: ") + e.what());
+  } catch (...) {
+    Host::current().log().error("task failed");
+  }
 }
+
 double Now() { return Host::current().time(); }
 
 void Component::StartTask(Task task) { Host::current().tasks().start(*this, std::move(task)); }

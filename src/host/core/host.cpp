@@ -166,6 +166,7 @@ void Host::runPhysicsSteps() {
 
 void Host::step() {
   ++frame_;
+  frameStartSlot_ = nextSlot();
   world_->compactComponents();
   for (const std::string& what : background_.handOver(frame_, config_.realtime, config_.waitLimitSeconds))
     log_->error(what + " was still unfinished after the wait limit of " + FormatNumber(config_.waitLimitSeconds) +

@@ -71,6 +71,7 @@ class Host {
   float frameTime() const { return 1.0f / static_cast<float>(config_.fps); }
   std::uint64_t nextSlot() { return ++slot_; }
   std::uint64_t slot() const { return slot_; }
+  std::uint64_t frameStartSlot() const { return frameStartSlot_; }  // the slot counter as this frame began
 
   // Runs one frame in the frame order.
   void step();
@@ -151,6 +152,7 @@ class Host {
   std::unique_ptr<TaskScheduler> tasks_;
   std::uint64_t frame_ = 0;
   std::uint64_t slot_ = 0;
+  std::uint64_t frameStartSlot_ = 0;
   std::uint64_t physicsSteps_ = 0;
   bool quit_ = false;
   std::vector<std::function<void()>> actions_;

@@ -19,22 +19,25 @@ void TaskScheduler::start(Component& owner, Task task) {
     host_.log().error("task not started: " + owner.gameObject().name() + " is not shown");
     return;
   }
-  if (ComponentAccess::taskSlot(owner) == kUnlisted) {
-    ComponentAccess::taskSlot(owner) = owners_.size();
-    owners_.push_back(&owner);
-  }
+  std::size_t& rank = ComponentAccess::taskSlot(owner);
+  if (rank == kUnlisted) rank = nextRank_++;
   Task::Handle handle = task.handle();
   ComponentAccess::tasks(owner).push_back(std::move(task));
+  list({handle, &owner, rank});
   run(handle);
   auto& after = ComponentAccess::tasks(owner);
   auto it = std::find_if(after.begin(), after.end(), [handle](const Task& t) { return t.handle() == handle; });
-  if (it != after.end() && it->done()) after.erase(it);
+  if (it != after.end() && it->done()) {
+    unlist(owner, handle);
+    after.erase(it);
+  }
   bury();
 }
 
 void TaskScheduler::kill(Component& owner) {
   auto& tasks = ComponentAccess::tasks(owner);
   if (tasks.empty()) return;
+  unlist(owner, {});
   for (auto& t : tasks) graveyard_.push_back(std::move(t));
   tasks.clear();
   bury();
@@ -42,41 +45,50 @@ void TaskScheduler::kill(Component& owner) {
 
 void TaskScheduler::forget(Component& owner) {
   kill(owner);
-  std::size_t& slot = ComponentAccess::taskSlot(owner);
-  if (slot != kUnlisted) owners_[slot] = nullptr;
-  slot = kUnlisted;
+  ComponentAccess::taskSlot(owner) = kUnlisted;
 }
 
-void TaskScheduler::bury() {
-  if (depth_ == 0) graveyard_.clear();
+void TaskScheduler::list(Entry entry) {
+  if (walking_) return starting_.push_back(entry);
+  auto at = std::upper_bound(entries_.begin(), entries_.end(), entry.rank,
+                             [](std::size_t rank, const Entry& e) { return rank < e.rank; });
+  entries_.insert(at, entry);
+}
+
+void TaskScheduler::unlist(Component& owner, Task::Handle handle) {
+  const std::size_t rank = ComponentAccess::taskSlot(owner);
+  auto matches = [handle](const Entry& e) { return e.handle && (!handle || e.handle == handle); };
+  auto first = std::lower_bound(entries_.begin(), entries_.end(), rank, [](const Entry& e, std::size_t r) { return e.rank < r; });
+  for (auto it = first; it != entries_.end() && it->rank == rank; ++it)
+    if (matches(*it)) it->handle = {}, ++deadEntries_;
+  for (auto& e : starting_)
+    if (e.rank == rank && matches(e)) e.handle = {};
+}
+
+void TaskScheduler::tidy() {
+  for (const Entry& e : std::exchange(starting_, {}))
+    if (e.handle) list(e);
+  if (deadEntries_ < 64 || deadEntries_ * 2 < entries_.size()) return;
+  std::erase_if(entries_, [](const Entry& e) { return !e.handle; });
+  deadEntries_ = 0;
+}
+
+void TaskScheduler::noteWait(TaskWait& wait, std::uint64_t slot) {
+  begun_[index(wait.kind)] = true;
+  wait.slot = slot;
+  if (wait.kind == TaskWait::Kind::Seconds) wait.due += host_.time();
 }
 
 void TaskScheduler::run(Task::Handle handle) {
   ++depth_;
   handle.resume();
   --depth_;
-  if (!handle.promise().failure) return;
-  if (auto failure = std::exchange(handle.promise().failure, nullptr)) {
-    try {
-      std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-      host_.log().error(std::string("task failed: ") + e.what());
-    } catch (...) {
-      host_.log().error("task failed");
-    }
-  }
+  afterStep(handle, host_.slot());
 }
 
-bool TaskScheduler::due(const TaskWait& wait, std::uint64_t slot) const {
-  switch (wait.kind) {
-    case TaskWait::Kind::NextFrame: return wait.frame < host_.frame();
-    case TaskWait::Kind::EndOfFrame:
-    case TaskWait::Kind::PhysicsStep: return wait.slot < slot;
-    case TaskWait::Kind::Seconds: return wait.frame < host_.frame() && host_.time() + 1e-9 >= wait.due;
-    case TaskWait::Kind::Condition: return wait.frame < host_.frame() && wait.ready && wait.ready();
-    case TaskWait::Kind::None: return false;
-  }
-  return false;
+void TaskScheduler::afterStep(Task::Handle handle, std::uint64_t slot) {
+  TaskWait& wait = handle.promise().wait;
+  if (wait.kind != TaskWait::Kind::None) noteWait(wait, slot);  // the step began a new wait
 }
 
 void TaskScheduler::resumeNextFrame() {
@@ -84,42 +96,56 @@ void TaskScheduler::resumeNextFrame() {
 }
 
 void TaskScheduler::resumeEndOfFrame() {
-  if (begun_[index(TaskWait::Kind::EndOfFrame)] == 0) return host_.nextSlot(), void();
-  begun_[index(TaskWait::Kind::EndOfFrame)] = 0;
+  if (!begun_[index(TaskWait::Kind::EndOfFrame)]) return host_.nextSlot(), void();
+  begun_[index(TaskWait::Kind::EndOfFrame)] = false;
   resume(bit(TaskWait::Kind::EndOfFrame));
 }
 
 void TaskScheduler::resumePhysicsStep() {
-  if (begun_[index(TaskWait::Kind::PhysicsStep)] == 0) return host_.nextSlot(), void();
-  begun_[index(TaskWait::Kind::PhysicsStep)] = 0;
+  if (!begun_[index(TaskWait::Kind::PhysicsStep)]) return host_.nextSlot(), void();
+  begun_[index(TaskWait::Kind::PhysicsStep)] = false;
   resume(bit(TaskWait::Kind::PhysicsStep));
 }
 
 void TaskScheduler::resume(unsigned kinds) {
   const std::uint64_t slot = host_.nextSlot();
-  const std::size_t count = owners_.size();
-  bool holes = false;
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = owners_[i];
-    if (!c) { holes = true; continue; }
-    auto& tasks = ComponentAccess::tasks(*c);
-    bool finished = false;
-    for (std::size_t t = 0; t < tasks.size(); ++t) {
-      Task::Handle h = tasks[t].handle();
-      TaskWait& wait = h.promise().wait;
-      if ((bit(wait.kind) & kinds) == 0 || !due(wait, slot)) continue;
-      wait.kind = TaskWait::Kind::None;
-      if (wait.ready) wait.ready = nullptr;
-      run(h);
-      finished = finished || (t < tasks.size() && tasks[t].handle() == h && h.done());  // killed ones are in the graveyard
+  const std::uint64_t frameStart = host_.frameStartSlot();  // waits begun before it began before this frame
+  const double now = host_.time() + 1e-9;
+  auto due = [&](const TaskWait& wait) {
+    switch (wait.kind) {
+      case TaskWait::Kind::NextFrame: return wait.slot < frameStart;
+      case TaskWait::Kind::EndOfFrame:
+      case TaskWait::Kind::PhysicsStep: return wait.slot < slot;
+      case TaskWait::Kind::Seconds: return wait.slot < frameStart && now >= wait.due;
+      case TaskWait::Kind::Condition: return wait.slot < frameStart && *wait.ready && (*wait.ready)();
+      case TaskWait::Kind::None: return false;
     }
-    if (finished) std::erase_if(tasks, [](const Task& t) { return t.done(); });
-    bury();
+    return false;
+  };
+  walking_ = true;
+  const std::size_t count = entries_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Task::Handle h = entries_[i].handle;
+    if (!h) continue;
+    TaskWait& wait = h.promise().wait;
+    if ((bit(wait.kind) & kinds) == 0 || !due(wait)) continue;
+    wait.kind = TaskWait::Kind::None;
+    // A slot never runs inside a step, so the depth is 0 here: plain stores keep each step from
+    // waiting on the last one's count.
+    depth_ = 1;
+    h.resume();
+    depth_ = 0;
+    afterStep(h, slot);
+    if (wait.kind == TaskWait::Kind::None && entries_[i].handle == h && h.done()) {  // killed ones are in the graveyard already
+      Component& owner = *entries_[i].owner;
+      entries_[i].handle = {};
+      ++deadEntries_;
+      std::erase_if(ComponentAccess::tasks(owner), [h](const Task& t) { return t.handle() == h; });
+    }
+    if (!graveyard_.empty()) graveyard_.clear();
   }
-  if (holes && depth_ == 0 && count == owners_.size()) {
-    std::erase(owners_, nullptr);
-    for (std::size_t i = 0; i < owners_.size(); ++i) ComponentAccess::taskSlot(*owners_[i]) = i;
-  }
+  walking_ = false;
+  tidy();
 }
 
 }  // namespace fc::host

@@ -1,8 +1,9 @@
 #pragma once
 // Stepwise tasks: each component owns its tasks; the scheduler resumes them at the frame order's
-// slots, polling the owners in the order they first started a task, so no callback can ever
-// resume a destroyed frame. Killing a task destroys its frame (its locals' destructors run) once
-// it is suspended.
+// slots, polling the owners in the order they first started a task (one owner's in the order they
+// were started), so no callback can ever resume a destroyed frame. Killing a task destroys its
+// frame (its locals' destructors run) once it is suspended. The scheduler keeps one flat list of
+// the running tasks in that order, so a slot walks it without chasing each owner's own list.
 #include <cstddef>
 #include <vector>
 
@@ -23,21 +24,36 @@ class TaskScheduler {
   void resumeNextFrame();                  // next frame, seconds, background work
   void resumeEndOfFrame();
   void resumePhysicsStep();
-  bool anyWaitsForEndOfFrame() const { return begun_[index(TaskWait::Kind::EndOfFrame)] > 0; }
-  void noteWait(TaskWait::Kind kind) { ++begun_[index(kind)]; }
+  bool anyWaitsForEndOfFrame() const { return begun_[index(TaskWait::Kind::EndOfFrame)]; }
 
  private:
+  // A running task: its handle (null once it ended or was killed), its owner and the owner's rank.
+  struct Entry {
+    Task::Handle handle;
+    Component* owner;
+    std::size_t rank;
+  };
   static constexpr std::size_t index(TaskWait::Kind k) { return static_cast<std::size_t>(k); }
-  bool due(const TaskWait& wait, std::uint64_t slot) const;
   void resume(unsigned kinds);
   void run(Task::Handle handle);
-  void bury();
+  void afterStep(Task::Handle handle, std::uint64_t slot);
+  void noteWait(TaskWait& wait, std::uint64_t slot);
+  void list(Entry entry);
+  void unlist(Component& owner, Task::Handle handle);  // null handle: all of the owner's
+  void tidy();
+  void bury() {
+    if (depth_ == 0 && !graveyard_.empty()) graveyard_.clear();
+  }
 
   Host& host_;
-  std::vector<Component*> owners_;         // components that have started tasks; null when gone
+  std::vector<Entry> entries_;             // by rank, then in start order
+  std::vector<Entry> starting_;            // started while a slot walks the list; joins after it
+  std::size_t nextRank_ = 0;
+  std::size_t deadEntries_ = 0;
+  bool walking_ = false;
   std::vector<Task> graveyard_;
   int depth_ = 0;                          // tasks running right now (a task may start another)
-  std::size_t begun_[6] = {};              // waits begun since their kind's slot last ran
+  bool begun_[6] = {};                     // a wait of the kind began since its slot last ran
 };
 
 }  // namespace fc::host
