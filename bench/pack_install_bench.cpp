@@ -217,14 +217,14 @@ bool BenchInstall(fc::bench::Table& table, const fs::path& work, const fs::path&
   }
   const double mb = static_cast<double>(bytes.size()) / (1 << 20);
   const long limitKb = static_cast<long>(bytes.size() / 1024) + 16 * 1024;
-  const bool timeMet = ours.ms <= 0.65 * unzip.ms && ours.ms <= bsdtar.ms;
+  const bool timeMet = ours.ms <= 0.5 * bsdtar.ms;
   std::printf("%-11s %5.1f MB %8.1f %8.1f %8.1f %8.1f %7.2fx %9.1f %9ld   %s\n", key.c_str(), mb, ours.ms, unzip.ms, bsdtar.ms, plain.ms,
-              ours.ms / unzip.ms, static_cast<double>(peakKb) / 1024, limitKb / 1024, timeMet && peakKb <= limitKb ? "met" : "MISSED");
+              ours.ms / bsdtar.ms, static_cast<double>(peakKb) / 1024, limitKb / 1024, timeMet && peakKb <= limitKb ? "met" : "MISSED");
   std::printf("%-20s (peak memory of the whole process: unzip %.1f MiB, bsdtar %.1f MiB)\n", "", static_cast<double>(unzipPeakKb) / 1024,
               static_cast<double>(bsdtarPeakKb) / 1024);
   using fc::bench::Figure;
   table.row("installing the " + key + " pack", Figure("%.1f ms", ours.ms), Figure("%.1f ms (unzip), %.1f ms (bsdtar)", unzip.ms, bsdtar.ms),
-            "<= 0.65x unzip's time and <= bsdtar's", timeMet);
+            "<= 0.5x bsdtar's time", timeMet);
   table.row("peak memory installing " + key, Figure("%.1f MiB", static_cast<double>(peakKb) / 1024),
             Figure("%.1f MiB (unzip)", static_cast<double>(unzipPeakKb) / 1024), Figure("<= the archive + 16 MiB (%ld MiB)", limitKb / 1024),
             peakKb <= limitKb);
@@ -298,8 +298,8 @@ int main(int argc, char** argv) {
   MakeSources(work / "sources");
   std::printf("Installing a pack of %d files in %d folders from memory; median ms of 5 runs, in %s.\n", kFolders * kFilesPerFolder, kFolders,
               work.c_str());
-  std::printf("Goal: SaveZip <= 0.65x unzip's time and <= bsdtar's; its peak memory <= the archive + 16 MiB.\n\n");
-  std::printf("pack          size  SaveZip    unzip   bsdtar    plain   /unzip  peak MiB  limit MiB  goal\n");
+  std::printf("Goal: SaveZip <= 0.5x bsdtar's time; its peak memory <= the archive + 16 MiB.\n\n");
+  std::printf("pack          size  SaveZip    unzip   bsdtar    plain  /bsdtar  peak MiB  limit MiB  goal\n");
   bool measured = BenchInstall(table, work, work / "sources", "zhongwen01");
   measured = BenchInstall(table, work, work / "sources", "riyu01") && measured;
   std::printf("\nDownload from nginx on loopback, median of 7; goal: >= 90%% of curl's throughput.\n");

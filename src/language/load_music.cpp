@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "language/pack_install.h"
+#include "language/unpack_budget.h"
 #include "platform/http.h"
 #include "platform/required.h"
 #include "platform/settings.h"
@@ -18,6 +19,11 @@ void LoadMusic::DoadLanguage(std::string name) {
     return;
   }
   const std::string folder = AppDataPath() + "/" + yinyue + "/" + name;
+  // Nothing could be installed there, so fetching the pack would only fail again at every start.
+  if (IsSymbolicLink(folder) || FileExists(folder)) {
+    LogError("LoadMusic: " + folder + " is a file or a symbolic link, not a folder; the pack is not fetched until it is removed");
+    return;
+  }
   if (DirectoryExists(folder)) return;
   const std::string server = PackServerAddress();
   if (server.empty()) {
@@ -53,7 +59,9 @@ Task LoadMusic::Wait_LoadDown(std::string ZipID, std::string url) {
 }
 
 // Entries are unpacked into a staging folder and moved into the install folder only once the
-// whole archive has been read, so a pack that stops half way never counts as installed.
+// whole archive has been read, so a pack that stops half way never counts as installed. The pack
+// limits are checked against what the archive declares before anything is written, and against
+// what each entry really unpacks to while it is written.
 bool LoadMusic::SaveZip(const std::string& ZipID, const Bytes& ZipByte) {
   if (!pack::IsPlainFolderName(ZipID)) {
     LogError("LoadMusic: the install folder \"" + ZipID + "\" is no plain folder name");
@@ -70,14 +78,18 @@ bool LoadMusic::SaveZip(const std::string& ZipID, const Bytes& ZipByte) {
     return false;
   }
   pack::StagingFolder staging(path);
-  FileResult result = staging.create();
   ZipReader zip(ZipByte);
+  pack::UnpackBudget budget(PackInstallLimits(), ZipByte.size());
+  FileResult result = budget.checkDeclared(zip.declaredTotal(), FreeSpace(AppDataPath()));
+  if (result) result = staging.create();
+  std::vector<std::uint8_t> scratch;
   for (ZipReader::Next next; result && (next = zip.next()) != ZipReader::Next::End;) {
-    result = next == ZipReader::Next::Error ? FileResult::failure(zip.error()) : pack::UnpackEntry(zip, staging.unpacked());
+    result = next == ZipReader::Next::Error ? FileResult::failure(zip.error())
+                                            : pack::UnpackEntry(zip, staging.unpacked(), budget, scratch);
   }
   zip.close();
   if (result) result = staging.moveIn();
-  if (!result) LogError(result.error);
+  if (!result) LogError(staging.asInstalled(result.error));
   return result.ok;
 }
 

@@ -10,39 +10,12 @@ namespace fc::pack {
 
 namespace {
 
-constexpr std::size_t kCopyBuffer = 2048;
-constexpr std::size_t kWriteBuffer = 64 * 1024;
-
-// Gathers the copy loop's small writes into few large ones, as a buffered file stream does.
-class BufferedFile {
- public:
-  explicit BufferedFile(FileWriter& file) : file_(file) { buffer_.reserve(kWriteBuffer); }
-  FileResult write(const std::uint8_t* data, std::size_t size) {
-    if (buffer_.size() + size > kWriteBuffer) {
-      if (FileResult flushed = flush(); !flushed) return flushed;
-    }
-    buffer_.insert(buffer_.end(), data, data + size);
-    return {};
-  }
-  FileResult close() {
-    FileResult flushed = flush();
-    FileResult closed = file_.close();
-    return flushed ? closed : flushed;
-  }
-
- private:
-  FileResult flush() {
-    FileResult written = buffer_.empty() ? FileResult{} : file_.write(buffer_.data(), buffer_.size());
-    buffer_.clear();
-    return written;
-  }
-  FileWriter& file_;
-  std::vector<std::uint8_t> buffer_;
-};
+// Entries up to this size are read whole (inflated in one call) and written in one call; larger
+// ones go through a buffer of kStreamBuffer bytes, so memory stays bounded whatever the pack.
+constexpr std::size_t kWholeEntryBytes = 8 << 20;
+constexpr std::size_t kStreamBuffer = 256 * 1024;
 
 bool isControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
-
-bool occupied(const std::string& path) { return IsSymbolicLink(path) || FileExists(path) || DirectoryExists(path); }
 
 std::string withoutTrailingSlash(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -92,20 +65,40 @@ std::optional<std::string> EntryPath(std::string_view name) {
   return out;
 }
 
-FileResult UnpackEntry(ZipReader& zip, const std::string& root) {
+namespace {
+
+FileResult copyInPieces(ZipReader& zip, FileWriter& file, const std::string& target, UnpackBudget& budget) {
+  std::vector<std::uint8_t> buffer(kStreamBuffer);
+  const std::uint64_t allowance = budget.allowance(zip.packedSize());
+  std::uint64_t written = 0;
+  for (std::ptrdiff_t got; (got = zip.read(buffer.data(), buffer.size())) != 0;) {
+    if (got < 0) return FileResult::failure(zip.error());
+    if ((written += static_cast<std::uint64_t>(got)) > allowance) return budget.spend(target, written, zip.packedSize());
+    if (FileResult result = file.write(buffer.data(), static_cast<std::size_t>(got)); !result) return result;
+  }
+  return budget.spend(target, written, zip.packedSize());
+}
+
+}  // namespace
+
+FileResult UnpackEntry(ZipReader& zip, const std::string& root, UnpackBudget& budget, std::vector<std::uint8_t>& scratch) {
   if (zip.type() == ZipReader::EntryType::Other) return {};
   std::optional<std::string> path = EntryPath(zip.name());
   if (!path) return {};
   const std::string target = root + "/" + *path;
   if (target.ends_with('/') || zip.type() == ZipReader::EntryType::Folder) return CreateDirectory(withoutTrailingSlash(target));
+  if (zip.unpackedSize() && *zip.unpackedSize() > budget.allowance(zip.packedSize()))
+    return budget.spend(target, *zip.unpackedSize(), zip.packedSize());
   FileResult result;
-  FileWriter writer = FileWriter::Create(target, result);
+  FileWriter file = FileWriter::Create(target, result);
   if (!result) return result;
-  BufferedFile file(writer);
-  std::uint8_t buffer[kCopyBuffer];
-  for (std::ptrdiff_t got; (got = zip.read(buffer, sizeof buffer)) != 0;) {
-    if (got < 0) return FileResult::failure(zip.error());
-    if (result = file.write(buffer, static_cast<std::size_t>(got)); !result) return result;
+  if (auto whole = zip.readWhole(scratch, kWholeEntryBytes)) {
+    if (result = budget.spend(target, whole->size(), zip.packedSize()); !result) return result;
+    if (result = file.write(whole->data(), whole->size()); !result) return result;
+  } else if (zip.failed()) {
+    return FileResult::failure(zip.error());
+  } else if (result = copyInPieces(zip, file, target, budget); !result) {
+    return result;
   }
   return file.close();
 }
@@ -130,30 +123,47 @@ FileResult StagingFolder::create() {
   return CreateDirectory(replaced_);
 }
 
-FileResult StagingFolder::moveIn() {
-  struct Move { std::string from, to, aside; };
-  std::vector<Move> done;
-  FileResult result;
-  for (const std::string& name : ListDirectory(unpacked_)) {
-    Move move{unpacked_ + "/" + name, installPath_ + "/" + name, ""};
-    const bool folder = DirectoryExists(move.from);
-    if (folder && occupied(move.to)) continue;
-    if (!folder && (IsSymbolicLink(move.to) || FileExists(move.to))) {
-      move.aside = replaced_ + "/" + name;
-      if (result = RenameFile(move.to, move.aside); !result) break;
+// Each staged entry moves into `to`; a staged folder whose place a folder already takes is
+// merged into it entry by entry, and a file replaces the file there (set aside until the end).
+FileResult StagingFolder::moveInto(const std::string& from, const std::string& to, std::vector<Move>& done) {
+  for (const std::string& name : ListDirectory(from)) {
+    Move move{from + "/" + name, to + "/" + name, ""};
+    const bool taken = IsSymbolicLink(move.to) || FileExists(move.to);
+    if (DirectoryExists(move.from)) {
+      if (taken) return FileResult::failure("cannot install " + move.to + "/: a file or a link stands in the place of that folder");
+      if (DirectoryExists(move.to)) {
+        if (FileResult merged = moveInto(move.from, move.to, done); !merged) return merged;
+        continue;
+      }
+    } else if (taken) {
+      move.aside = replaced_ + "/" + std::to_string(done.size());
+      if (FileResult setAside = RenameFile(move.to, move.aside); !setAside) return setAside;
+    } else if (DirectoryExists(move.to)) {
+      return FileResult::failure("cannot install " + move.to + ": a folder stands in the place of that file");
     }
-    if (result = RenameFile(move.from, move.to); !result) {
+    if (FileResult moved = RenameFile(move.from, move.to); !moved) {
       if (!move.aside.empty()) RenameFile(move.aside, move.to);
-      break;
+      return moved;
     }
     done.push_back(std::move(move));
   }
+  return {};
+}
+
+FileResult StagingFolder::moveIn() {
+  std::vector<Move> done;
+  FileResult result = moveInto(unpacked_, installPath_, done);
   if (result) return result;
   // Best effort: what cannot be put back stays installed; the rest goes with the staging folder.
   for (auto it = done.rbegin(); it != done.rend(); ++it) {
     if (RenameFile(it->to, it->from) && !it->aside.empty()) RenameFile(it->aside, it->to);
   }
   return result;
+}
+
+std::string StagingFolder::asInstalled(std::string text) const {
+  for (std::size_t at; (at = text.find(unpacked_)) != std::string::npos;) text.replace(at, unpacked_.size(), installPath_);
+  return text;
 }
 
 }  // namespace fc::pack

@@ -2,6 +2,7 @@
 // Files and folders of the phone, named by device paths ("/data/data/<app>/files/...").
 // Every path is mapped into the device folder; a path that would leave it is refused.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,8 @@ FileResult RenameFile(std::string_view from, std::string_view to);  // replaces 
 FileResult RemovePath(std::string_view path);                 // a file, or a folder with its content
 std::vector<std::string> ListDirectory(std::string_view path); // entry names, sorted
 bool IsSymbolicLink(std::string_view path);
+// Bytes free for the app on the storage that holds `path`; nothing when it cannot be told.
+std::optional<std::uint64_t> FreeSpace(std::string_view path);
 
 // A file written piece by piece; closed on destruction.
 class FileWriter {

@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace fc {
 
@@ -29,6 +31,16 @@ class ZipReader {
   EntryType type() const;                         // the current entry's type
   // Reads the current entry's data: bytes read, 0 at the end of the entry, negative on error.
   std::ptrdiff_t read(void* buffer, std::size_t size);
+  // The current entry's data in one piece, when the archive's directory gives its sizes and it
+  // unpacks to at most `most` bytes: a view of the archive for a stored entry, else inflated into
+  // `scratch`; valid until the next call. Nothing when it is to be read with read(), or when its
+  // data is damaged (then failed()).
+  std::optional<std::span<const std::uint8_t>> readWhole(std::vector<std::uint8_t>& scratch, std::size_t most);
+  // The current entry's sizes as the archive declares them; nothing where it does not say.
+  std::optional<std::uint64_t> unpackedSize() const;
+  std::optional<std::uint64_t> packedSize() const;
+  // The sum of every entry's declared unpacked size; nothing when the directory cannot say.
+  std::optional<std::uint64_t> declaredTotal() const;
   // What went wrong (damaged data, a password, an unsupported method...); "" while all is well.
   const std::string& error() const;
   bool failed() const { return !error().empty(); }

@@ -2,6 +2,8 @@
 // the panel, the log lines and the install at the end of the frame.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <random>
 
 #include "packtools/pack_builder.h"
@@ -181,6 +183,28 @@ TEST_F(LoadMusicTest, StoppedTaskReleasesARequestThatNeverGetsAnAnswer) {
                                                    "and it is handed over when it finishes"});
 }
 
+TEST_F(LoadMusicTest, AFileOrLinkInTheLanguagesPlaceIsSaidOnceAndNothingFetched) {
+  const std::string folder = AppDataPath() + "/Language/deyu";
+  ASSERT_TRUE(CreateDirectory(AppDataPath() + "/Language"));
+  const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+      {"a file", [&] { ASSERT_TRUE(WriteText(folder, "x")); }},
+      {"a link to a folder", [&] { fs::create_symlink(".", files() / "Language/deyu"); }},
+      {"a link out of the device", [&] { fs::create_symlink("/etc", files() / "Language/deyu"); }},
+  };
+  for (const auto& [what, setUp] : cases) {
+    SCOPED_TRACE(what);
+    RemovePath(folder);
+    setUp();
+    const std::size_t lines = t.log().size();
+    loader->DoadLanguage("deyu");
+    ASSERT_EQ(t.log().size(), lines + 1);
+    EXPECT_EQ(t.log().back().text, "LoadMusic: " + folder +
+                                       " is a file or a symbolic link, not a folder; the pack is not fetched until it is removed");
+    EXPECT_EQ(loader->runningTasks(), 0u);
+    EXPECT_FALSE(panelShown());
+  }
+}
+
 TEST_F(LoadMusicTest, KeyThatIsNoPlainFolderNameIsRefused) {
   const std::vector<std::string> keys = {"", ".", "..", "../deyu", "deyu/..", "a/b", "a\\b", "/deyu", std::string("de\0yu", 5)};
   for (const std::string& key : keys) {
@@ -240,6 +264,8 @@ TEST(PackServerSettingTest, WithoutAUsableAddressNothingIsRequested) {
       {R"({"packServer": "http://[::1/"})", "is malformed: Bad IPv6 address"},
       {R"({"packServer": "http://example.com/packs#top"})", "is malformed: a base address takes no query or fragment"},
       {R"({"packServer": 8080})", "\"packServer\" must be a text"},
+      {R"({"packMaxExpansionRatio": 0})", "\"packMaxExpansionRatio\" must be a number from 1 to 100000"},
+      {R"({"packMaxUnpackedMiB": "lots"})", "\"packMaxUnpackedMiB\" must be a number from 1 to 1048576"},
   };
   for (const auto& [settings, problem] : cases) {
     SCOPED_TRACE(settings);

@@ -2,6 +2,7 @@
 // encrypted archives, and storage faults; a pack is installed whole or not at all.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "host/phone/device.h"
@@ -195,26 +196,65 @@ TEST_F(SaveZipTest, StorageFaultsLeaveNothingHalfInstalled) {
     EXPECT_FALSE(loader->SaveZip("Language", archive));
     t.host().device().clearFaults();
     EXPECT_NE(lastError().find(host::Device::kFaultReason), std::string::npos) << lastError();
+    // The error names the path the user knows, never the hidden staging folder.
+    EXPECT_EQ(lastError().find("unpacking"), std::string::npos) << lastError();
+    EXPECT_NE(lastError().find(AppDataPath() + "/Language"), std::string::npos) << lastError();
     EXPECT_EQ(language(), Files{});
     expectOnlyTheInstallFolder();
   }
 }
 
-TEST_F(SaveZipTest, LanguageInstalledMeanwhileIsKeptAndTopLevelFilesReplaced) {
+// Folders already there take the pack's entries: nothing in the archive is dropped.
+TEST_F(SaveZipTest, FoldersAlreadyThereTakeTheNewFilesAndFilesThereAreReplaced) {
   testing::TempDir tree;
   testing::WriteFile(tree / "deyu/new.mp3", "new");
+  testing::WriteFile(tree / "deyu/cat.mp3", "new cat");
+  testing::WriteFile(tree / "shared/readme.txt", "shared text");
   testing::WriteFile(tree / "readme.txt", "new text");
-  testing::RunTool(tree.path(), "zip -qr OUT deyu readme.txt", scratch / "pack.zip");
+  testing::RunTool(tree.path(), "zip -qr OUT deyu shared readme.txt", scratch / "pack.zip");
   ASSERT_TRUE(CreateDirectory(AppDataPath() + "/Language/deyu"));
+  ASSERT_TRUE(CreateDirectory(AppDataPath() + "/Language/shared"));
   ASSERT_TRUE(WriteText(AppDataPath() + "/Language/deyu/old.mp3", "old"));
+  ASSERT_TRUE(WriteText(AppDataPath() + "/Language/deyu/cat.mp3", "old cat"));
   ASSERT_TRUE(WriteText(AppDataPath() + "/Language/readme.txt", "old text"));
   // An interrupted install left its staging folder; the next install clears it.
   ASSERT_TRUE(CreateDirectory(AppDataPath() + "/.Language.unpacking-77/unpacked/deyu"));
   ASSERT_TRUE(WriteText(AppDataPath() + "/.Language.unpacking-77/unpacked/deyu/x.mp3", "x"));
 
   EXPECT_TRUE(loader->SaveZip("Language", testing::ReadBytes(scratch / "pack.zip")));
-  EXPECT_EQ(language(), (Files{{"deyu/", ""}, {"deyu/old.mp3", "old"}, {"readme.txt", "new text"}}));
+  EXPECT_EQ(language(), (Files{{"deyu/", ""}, {"deyu/cat.mp3", "new cat"}, {"deyu/new.mp3", "new"}, {"deyu/old.mp3", "old"},
+                               {"readme.txt", "new text"}, {"shared/", ""}, {"shared/readme.txt", "shared text"}}));
   expectOnlyTheInstallFolder();
+}
+
+// A file or link where the pack has a folder, or a folder where it has a file: nothing is
+// installed and one error line says where.
+TEST_F(SaveZipTest, AnEntryWhosePlaceIsTakenByAnotherKindRefusesTheWholePack) {
+  testing::TempDir tree;
+  testing::WriteFile(tree / "deyu/cat.mp3", "meow");
+  testing::WriteFile(tree / "fayu/chat.mp3", "miaou");
+  testing::WriteFile(tree / "readme.txt", "text");
+  testing::RunTool(tree.path(), "zip -qr OUT fayu deyu readme.txt", scratch / "pack.zip");
+  const std::string language = AppDataPath() + "/Language";
+  struct Case { const char* what; std::function<void()> setUp; std::string error; };
+  const std::vector<Case> cases = {
+      {"a file", [&] { ASSERT_TRUE(WriteText(language + "/deyu", "x")); }, "cannot install " + language + "/deyu/: a file or a link"},
+      {"a link", [&] { fs::create_symlink("fayu", files() / "Language/deyu"); }, "cannot install " + language + "/deyu/: a file or a link"},
+      {"a folder", [&] { ASSERT_TRUE(CreateDirectory(language + "/readme.txt")); }, "cannot install " + language + "/readme.txt: a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RemovePath(language);
+    ASSERT_TRUE(CreateDirectory(language));
+    c.setUp();
+    const Files before = this->language();
+    const std::size_t lines = t.log().size();
+    EXPECT_FALSE(loader->SaveZip("Language", testing::ReadBytes(scratch / "pack.zip")));
+    EXPECT_EQ(t.log().size(), lines + 2);
+    EXPECT_TRUE(lastError().starts_with(c.error)) << lastError();
+    EXPECT_EQ(this->language(), before) << "what was moved in is put back";
+    expectOnlyTheInstallFolder();
+  }
 }
 
 TEST_F(SaveZipTest, InstallFolderThatIsNoPlainFolderNameIsRefused) {
@@ -224,6 +264,60 @@ TEST_F(SaveZipTest, InstallFolderThatIsNoPlainFolderNameIsRefused) {
     EXPECT_EQ(lastError(), "LoadMusic: the install folder \"" + id + "\" is no plain folder name");
   }
   EXPECT_TRUE(Tree(files()).empty());
+}
+
+// The pack limits: all files together, each file against its packed size, and the free space.
+TEST(SaveZipLimitsTest, PacksOverTheirLimitsAreRefusedWholeBeforeOrWhileUnpacking) {
+  std::mt19937 random(5);
+  std::string noise(700 * 1024, ' ');
+  for (char& c : noise) c = static_cast<char>('a' + random() % 26);
+  const std::string zeros(20 << 20, 'z');
+  struct Case { const char* what; std::string settings; std::vector<std::pair<std::string, std::string>> entries;
+                std::optional<std::uint64_t> freeBytes; std::string error; };
+  const std::vector<Case> cases = {
+      {"20 MiB of zeros in 20 KB", "", {{"deyu/", ""}, {"deyu/bomb.wav", zeros}}, {},
+       "the pack is refused: DATA/Language/deyu/bomb.wav unpacks to more than 200 times its packed size "
+       "(the packMaxExpansionRatio setting)"},
+      {"a lower ratio", R"({"packMaxExpansionRatio": 2})", {{"deyu/", ""}, {"deyu/a.wav", std::string(3 << 20, 'a')}}, {},
+       "the pack is refused: DATA/Language/deyu/a.wav unpacks to more than 2 times its packed size (the packMaxExpansionRatio setting)"},
+      {"over the total", R"({"packMaxUnpackedMiB": 1})", {{"deyu/", ""}, {"deyu/a.ogg", noise}, {"deyu/b.ogg", noise}}, {},
+       "the pack is refused: its files unpack to 1.4 MiB, more than the 1 MiB a pack may take (the packMaxUnpackedMiB setting)"},
+      {"a nearly full phone", "", {{"deyu/", ""}, {"deyu/a.ogg", noise}, {"deyu/b.ogg", noise}}, 300 * 1024,
+       "the pack is refused: its files unpack to 1.4 MiB, and the phone has only 0.3 MiB free"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TestHost host;
+    if (!c.settings.empty()) testing::WriteFile(host.assets() / "settings.json", c.settings);
+    host.writeScene("Packs", R"({"objects":[{"name":"Packs","components":[{"type":"LoadMusic"}]}]})");
+    host.loadScene("Packs");
+    host.host().device().limitFreeSpace(c.freeBytes);
+    LoadMusic* packs = host.object("Packs").getComponent<LoadMusic>();
+    testing::TempDir scratch;
+    testing::PythonZip(scratch / "pack.zip", c.entries);
+    EXPECT_FALSE(packs->SaveZip("Language", testing::ReadBytes(scratch / "pack.zip")));
+    ASSERT_EQ(host.log().size(), 2u);
+    EXPECT_TRUE(host.log().back().error);
+    std::string error = c.error;
+    if (error.find("DATA") != std::string::npos) error.replace(error.find("DATA"), 4, AppDataPath());
+    EXPECT_EQ(host.log().back().text, error);
+    const fs::path data = host.deviceDir() / fs::path(AppDataPath()).relative_path();
+    EXPECT_EQ(Tree(data), (Files{{"Language/", ""}})) << "nothing written, no staging folder";
+  }
+}
+
+// Twenty-four WAV-like files of 1 MiB, 24 MiB in all, as a spoken-names pack of one language.
+TEST_F(SaveZipTest, TheDefaultLimitsTakeALargePack) {
+  std::mt19937 random(6);
+  testing::TempDir tree;
+  for (int i = 0; i < 24; ++i) {
+    Bytes wav(1 << 20);
+    for (std::size_t s = 0; s < wav.size(); ++s) wav[s] = static_cast<std::uint8_t>(s % 2 ? (s / 64) % 7 : random() % 256);
+    testing::WriteBytes(tree / "riyu01" / ("card" + std::to_string(i) + ".wav"), wav);
+  }
+  testing::RunTool(tree.path(), "zip -qr OUT riyu01", scratch / "riyu01.zip");
+  EXPECT_TRUE(loader->SaveZip("Language", testing::ReadBytes(scratch / "riyu01.zip"))) << lastError();
+  EXPECT_EQ(language(), Tree(tree.path()));
 }
 
 }  // namespace

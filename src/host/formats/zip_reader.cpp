@@ -4,6 +4,10 @@
 // yields entries in archive order. Limits: ZIP only (no other formats are enabled, so a tar or
 // random bytes are refused); encrypted entries are not decrypted. Depends on libarchive and, for
 // UTF-8 entry names, on a UTF-8 character type locale, which the first reader sets if needed.
+// An entry that the archive's directory names once, stored or deflated and not encrypted, can
+// also be read whole: its bytes are found through the directory (zip_directory.h), inflated by
+// libdeflate in one call, on helper threads ahead of the reader (zip_inflater.h), and checked
+// against the CRC-32.
 #include "platform/zip.h"
 
 #include <archive.h>
@@ -13,6 +17,9 @@
 #include <clocale>
 #include <cstring>
 #include <mutex>
+
+#include "host/formats/zip_directory.h"
+#include "host/formats/zip_inflater.h"
 
 namespace fc {
 
@@ -26,6 +33,9 @@ void UseUtf8Names() {
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
   });
 }
+
+// Inflated entries waiting to be read stay under this, so memory stays near the archive's size.
+constexpr std::size_t kInflateAhead = 4 << 20;
 
 ZipReader::EntryType TypeOf(archive_entry* entry) {
   switch (archive_entry_filetype(entry)) {
@@ -46,12 +56,18 @@ bool IsEmptyArchive(std::span<const std::uint8_t> a) {
 }  // namespace
 
 struct ZipReader::State {
+  explicit State(std::span<const std::uint8_t> archive) : directory(archive) {}
   archive* reader = nullptr;
   std::string name;
   EntryType type = EntryType::Other;
   bool inEntry = false;
   bool empty = false;
   std::string error;
+  host::ZipDirectory directory;
+  std::optional<host::ZipRecord> record;   // the current entry's, when the directory names it once
+  std::optional<std::uint64_t> size;       // the current entry's unpacked size, as libarchive read it
+  std::unique_ptr<host::ZipInflater> ahead;  // made by the first whole read of a deflated entry
+
 
   // Records the library's text, or one of ours when a fatal status came without any.
   void fail(const char* fallback) {
@@ -61,7 +77,7 @@ struct ZipReader::State {
   }
 };
 
-ZipReader::ZipReader(std::span<const std::uint8_t> archive) : state_(std::make_unique<State>()) {
+ZipReader::ZipReader(std::span<const std::uint8_t> archive) : state_(std::make_unique<State>(archive)) {
   UseUtf8Names();
   state_->reader = archive_read_new();
   if (!state_->reader) {
@@ -93,6 +109,8 @@ ZipReader::Next ZipReader::next() {
   if (state_->empty) return Next::End;
   state_->name.clear();
   state_->inEntry = false;
+  state_->record.reset();
+  state_->size.reset();
   archive_entry* entry = nullptr;
   int status = archive_read_next_header(state_->reader, &entry);
   if (status == ARCHIVE_EOF) return Next::End;
@@ -108,6 +126,8 @@ ZipReader::Next ZipReader::next() {
   state_->name = name;
   state_->type = TypeOf(entry);
   state_->inEntry = true;
+  if (archive_entry_size_is_set(entry)) state_->size = static_cast<std::uint64_t>(archive_entry_size(entry));
+  state_->record = state_->directory.find(state_->name);
   return Next::Entry;
 }
 
@@ -131,6 +151,37 @@ std::ptrdiff_t ZipReader::read(void* buffer, std::size_t size) {
   return static_cast<std::ptrdiff_t>(got);
 }
 
+std::optional<std::span<const std::uint8_t>> ZipReader::readWhole(std::vector<std::uint8_t>& scratch, std::size_t most) {
+  if (!state_ || !state_->inEntry || !state_->record || state_->type != EntryType::File) return {};
+  const host::ZipRecord& r = *state_->record;
+  if (r.encrypted() || (r.method != 0 && r.method != 8) || r.unpackedSize > most || state_->size != r.unpackedSize) return {};
+  const auto packed = state_->directory.packedData(r);
+  if (!packed) return {};
+  if (r.method == 0 && r.packedSize != r.unpackedSize) return {};
+  if (!state_->ahead) state_->ahead = std::make_unique<host::ZipInflater>(state_->directory, most, kInflateAhead);
+  bool damaged = false;
+  if (!state_->ahead->take(r, scratch, damaged)) damaged = !host::InflateChecked(r, *packed, scratch);
+  if (damaged) {
+    state_->fail("damaged ZIP entry data (it does not match its CRC-32 or declared size)");
+    return {};
+  }
+  state_->inEntry = false;
+  if (r.method == 0) return *packed;
+  return std::span<const std::uint8_t>(scratch.data(), scratch.size());
+}
+
+std::optional<std::uint64_t> ZipReader::unpackedSize() const { return state_ ? state_->size : std::nullopt; }
+
+std::optional<std::uint64_t> ZipReader::packedSize() const {
+  if (!state_ || !state_->record) return {};
+  return state_->record->packedSize;
+}
+
+std::optional<std::uint64_t> ZipReader::declaredTotal() const {
+  if (!state_ || state_->directory.empty()) return {};
+  return state_->directory.unpackedTotal();
+}
+
 const std::string& ZipReader::error() const {
   static const std::string moved = "the ZIP reader was moved from";
   return state_ ? state_->error : moved;
@@ -142,6 +193,7 @@ void ZipReader::close() {
     state_->reader = nullptr;
     state_->inEntry = false;
   }
+  if (state_) state_->ahead.reset();
 }
 
 }  // namespace fc

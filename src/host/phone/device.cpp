@@ -36,6 +36,9 @@ std::optional<fs::path> firstLink(const fs::path& path, const fs::path& root) {
 // weakly_canonical leaves a dangling link in place, yet creating a file through it would follow
 // it, so such links are followed here by hand.
 std::optional<std::string> leavesRoot(fs::path path, const fs::path& root) {
+  // A normalised path below the canonical root with no link on it stays inside: the common case,
+  // told by one status look-up per part.
+  if (within(path, root) && !firstLink(path, root)) return {};
   for (int hops = 0; hops < kMaxLinks; ++hops) {
     std::error_code ec;
     path = fs::weakly_canonical(path, ec);

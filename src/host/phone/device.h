@@ -5,6 +5,7 @@
 // (by "..", or through a link) is refused. Tests can make writes under a folder fail, as a full
 // disk or a read-only folder would (permissions stop nothing when tests run as root).
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -43,6 +44,9 @@ class Device {
   // How many of `size` bytes may be written to `devicePath`; the rest hit a fault.
   std::size_t admitBytes(std::string_view devicePath, std::size_t size);
   static constexpr std::string_view kFaultReason = "no space left on device";
+  // Makes FreeSpace report at most `bytes` (a nearly full phone); nothing: the disk's own figure.
+  void limitFreeSpace(std::optional<std::uint64_t> bytes) { freeSpaceLimit_ = bytes; }
+  std::optional<std::uint64_t> freeSpaceLimit() const { return freeSpaceLimit_; }
 
  private:
   struct Fault {
@@ -57,6 +61,7 @@ class Device {
   std::filesystem::path root_;          // canonical
   std::string appId_;
   std::vector<Fault> faults_;
+  std::optional<std::uint64_t> freeSpaceLimit_;
 };
 
 }  // namespace fc::host

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -135,6 +136,15 @@ bool FileExists(std::string_view path) {
   auto host = device().resolve(path, why);
   std::error_code ec;
   return host && fs::is_regular_file(*host, ec);
+}
+
+std::optional<std::uint64_t> FreeSpace(std::string_view path) {
+  std::string why;
+  auto host = device().resolve(path, why);
+  struct statvfs disk {};
+  if (!host || statvfs(host->c_str(), &disk) != 0) return {};
+  const std::uint64_t free = std::uint64_t{disk.f_bavail} * disk.f_frsize;
+  return std::min(free, device().freeSpaceLimit().value_or(free));
 }
 
 bool DirectoryExists(std::string_view path) {

@@ -28,18 +28,23 @@ std::string lowered(std::string_view text) {
   return out;
 }
 
-// The "packServer" text of `file`, "" when the file or the key is absent.
-std::string settingsAddress(const std::filesystem::path& file, std::string& problem) {
+// The assets' settings.json as an object; an empty one when the file is absent.
+nlohmann::json settingsFile(const std::filesystem::path& file, std::string& problem) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return "";
+  if (!std::filesystem::is_regular_file(file, ec)) return nlohmann::json::object();
   std::ifstream in(file, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   auto settings = nlohmann::json::parse(text.str(), nullptr, false);
   if (settings.is_discarded() || !settings.is_object()) {
     problem = file.string() + ": not a JSON object";
-    return "";
+    return nlohmann::json::object();
   }
+  return settings;
+}
+
+// The "packServer" text, "" when the key is absent.
+std::string settingsAddress(const nlohmann::json& settings, const std::filesystem::path& file, std::string& problem) {
   auto it = settings.find("packServer");
   if (it == settings.end()) return "";
   if (!it->is_string()) {
@@ -47,6 +52,16 @@ std::string settingsAddress(const std::filesystem::path& file, std::string& prob
     return "";
   }
   return it->get<std::string>();
+}
+
+// A number setting within [least, most], or `fallback` when absent; a problem when it is not.
+double numberSetting(const nlohmann::json& settings, const char* key, double least, double most, double fallback,
+                     const std::filesystem::path& file, std::string& problem) {
+  auto it = settings.find(key);
+  if (it == settings.end()) return fallback;
+  if (it->is_number() && it->get<double>() >= least && it->get<double>() <= most) return it->get<double>();
+  problem = file.string() + ": \"" + key + "\" must be a number from " + FormatNumber(least) + " to " + FormatNumber(most);
+  return fallback;
 }
 
 // Why libcurl's URL parser refuses `url`, or why it cannot be a base address; "" when it is fine.
@@ -68,7 +83,12 @@ std::string urlProblem(const std::string& url) {
 
 Settings::Settings(Host& host) {
   const auto file = host.config().assetsDir / "settings.json";
-  std::string address = settingsAddress(file, problem_);
+  const nlohmann::json settings = settingsFile(file, problem_);
+  const double mib = numberSetting(settings, "packMaxUnpackedMiB", 1, 1 << 20, static_cast<double>(packLimits_.maxUnpackedBytes >> 20),
+                                   file, limitsProblem_);
+  packLimits_.maxUnpackedBytes = static_cast<std::uint64_t>(mib * (1 << 20));
+  packLimits_.maxExpansionRatio = numberSetting(settings, "packMaxExpansionRatio", 1, 100000, packLimits_.maxExpansionRatio, file, limitsProblem_);
+  std::string address = settingsAddress(settings, file, problem_);
   if (address.empty()) return;
   std::string error;
   if (auto base = BaseAddress(address, error)) packServer_ = *base;
@@ -113,5 +133,7 @@ std::optional<std::string> Settings::BaseAddress(std::string_view address, std::
 namespace fc {
 
 std::string PackServerAddress() { return host::Host::current().service<host::Settings>().packServer(); }
+
+PackLimits PackInstallLimits() { return host::Host::current().service<host::Settings>().packLimits(); }
 
 }  // namespace fc

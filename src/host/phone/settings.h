@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/settings.h"
+
 namespace fc::host {
 
 class Host;
@@ -14,8 +16,9 @@ class Settings {
   explicit Settings(Host& host);             // reads the defaults from the assets' settings.json
 
   const std::string& packServer() const { return packServer_; }
-  // Why the settings file's pack server address is unusable; "" when it is fine or absent.
-  const std::string& problem() const { return problem_; }
+  const PackLimits& packLimits() const { return packLimits_; }
+  // Why the settings file's pack limits or pack server address are unusable; "" when all is fine.
+  std::string problem() const { return limitsProblem_.empty() ? problem_ : limitsProblem_; }
   // Replaces the pack server address; false, with `error` set, when it is unusable.
   bool setPackServer(std::string_view address, std::string& error);
 
@@ -25,7 +28,9 @@ class Settings {
 
  private:
   std::string packServer_;
-  std::string problem_;
+  PackLimits packLimits_;
+  std::string problem_;                      // the pack server address's
+  std::string limitsProblem_;
 };
 
 }  // namespace fc::host

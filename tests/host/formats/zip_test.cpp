@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -197,3 +198,62 @@ TEST_F(ZipReaderTest, ReportsWhatStopsTheReadingWithTheLibrarysText) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every file entry read whole where the reader can: the data, and how many were read whole.
+std::pair<std::vector<Entry>, int> ReadWhole(const Bytes& archive, std::string& error) {
+  std::vector<Entry> entries;
+  int whole = 0;
+  ZipReader zip(archive);
+  std::vector<std::uint8_t> scratch;
+  while (zip.next() == ZipReader::Next::Entry) {
+    if (zip.type() != ZipReader::EntryType::File) continue;
+    Entry e{zip.name(), zip.type(), {}};
+    if (auto data = zip.readWhole(scratch, 1 << 20)) {
+      ++whole;
+      e.data.assign(data->begin(), data->end());
+    } else if (zip.failed()) {
+      break;
+    } else {
+      std::uint8_t buf[4096];
+      for (std::ptrdiff_t got; (got = zip.read(buf, sizeof buf)) > 0;) e.data.insert(e.data.end(), buf, buf + got);
+    }
+    entries.push_back(std::move(e));
+  }
+  error = zip.error();
+  return {entries, whole};
+}
+
+}  // namespace
+
+TEST_F(ZipReaderTest, EntriesReadWholeMatchTheirFilesAndDamagedOnesFail) {
+  struct Case { const char* tool; std::string command; };
+  const std::vector<Case> cases = {
+      {"Info-ZIP, deflated", "zip -qr OUT deyu zhongwen01"},
+      {"Info-ZIP, stored", "zip -0 -qr OUT deyu zhongwen01"},
+      {"bsdtar", "bsdtar --format zip -cf OUT deyu zhongwen01"},
+      {"zip streaming to a pipe", "zip -qr - deyu zhongwen01 | cat > OUT"},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].tool);
+    const Bytes archive = ReadAll(Make("whole" + std::to_string(i) + ".zip", cases[i].command));
+    std::string error;
+    auto [entries, whole] = ReadWhole(archive, error);
+    EXPECT_EQ(error, "");
+    ASSERT_EQ(entries.size(), 4u);
+    for (const Entry& e : entries) EXPECT_EQ(e.data, ReadAll(tree_ / e.name)) << e.name;
+    EXPECT_EQ(whole, 4) << "every entry of at most 1 MiB is read whole";
+    ZipReader sizes(archive);
+    EXPECT_EQ(sizes.declaredTotal(), 100000u + 3000u + 300000u);
+  }
+  // A byte changed inside a stored entry: the CRC-32 tells.
+  Bytes damaged = ReadAll(dir_ / "whole1.zip");
+  const std::string marker = "hello card";
+  auto at = std::search(damaged.begin(), damaged.end(), marker.begin(), marker.end());
+  ASSERT_NE(at, damaged.end());
+  *(at + 5000) ^= 1;
+  std::string error;
+  ReadWhole(damaged, error);
+  EXPECT_EQ(error, "damaged ZIP entry data (it does not match its CRC-32 or declared size)");
+}
