@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "host/media/video_encoder.h"
 #include "packs.h"
 #include "run.h"
 #include "step_summary.h"
@@ -16,7 +17,7 @@ namespace {
 // the script writes its frames and dumps into.
 void clearOutputs(const std::filesystem::path& outDir) {
   std::filesystem::create_directories(outDir);
-  for (const char* name : {"log.txt", "dump.json", "session.wav", "device", "frames", "dumps", "packs"})
+  for (const char* name : {"log.txt", "dump.json", "session.wav", "tour.mp4", "device", "frames", "dumps", "packs"})
     std::filesystem::remove_all(outDir / name);
   std::filesystem::create_directories(outDir / "dumps");
 }
@@ -25,6 +26,15 @@ std::string seconds(double s) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f s", s);
   return text;
+}
+
+// The tour video: asked for by name, or tour.mp4 in the output folder when ffmpeg is there.
+std::filesystem::path tourVideo(const DemoOptions& demo, std::ostream& summary) {
+  if (demo.noVideo) return {};
+  if (!demo.videoOut.empty()) return demo.videoOut;
+  if (!host::FindFfmpeg().empty()) return demo.outDir / "tour.mp4";
+  summary << "no tour.mp4: the video needs the ffmpeg program (Debian's ffmpeg package), and there is none on the PATH\n";
+  return {};
 }
 
 }  // namespace
@@ -45,6 +55,8 @@ int RunDemo(const DemoOptions& demo, std::ostream& summary) {
 
   StepSummary steps(options.script, summary);
   summary << "flashcards demo: the tour of the app on the assets in " << demo.assetsDir.string() << '\n';
+  options.videoOut = tourVideo(demo, summary);
+  options.videoProgress = &summary;  // lines, not redrawn: the steps' lines come between
   DemoPacks packs(demo.assetsDir / "packs", demo.outDir / "packs", summary);
   host::DownloadProgress progress(summary, demo.terminal);
   RunObserver observer{[&](host::Host& host, const host::ScriptCommand& command) { steps.beforeCommand(host, command); },
@@ -57,8 +69,9 @@ int RunDemo(const DemoOptions& demo, std::ostream& summary) {
   summary << "the tour ended at frame " << result.frames << ", " << seconds(double(result.frames) / options.host.fps)
           << " on the virtual clock in " << seconds(took.count()) << (result.appQuit ? "; the app quit" : "") << "; "
           << result.logLines << " log lines, " << result.logErrors << " errors\n";
-  summary << "outputs in " << demo.outDir.string()
-          << "/: log.txt, session.wav, dump.json, dumps/, frames/, device/ (the phone's folder), packs/ (the packs served)\n";
+  summary << "outputs in " << demo.outDir.string() << "/: log.txt, session.wav, "
+          << (options.videoOut == demo.outDir / "tour.mp4" ? "tour.mp4 (the tour as a video), " : "")
+          << "dump.json, dumps/, frames/, device/ (the phone's folder), packs/ (the packs served)\n";
   return result.failedLines == 0 && result.logErrors == 0 ? 0 : 1;
 }
 

@@ -91,6 +91,16 @@ void addSessionOptions(CLI::App* run, RunFlags& f) {
   run->add_option("--frames-out", o.framesOut, "Write drawn frames into DIR as PNG files: every frame, or those the script's frame lines ask for")
       ->type_name("DIR");
   run->add_option("--audio-out", o.audioOut, "Write everything the players play to FILE, a 48 kHz stereo WAV")->type_name("FILE");
+  run->add_option("--video-out", o.videoOut,
+                  "Write the session to FILE as an MP4 (H.264 and AAC, at the run's frame rate, at most 960 pixels on its longer "
+                  "side) with the ffmpeg program")
+      ->type_name("FILE.mp4");
+  run->add_option("--camera", o.camera,
+                  "The camera picture behind the app: a camera device (/dev/video0), a video file (MP4, WebM, AVI...), an image, "
+                  "or a folder of images (30 a second, in name order); video picture k shows in frame k by the video's own "
+                  "times, or the newest with --realtime")
+      ->type_name("SOURCE");
+  run->add_flag("--mirror", o.mirror, "Flip the camera picture left to right, as a front camera shows its user");
 }
 
 void addRunCommand(CLI::App& app, RunFlags& f) {
@@ -122,6 +132,8 @@ void finishSessionFlags(RunFlags& f) {
   std::tie(o.host.screenWidth, o.host.screenHeight) = *parseScreen(f.screen);
   o.host.clockStart = *parseClock(f.clock);
   o.dumpOutput = &std::cout;
+  o.videoProgress = &std::cerr;
+  o.videoRedraw = isatty(STDERR_FILENO) != 0;
 }
 
 int reportFailures(const fc::app::RunResult& result) {
@@ -160,6 +172,9 @@ int main(int argc, char** argv) {
   demoOptions.assetsDir = FLASHCARDS_ASSETS_DIR;
   demo->add_option("--out", demoOptions.outDir, "Output folder (the demo's outputs in it are replaced)")->type_name("DIR")->capture_default_str();
   demo->add_flag("--realtime", demoOptions.realtime, "Pace the tour by the wall clock, for people watching");
+  demo->add_option("--video-out", demoOptions.videoOut, "Write the tour as an MP4 to FILE (default: tour.mp4 in the --out folder)")
+      ->type_name("FILE.mp4");
+  demo->add_flag("--no-video", demoOptions.noVideo, "Leave the tour video out");
   fc::app::PackFlags packFlags;
   fc::app::AddPackCommands(app, packFlags);
   fc::app::CardFlags cardFlags;

@@ -12,6 +12,8 @@
 #include "host/core/log.h"
 #include "host/core/scene_file.h"
 #include "host/core/scenes.h"
+#include "host/media/camera_feed.h"
+#include "host/media/video_recorder.h"
 
 namespace fc::app {
 namespace {
@@ -55,6 +57,25 @@ void setUpFrames(host::Host& host, const RunOptions& options, const host::Script
   if (!host::AsksForFrames(script)) frames.writeEveryFrame();
 }
 
+void setUpCamera(host::Host& host, const RunOptions& options) {
+  if (options.camera.empty()) return;
+  try {
+    host::CameraFeed::Attach(host, options.camera, options.mirror);
+  } catch (const host::CameraError& e) {
+    throw RunError(e.what());
+  }
+}
+
+// After the audio output: setting the WAV file replaces every audio sink.
+std::shared_ptr<host::VideoRecorder> setUpVideo(host::Host& host, const RunOptions& options) {
+  if (options.videoOut.empty()) return nullptr;
+  try {
+    return host::VideoRecorder::Attach(host, options.videoOut, options.videoProgress, options.videoRedraw);
+  } catch (const host::VideoError& e) {
+    throw RunError(e.what());
+  }
+}
+
 }  // namespace
 
 std::string FirstScene(const std::filesystem::path& assetsDir) {
@@ -82,6 +103,7 @@ RunResult RunSession(const RunOptions& options, const RunObserver& observe) {
   result.scene = options.scene.empty() ? FirstScene(assets) : options.scene;
 
   host::Host host(options.host);
+  setUpCamera(host, options);
   if (!options.audioOut.empty()) {
     try {
       host.service<host::AudioSystem>().setOutputFile(options.audioOut);
@@ -89,6 +111,7 @@ RunResult RunSession(const RunOptions& options, const RunObserver& observe) {
       throw RunError(e.what());
     }
   }
+  const auto video = setUpVideo(host, options);
   setUpFrames(host, options, script);
   if (observe.started) observe.started(host);
   loadFirstScene(host, result.scene);
@@ -99,7 +122,14 @@ RunResult RunSession(const RunOptions& options, const RunObserver& observe) {
   });
   if (observe.afterScript) observe.afterScript(host);
   if (!options.dump.empty()) host::WriteDump(host, options.dump);
-  if (!options.audioOut.empty()) host.service<host::AudioSystem>().finish();
+  if (!options.audioOut.empty() || video) host.service<host::AudioSystem>().finish();
+  if (video) {
+    try {
+      video->complete();
+    } catch (const host::VideoError& e) {
+      throw RunError(e.what());
+    }
+  }
 
   result.frames = host.frame();
   result.appQuit = host.quitRequested();

@@ -26,6 +26,11 @@ struct RunOptions {
   std::filesystem::path dump;                // the final scene dump; empty: none
   std::filesystem::path audioOut;            // everything heard, as a 48 kHz stereo WAV; empty: none
   std::filesystem::path framesOut;           // drawn frames as PNG files; empty: none
+  std::filesystem::path videoOut;            // the session as an MP4 (H.264 and AAC); empty: none
+  std::ostream* videoProgress = nullptr;     // the video's progress line, redrawn when videoRedraw
+  bool videoRedraw = false;
+  std::string camera;                        // the camera source: a device, video, image or folder
+  bool mirror = false;                       // the camera pictures flipped left to right
   std::filesystem::path outputDir = ".";     // where the script's relative dump and frame files go
   std::ostream* dumpOutput = nullptr;        // the script's bare `dump` lines
 };
@@ -57,6 +62,8 @@ struct DemoOptions {
   std::filesystem::path assetsDir;
   std::filesystem::path outDir = "demo-out";
   bool realtime = false;                     // paced by the wall clock for people watching
+  std::filesystem::path videoOut;            // empty: tour.mp4 in outDir
+  bool noVideo = false;                      // no video at all
   bool terminal = false;                     // the summary goes to a terminal: progress redrawn in place
 };
 

@@ -49,8 +49,9 @@ class Shape : public Component {
   bool lit_ = true;
 };
 
-// The first shown one is the frame's background: its image (a resource path, scaled to fill the
-// screen) when it has one, else its colour. Without any the background is black.
+// The first shown one is the frame's background: the camera's picture when the host has a
+// camera, else its image (a resource path) when it has one, else its colour; pictures are
+// scaled to fill the screen. Without any the background is black.
 class CameraBackground : public Component {
  public:
   const std::string& image() const { return image_; }

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/core/scene_file.h"
+#include "support/media_files.h"
 #include "support/test_host.h"
 
 namespace fc {
@@ -130,11 +131,11 @@ TEST_F(CliTest, HelpNamesEveryOptionOfRunAndDemo) {
   Outcome o = run("run --help");
   EXPECT_EQ(o.code, 0);
   for (const char* option : {"--assets", "--device", "--scene", "--platform", "--fps", "--screen", "--clock", "--log",
-                             "--realtime", "--wait-limit", "--dump"})
+                             "--realtime", "--wait-limit", "--dump", "--video-out", "--camera", "--mirror"})
     EXPECT_NE(o.out.find(option), std::string::npos) << option;
   o = run("demo --help");
   EXPECT_EQ(o.code, 0);
-  for (const char* option : {"--out", "--realtime"}) EXPECT_NE(o.out.find(option), std::string::npos) << option;
+  for (const char* option : {"--out", "--realtime", "--video-out", "--no-video"}) EXPECT_NE(o.out.find(option), std::string::npos) << option;
 }
 
 TEST_F(CliTest, TheDemoLeavesItsOutputsAndASecondDemoReplacesThem) {
@@ -148,10 +149,16 @@ TEST_F(CliTest, TheDemoLeavesItsOutputsAndASecondDemoReplacesThem) {
   for (const char* output : {"log.txt", "session.wav", "frames/01-menu-languages.png", "dumps/photo.json"})
     EXPECT_TRUE(std::filesystem::exists(dir / "out" / output)) << output;
   EXPECT_GT(std::filesystem::file_size(dir / "out/session.wav"), 48000u * 4);
+  const json probe = testing::Probe(dir / "out/tour.mp4");
+  ASSERT_FALSE(probe.is_null()) << "the tour as a video";
+  const json* video = testing::StreamOf(probe, "video");
+  ASSERT_TRUE(video && testing::StreamOf(probe, "audio")) << probe.dump();
+  EXPECT_EQ((*video)["nb_read_frames"], std::to_string(dump["frame"].get<int>())) << "one video frame per frame of the tour";
   // A second demo replaces the first one's outputs rather than adding to them.
   testing::WriteFile(dir / "out/device/stale.txt", "old");
   testing::WriteFile(dir / "out/frames/stale.png", "old");
-  ASSERT_EQ(run("demo --out out").code, 0);
+  ASSERT_EQ(run("demo --out out --no-video").code, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir / "out/tour.mp4"));
   EXPECT_FALSE(std::filesystem::exists(dir / "out/device/stale.txt"));
   EXPECT_FALSE(std::filesystem::exists(dir / "out/frames/stale.png"));
   EXPECT_EQ(json::parse(host::ReadTextFile(dir / "out/dump.json")), dump);

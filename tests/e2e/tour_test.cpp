@@ -78,7 +78,7 @@ class TourTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = std::make_unique<testing::TempDir>();
-    const std::string command = "cd '" + dir_->path().string() + "' && '" FLASHCARDS_BINARY "' demo --out out >summary.txt 2>err.txt";
+    const std::string command = "cd '" + dir_->path().string() + "' && '" FLASHCARDS_BINARY "' demo --out out --no-video >summary.txt 2>err.txt";
     const int status = std::system(command.c_str());
     code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }

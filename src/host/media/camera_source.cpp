@@ -1,0 +1,157 @@
+// The camera source's worker and hand-out: stands in for the phone's camera pipeline, which
+// decodes pictures beside the app and gives the newest to the screen. Here one worker reads and
+// decodes (scaled down to fit, turned into RGB, mirrored when asked) ahead of the main thread
+// into a queue of a few pictures; the main thread takes from it and never decodes.
+// Limits: one worker per source; a device read that never returns holds up the end of the run
+// by one read. Depends on the picture readers (OpenCV) and OpenCV's imgproc.
+#include "host/media/camera_source.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <opencv2/imgproc.hpp>
+
+namespace fc::host {
+namespace {
+
+// A time on the caller's clock matches a picture's when they differ by less than this.
+constexpr double kSameTime = 1e-6;
+
+cv::Mat fitted(const cv::Mat& picture, int largestSide) {
+  const int side = std::max(picture.cols, picture.rows);
+  if (side <= largestSide) return picture;
+  const double scale = static_cast<double>(largestSide) / side;
+  cv::Mat smaller;
+  const cv::Size size(std::max(1, static_cast<int>(std::lround(picture.cols * scale))),
+                      std::max(1, static_cast<int>(std::lround(picture.rows * scale))));
+  cv::resize(picture, smaller, size, 0, 0, cv::INTER_AREA);
+  return smaller;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> SourcePicture::gray() const {
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(image.width) * image.height);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const std::uint8_t* p = image.pixels.data() + i * 3;
+    out[i] = static_cast<std::uint8_t>((299 * p[0] + 587 * p[1] + 114 * p[2] + 500) / 1000);
+  }
+  return out;
+}
+
+CameraSource::CameraSource(std::string source, CameraOptions options) : name_(std::move(source)), options_(options) {
+  OpenedReader opened = OpenPictureReader(name_);
+  reader_ = std::move(opened.reader);
+  kind_ = opened.kind;
+  cv::Mat first;
+  double seconds = 0;
+  SourceEnd end;
+  if (!reader_->next(first, seconds, end))
+    throw CameraError("the camera source " + name_ + " opened as a " + KindName(kind_) + " but gave no picture: " + end.why);
+  current_ = decode(first, seconds);
+  liveStart_ = std::chrono::steady_clock::now();
+  worker_ = std::thread([this] { work(); });
+}
+
+CameraSource::~CameraSource() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  worker_.join();
+}
+
+std::shared_ptr<const SourcePicture> CameraSource::decode(cv::Mat& picture, double seconds) {
+  cv::Mat rgb;
+  const cv::Mat small = fitted(picture, options_.largestSide);
+  cv::cvtColor(small, rgb, small.channels() == 1 ? cv::COLOR_GRAY2RGB : small.channels() == 4 ? cv::COLOR_BGRA2RGB : cv::COLOR_BGR2RGB);
+  if (options_.mirror) cv::flip(rgb, rgb, 1);
+  auto out = std::make_shared<SourcePicture>();
+  out->index = decoded_++;
+  out->seconds = seconds;
+  out->image = RgbImage(rgb.cols, rgb.rows);
+  for (int y = 0; y < rgb.rows; ++y) std::copy_n(rgb.ptr<std::uint8_t>(y), rgb.cols * 3, out->image.at(0, y));
+  return out;
+}
+
+void CameraSource::work() {
+  for (;;) {
+    cv::Mat picture;
+    double seconds = 0;
+    SourceEnd end;
+    const bool got = reader_->next(picture, seconds, end);
+    if (got && options_.pacing == CameraPacing::Live && kind_ != SourceKind::Device && !waitForPace(seconds)) return;
+    std::shared_ptr<const SourcePicture> decoded;
+    if (got) {
+      try {
+        decoded = decode(picture, seconds);
+      } catch (const cv::Exception& e) {
+        end = {std::string("a picture does not convert: ") + e.what(), true};
+      }
+    }
+    std::unique_lock lock(mutex_);
+    if (!decoded) {
+      ended_ = true;
+      end_ = end;
+      changed_.notify_all();
+      return;
+    }
+    hold(decoded);
+    changed_.wait(lock, [this] { return stopping_ || ended_ || queue_.size() < options_.queued; });
+    if (stopping_ || ended_) return;
+  }
+}
+
+// Called with the lock held.
+void CameraSource::hold(const std::shared_ptr<const SourcePicture>& picture) {
+  if (ended_) return;
+  if (options_.pacing == CameraPacing::Live) current_ = picture;
+  else queue_.push_back(picture);
+  changed_.notify_all();
+}
+
+// A file read live shows each picture at its time after the first; false when stopping.
+bool CameraSource::waitForPace(double seconds) {
+  std::unique_lock lock(mutex_);
+  const auto due = liveStart_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+  changed_.wait_until(lock, due, [this] { return stopping_; });
+  return !stopping_;
+}
+
+std::shared_ptr<const SourcePicture> CameraSource::pictureAt(double seconds, std::chrono::duration<double> waitLimit) {
+  std::unique_lock lock(mutex_);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(waitLimit);
+  for (;;) {
+    while (!queue_.empty() && queue_.front()->seconds <= seconds + kSameTime) {
+      current_ = std::move(queue_.front());
+      queue_.pop_front();
+      changed_.notify_all();
+    }
+    if (!queue_.empty() || ended_) return current_;
+    if (!changed_.wait_until(lock, deadline, [this] { return !queue_.empty() || ended_; })) {
+      ended_ = true;
+      char why[64];
+      std::snprintf(why, sizeof why, "no picture came within %g s", waitLimit.count());
+      end_ = {why, true};
+      changed_.notify_all();
+      return current_;
+    }
+  }
+}
+
+std::shared_ptr<const SourcePicture> CameraSource::newest() {
+  std::lock_guard lock(mutex_);
+  return current_;
+}
+
+std::optional<SourceEnd> CameraSource::takeEndNote() {
+  std::lock_guard lock(mutex_);
+  if (!ended_ || !queue_.empty() || noted_) return std::nullopt;
+  noted_ = true;
+  if (kind_ == SourceKind::StillImage && !end_.failed) return std::nullopt;
+  return end_;
+}
+
+}  // namespace fc::host

@@ -1,0 +1,76 @@
+#pragma once
+// A camera source read and decoded on a worker thread (see camera_source.cpp). The main thread
+// asks it for the picture of each frame: with recorded pacing the picture due at a time on the
+// source's own clock (waiting for the worker, so runs stay deterministic), with live pacing the
+// newest one decoded. Pictures wait in a small queue, so memory stays bounded.
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "host/media/source_picture.h"
+#include "host/media/picture_reader.h"
+
+namespace fc::host {
+
+enum class CameraPacing {
+  Recorded,  // every picture in order, handed out by the caller's clock
+  Live,      // the newest picture; a file is read at its own pace on the wall clock
+};
+
+struct CameraOptions {
+  bool mirror = false;              // flipped left to right, as a front camera shows its user
+  CameraPacing pacing = CameraPacing::Recorded;
+  int largestSide = 1920;           // larger pictures are scaled down to fit, keeping their shape
+  std::size_t queued = 3;           // decoded pictures waiting at most
+};
+
+class CameraSource {
+ public:
+  // Opens the source and decodes its first picture, then starts the worker. Throws CameraError
+  // naming the source and what was tried.
+  CameraSource(std::string source, CameraOptions options);
+  ~CameraSource();                  // stops the worker
+  CameraSource(const CameraSource&) = delete;
+  CameraSource& operator=(const CameraSource&) = delete;
+
+  const std::string& name() const { return name_; }
+  SourceKind kind() const { return kind_; }
+
+  // Recorded pacing: the last picture at or before `seconds`, waiting up to `waitLimit` for the
+  // worker to decode past it; a source that stays silent that long counts as ended.
+  std::shared_ptr<const SourcePicture> pictureAt(double seconds, std::chrono::duration<double> waitLimit);
+  // Live pacing: the newest picture decoded.
+  std::shared_ptr<const SourcePicture> newest();
+
+  // Once, after the source gave its last picture: how it ended (never for a still image).
+  std::optional<SourceEnd> takeEndNote();
+
+ private:
+  std::shared_ptr<const SourcePicture> decode(cv::Mat& picture, double seconds);
+  void work();
+  void hold(const std::shared_ptr<const SourcePicture>& picture);
+  bool waitForPace(double seconds);
+
+  std::string name_;
+  CameraOptions options_;
+  SourceKind kind_;
+  std::unique_ptr<PictureReader> reader_;
+  std::uint64_t decoded_ = 0;
+  std::chrono::steady_clock::time_point liveStart_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::shared_ptr<const SourcePicture>> queue_;  // recorded pacing: in order
+  std::shared_ptr<const SourcePicture> current_;            // the last handed out, or the newest
+  bool ended_ = false, stopping_ = false, noted_ = false;
+  SourceEnd end_;
+  std::thread worker_;
+};
+
+}  // namespace fc::host

@@ -1,0 +1,49 @@
+#pragma once
+// Where camera pictures are read from (see picture_reader.cpp): a camera device, a video file,
+// a still image or a folder of images, each decoded by OpenCV into BGR pictures with their
+// times. Used by CameraSource on its worker; nothing here is shared between threads.
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace cv {
+class Mat;
+}
+
+namespace fc::host {
+
+// A source that cannot be opened; the text names it and what was tried.
+class CameraError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class SourceKind { Device, VideoFile, StillImage, ImageFolder };
+
+// How a source ended: at its natural end ("the video ended") or failing (an error text).
+struct SourceEnd {
+  std::string why;
+  bool failed = false;
+};
+
+class PictureReader {
+ public:
+  virtual ~PictureReader() = default;
+  // The next picture (8-bit BGR or gray) and its time from the first picture; false at the
+  // end, with `end` saying how it ended.
+  virtual bool next(cv::Mat& picture, double& seconds, SourceEnd& end) = 0;
+};
+
+struct OpenedReader {
+  std::unique_ptr<PictureReader> reader;
+  SourceKind kind;
+};
+
+// Opens `source` by what it is; throws CameraError naming it and what was tried.
+OpenedReader OpenPictureReader(const std::string& source);
+
+const char* KindName(SourceKind kind);         // "camera device", "video file", ...
+inline constexpr double kFolderPicturesPerSecond = 30;  // the pace of a folder of images
+inline constexpr int kLargestSourceSide = 8192;          // pictures larger than this are refused
+
+}  // namespace fc::host

@@ -1,0 +1,78 @@
+#pragma once
+// Pictures and videos made at test time: solid grey pictures written as PNG, and videos made
+// from them by the ffmpeg program, so each picture of a video tells its number by its grey.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "host/core/scene_file.h"
+#include "host/draw/png.h"
+#include "support/archives.h"
+
+namespace fc::testing {
+
+// The grey of picture k: far enough apart that lossy codecs keep them apart.
+inline int GreyOf(int k) { return 20 + 18 * k; }
+
+inline host::RgbImage SolidPicture(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  host::RgbImage image(width, height);
+  for (int i = 0; i < width * height; ++i) {
+    image.pixels[i * 3] = r;
+    image.pixels[i * 3 + 1] = g;
+    image.pixels[i * 3 + 2] = b;
+  }
+  return image;
+}
+
+inline void WritePng(const std::filesystem::path& file, const host::RgbImage& image) { WriteBytes(file, host::encodePng(image)); }
+
+// `count` pictures of GreyOf(k) at `fps`, encoded by ffmpeg with `codec` (its options) into
+// `out`, whose extension picks the container.
+inline void MakeGreyVideo(const std::filesystem::path& out, int count, int fps, const std::string& codec,
+                          int width = 64, int height = 48) {
+  const auto frames = out.parent_path() / (out.filename().string() + "-pictures");
+  for (int k = 0; k < count; ++k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "p%03d.png", k);
+    const auto grey = static_cast<std::uint8_t>(GreyOf(k));
+    WritePng(frames / name, SolidPicture(width, height, grey, grey, grey));
+  }
+  RunTool(frames, "ffmpeg -hide_banner -loglevel error -y -framerate " + std::to_string(fps) + " -i p%03d.png " + codec + " OUT", out);
+  std::filesystem::remove_all(frames);
+}
+
+// The mean of one channel over a picture's pixels.
+inline double MeanChannel(const host::RgbImage& image, int channel) {
+  double sum = 0;
+  for (std::size_t i = channel; i < image.pixels.size(); i += 3) sum += image.pixels[i];
+  return image.pixels.empty() ? 0 : sum / (image.pixels.size() / 3.0);
+}
+
+// What ffprobe tells of a media file: {"streams": [{codec_type, codec_name, nb_frames,
+// duration, width, height}], "format": {duration}}, or null when it cannot read it.
+inline nlohmann::json Probe(const std::filesystem::path& file) {
+  const auto report = file.parent_path() / (file.filename().string() + ".probe.json");
+  const std::string command = "ffprobe -v error -count_frames -show_entries "
+                              "stream=codec_type,codec_name,nb_read_frames,duration,width,height:format=duration -of json " +
+                              Quoted(file) + " >" + Quoted(report) + " 2>/dev/null";
+  if (std::system(command.c_str()) != 0) return nullptr;
+  auto probe = nlohmann::json::parse(host::ReadTextFile(report));
+  std::filesystem::remove(report);
+  return probe;
+}
+
+// The stream of `type` ("video", "audio") in a probe; null when there is none.
+inline const nlohmann::json* StreamOf(const nlohmann::json& probe, const std::string& type) {
+  for (const auto& stream : probe["streams"])
+    if (stream["codec_type"] == type) return &stream;
+  return nullptr;
+}
+
+inline double Seconds(const nlohmann::json& value) { return std::stod(value.get<std::string>()); }
+
+}  // namespace fc::testing
