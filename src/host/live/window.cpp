@@ -1,6 +1,6 @@
 // The live window: stands in for the phone's screen and touch panel on a desktop. Each drawn
-// frame is uploaded to a texture of the phone's screen size and shown scaled to fit the window
-// with its aspect kept (black bars around it); the window can be resized and made full screen
+// frame is shown scaled to fit the window with its aspect kept (black bars around it): shrunk
+// here when the window shows it smaller (downscale.h), else scaled up by the renderer; the window can be resized and made full screen
 // (F11). Its events become input at the frame's input slot: touch-screen fingers as touches with
 // their own numbers, the mouse as fingers (mouse_fingers.h), Escape and Backspace (and a
 // phone's back key) as the back key, Space and Enter as themselves; closing the window quits.
@@ -14,6 +14,7 @@
 
 #include "host/core/host.h"
 #include "host/input/input_state.h"
+#include "host/live/downscale.h"
 
 namespace fc::host {
 namespace {
@@ -42,9 +43,7 @@ LiveWindow::LiveWindow(Host& host, WindowOptions options)
   Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_)
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, screenWidth_, screenHeight_);
-  if (!texture_) {
+  if (!renderer_ || !fitTexture(screenWidth_, screenHeight_)) {
     std::string why = SDL_GetError();
     close();
     throw WindowError("cannot open a window: " + why);
@@ -90,7 +89,11 @@ bool LiveWindow::write(const RgbImage& picture, std::uint64_t, std::string& erro
   SDL_GetRendererOutputSize(renderer_, &width, &height);
   const Letterbox box = Letterbox::fit(width, height, screenWidth_, screenHeight_);
   const SDL_Rect place{box.x, box.y, box.width, box.height};
-  if (SDL_UpdateTexture(texture_, nullptr, picture.pixels.data(), picture.width * 3) != 0 ||
+  // Shrinking here sends a quarter of the pixels at half size; growing is left to the renderer.
+  const bool shrink = box.width < picture.width && box.height < picture.height;
+  const int w = shrink ? box.width : picture.width, h = shrink ? box.height : picture.height;
+  ToWindowPixels(picture, w, h, pixels_);
+  if (!fitTexture(w, h) || SDL_UpdateTexture(texture_, nullptr, pixels_.data(), w * 4) != 0 ||
       SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255) != 0 || SDL_RenderClear(renderer_) != 0 ||
       SDL_RenderCopy(renderer_, texture_, nullptr, &place) != 0) {
     error = std::string("cannot show the frame in the window: ") + SDL_GetError();
@@ -98,6 +101,14 @@ bool LiveWindow::write(const RgbImage& picture, std::uint64_t, std::string& erro
   }
   SDL_RenderPresent(renderer_);
   return true;
+}
+
+bool LiveWindow::fitTexture(int width, int height) {
+  if (texture_ && textureWidth_ == width && textureHeight_ == height) return true;
+  if (texture_) SDL_DestroyTexture(texture_);
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+  textureWidth_ = width, textureHeight_ = height;
+  return texture_ != nullptr;
 }
 
 void LiveWindow::poll(InputState& input) {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "host/draw/frame_sink.h"
 #include "host/input/input_source.h"
@@ -53,6 +54,7 @@ class LiveWindow : public InputSource, public FrameSink {
   void handleMouse(const SDL_Event& event);
   void handleFinger(const SDL_Event& event);
   void handleKey(const SDL_Event& event, InputState& input);
+  bool fitTexture(int width, int height);  // the texture at this size, made anew when it differs
   Letterbox letterbox() const;
   std::optional<glm::vec2> onScreen(glm::vec2 window) const;
   glm::vec2 clamped(glm::vec2 window) const;
@@ -62,6 +64,8 @@ class LiveWindow : public InputSource, public FrameSink {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  int textureWidth_ = 0, textureHeight_ = 0;
+  std::vector<std::uint32_t> pixels_;      // the frame as the texture takes it
   FingerFeed fingers_;
   MouseFingers mouse_;
   int mouseButton_ = 0;                    // the button that began the mouse's gesture; 0: none
