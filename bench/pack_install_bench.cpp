@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_process.h"
 #include "bench_table.h"
 #include "host/core/host.h"
 #include "packtools/pack_builder.h"
@@ -53,23 +54,9 @@ Timed Median(int runs, const std::function<Timed()>& once) {
 
 // Runs a command with its output discarded: its wall time, or a negative one when it fails.
 Timed Spawn(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   const auto start = Clock::now();
-  pid_t pid = 0;
-  const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed) return {-1};
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {-1};
-  return {ms};
+  if (!fc::bench::RunQuietly(std::move(args))) return {-1};
+  return {std::chrono::duration<double, std::milli>(Clock::now() - start).count()};
 }
 
 // A command's peak memory in KiB, as GNU time reports it; a child spawned from this process

@@ -46,11 +46,8 @@ void RoateAndScale::pinch(const Touch& t0, const Touch& t1) {
   oldTouch2 = t1;
 }
 
-void RoateAndScale::OnTapped() { StartTask(TapDrag(drag(), 2)); }
+void RoateAndScale::OnTapped() { StartTask(TapDrag(_trans, drag_, 2)); }
 
-void RoateAndScale::DumpState(StateWriter& out) const {
-  out.write("drags", static_cast<double>(runningTasks()));
-  out.write("grabOffset", _vec3Offset);
-}
+void RoateAndScale::DumpState(StateWriter& out) const { drag_.dump(out, *this); }
 
 }  // namespace fc

@@ -23,16 +23,12 @@ class RoateAndScale : public Component {
  private:
   void turn(const Touch& t0);
   void pinch(const Touch& t0, const Touch& t1);
-  TapDragFields drag() { return {_vec3TargetScreenSpace, _vec3TargetWorldSpace, _trans, _vec3MouseScreenSpace, _vec3Offset}; }
 
   // Touches 0 and 1 as they stood at the end of the last two-finger frame.
   Touch oldTouch1;
   Touch oldTouch2;
-  Vec3 _vec3TargetScreenSpace{0, 0, 0};
-  Vec3 _vec3TargetWorldSpace{0, 0, 0};
   GameObject _trans;
-  Vec3 _vec3MouseScreenSpace{0, 0, 0};
-  Vec3 _vec3Offset{0, 0, 0};
+  DragState drag_;
 };
 
 }  // namespace fc

@@ -16,19 +16,24 @@ Camera* cameraFor(GameObject dragged) {
 
 }  // namespace
 
-Task TapDrag(TapDragFields f, std::size_t touchesNeeded) {
+void DragState::dump(StateWriter& out, const Component& owner) const {
+  out.write("drags", static_cast<double>(owner.runningTasks()));
+  out.write("grabOffset", offset);
+}
+
+Task TapDrag(GameObject dragged, DragState& s, std::size_t touchesNeeded) {
   if (TouchCount() < touchesNeeded) co_return;
-  Camera* camera = cameraFor(f.trans);
+  Camera* camera = cameraFor(dragged);
   if (!camera) co_return;
-  f.targetScreenSpace = camera->worldToScreen(f.trans.position());
-  f.mouseScreenSpace = Vec3(PointerPosition(), f.targetScreenSpace.z);
-  f.offset = f.trans.position() - camera->screenToWorld(f.mouseScreenSpace);
+  s.targetScreenSpace = camera->worldToScreen(dragged.position());
+  s.mouseScreenSpace = Vec3(PointerPosition(), s.targetScreenSpace.z);
+  s.offset = dragged.position() - camera->screenToWorld(s.mouseScreenSpace);
   while (PointerHeld()) {
-    camera = cameraFor(f.trans);
+    camera = cameraFor(dragged);
     if (!camera) co_return;
-    f.mouseScreenSpace = Vec3(PointerPosition(), f.targetScreenSpace.z);
-    f.targetWorldSpace = camera->screenToWorld(f.mouseScreenSpace) + f.offset;
-    f.trans.setPosition(f.targetWorldSpace);
+    s.mouseScreenSpace = Vec3(PointerPosition(), s.targetScreenSpace.z);
+    s.targetWorldSpace = camera->screenToWorld(s.mouseScreenSpace) + s.offset;
+    dragged.setPosition(s.targetWorldSpace);
     co_await NextPhysicsStep{};
   }
 }

@@ -8,19 +8,33 @@
 
 namespace fc {
 
-// The component's own drag fields, which the routine reads and writes.
-struct TapDragFields {
-  Vec3& targetScreenSpace;                 // the object in screen space when the drag began
-  Vec3& targetWorldSpace;                  // the last world position the drag gave it
-  GameObject& trans;                       // the object moved
-  Vec3& mouseScreenSpace;                  // the pointer at the drag's depth
-  Vec3& offset;                            // object minus the pointer's world point, from the start
+// A dragged component's drag state, which the routine reads and writes.
+struct DragState {
+  Vec3 targetScreenSpace{0, 0, 0};         // the object in screen space when the drag began
+  Vec3 targetWorldSpace{0, 0, 0};          // the last world position the drag gave it
+  Vec3 mouseScreenSpace{0, 0, 0};          // the pointer at the drag's depth
+  Vec3 offset{0, 0, 0};                    // object minus the pointer's world point, from the start
+
+  // The dump's view: how many drags run on `owner` and the grab offset.
+  void dump(StateWriter& out, const Component& owner) const;
 };
 
-// Ends at once when fewer than `touchesNeeded` touches are on the screen. Otherwise the first
-// move happens before this returns to the tap, then one after each physics step, until a step
-// finds the pointer released; the release test comes before each move. Without a main camera
-// the drag ends with an error line.
-Task TapDrag(TapDragFields fields, std::size_t touchesNeeded);
+// Moves `dragged`. Ends at once when fewer than `touchesNeeded` touches are on the screen.
+// Otherwise the first move happens before this returns to the tap, then one after each physics
+// step, until a step finds the pointer released; the release test comes before each move.
+// Without a main camera the drag ends with an error line. `state` must outlive the task (the
+// component that owns both keeps it).
+Task TapDrag(GameObject dragged, DragState& state, std::size_t touchesNeeded);
+
+// A component whose object follows the finger from each tap on its collider until the primary
+// pointer is released.
+class TapDragged : public Component {
+ public:
+  void OnTapped() override { StartTask(TapDrag(gameObject(), drag_, 0)); }
+  void DumpState(StateWriter& out) const override { drag_.dump(out, *this); }
+
+ private:
+  DragState drag_;
+};
 
 }  // namespace fc

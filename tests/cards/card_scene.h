@@ -13,11 +13,10 @@
 #include "host/tracking/tracking.h"
 #include "language/load.h"
 #include "platform/files.h"
+#include "support/audio_assets.h"
 #include "support/test_host.h"
 
 namespace fc::testing {
-
-inline const std::filesystem::path kAudioData = std::filesystem::path(FLASHCARDS_SOURCE_DIR) / "tests/data/audio";
 
 class CardScene : public ::testing::Test {
  protected:

@@ -21,11 +21,11 @@ namespace fs = std::filesystem;
 
 using testing::Tree;
 
-class LoadMusicTest : public ::testing::Test {
+class LoadMusicTest : public testing::ServedSuite {
  protected:
   static void SetUpTestSuite() {
-    www_ = new testing::TempDir();
-    packs_ = new testing::TempDir();
+    ServedSuite::SetUpTestSuite();
+    packs_ = std::make_unique<testing::TempDir>();
     std::mt19937 random(5);
     auto noise = [&](std::size_t n) {
       Bytes b(n);
@@ -38,17 +38,13 @@ class LoadMusicTest : public ::testing::Test {
     testing::WriteBytes(*packs_ / "deyu/quiet.mp3", {});
     testing::WriteBytes(*packs_ / "中文 包/猫/猫02.ogg", noise(3000));
     testing::WriteBytes(*packs_ / "riyu01/cat.wav", noise(4000));
-    host::BuildPack(*packs_ / "deyu", *www_ / "deyu.zip");
-    host::BuildPack(*packs_ / "中文 包", *www_ / "中文 包.zip");
-    testing::WriteFile(*www_ / "notzip.zip", "this is no archive");
-    nginx_ = new testing::NginxServer(www_->path());
-    faulty_ = new testing::FaultyServer();
+    host::BuildPack(*packs_ / "deyu", www() / "deyu.zip");
+    host::BuildPack(*packs_ / "中文 包", www() / "中文 包.zip");
+    testing::WriteFile(www() / "notzip.zip", "this is no archive");
   }
   static void TearDownTestSuite() {
-    delete faulty_;
-    delete nginx_;
-    delete packs_;
-    delete www_;
+    packs_.reset();
+    ServedSuite::TearDownTestSuite();
   }
 
   LoadMusicTest() {
@@ -58,7 +54,7 @@ class LoadMusicTest : public ::testing::Test {
       {"name":"Canvas","children":[{"name":"Loading","active":false}]}]})");
     t.loadScene("Packs");
     loader = t.object("Packs").getComponent<LoadMusic>();
-    useServer(nginx_->url(""));
+    useServer(nginx().url(""));
   }
 
   void useServer(const std::string& base) {
@@ -72,19 +68,16 @@ class LoadMusicTest : public ::testing::Test {
 
   testing::TestHost t;
   LoadMusic* loader = nullptr;
-  static inline testing::TempDir* www_ = nullptr;
-  static inline testing::TempDir* packs_ = nullptr;
-  static inline testing::NginxServer* nginx_ = nullptr;
-  static inline testing::FaultyServer* faulty_ = nullptr;
+  static inline std::unique_ptr<testing::TempDir> packs_;
 };
 
 TEST_F(LoadMusicTest, InstalledLanguageSendsNoRequestAndShowsNoPanel) {
   ASSERT_TRUE(CreateDirectory(AppDataPath() + "/Language/deyu"));
-  useServer(faulty_->url("silent/"));
+  useServer(faulty().url("silent/"));
   loader->DoadLanguage("deyu");
   t.step(3);
   EXPECT_EQ(loader->runningTasks(), 0u);
-  EXPECT_EQ(faulty_->waiting(), 0);
+  EXPECT_EQ(faulty().waiting(), 0);
   EXPECT_FALSE(panelShown());
   EXPECT_TRUE(t.log().empty());
 }
@@ -121,10 +114,10 @@ TEST_F(LoadMusicTest, KeyIsEscapedInTheUrlAndNamesTheFolderAsItIs) {
 TEST_F(LoadMusicTest, FailedRequestLogsItsErrorKeepsThePanelAndWritesNothing) {
   struct Case { std::string base, key, error; };
   const std::vector<Case> cases = {
-      {nginx_->url(""), "fayu", "HTTP/1.1 404 Not Found"},
-      {faulty_->url("status/"), "404", "HTTP/1.1 404 Not Found"},
-      {faulty_->url("status/"), "500", "HTTP/1.1 500 Internal Server Error"},
-      {faulty_->url(""), "cut", ""},
+      {nginx().url(""), "fayu", "HTTP/1.1 404 Not Found"},
+      {faulty().url("status/"), "404", "HTTP/1.1 404 Not Found"},
+      {faulty().url("status/"), "500", "HTTP/1.1 500 Internal Server Error"},
+      {faulty().url(""), "cut", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.base + c.key);
@@ -147,10 +140,10 @@ TEST_F(LoadMusicTest, LaterCallTriesAgainOnceThePackIsThere) {
   loader->DoadLanguage("riyu01");
   t.step();
   EXPECT_EQ(t.logTexts(), std::vector<std::string>{"HTTP/1.1 404 Not Found"});
-  host::BuildPack(*packs_ / "riyu01", *www_ / "riyu01.zip");
+  host::BuildPack(*packs_ / "riyu01", www() / "riyu01.zip");
   loader->DoadLanguage("riyu01");
   t.step();
-  fs::remove(*www_ / "riyu01.zip");
+  fs::remove(www() / "riyu01.zip");
   EXPECT_FALSE(panelShown());
   EXPECT_EQ(installed("riyu01"), pack("riyu01"));
 }
@@ -167,18 +160,18 @@ TEST_F(LoadMusicTest, BodyThatIsNoArchiveLogsTheReadersErrorAndInstallsNothing) 
 }
 
 TEST_F(LoadMusicTest, StoppedTaskReleasesARequestThatNeverGetsAnAnswer) {
-  useServer(faulty_->url(""));
-  const int closedBefore = faulty_->closedByClient();
+  useServer(faulty().url(""));
+  const int closedBefore = faulty().closedByClient();
   loader->DoadLanguage("silent");
   t.step(3);
   EXPECT_TRUE(panelShown());
   EXPECT_EQ(loader->runningTasks(), 1u);
-  ASSERT_TRUE(testing::Eventually([&] { return faulty_->waiting() == 1; }));
+  ASSERT_TRUE(testing::Eventually([&] { return faulty().waiting() == 1; }));
   Destroy(t.object("Packs"));
   t.step();
-  EXPECT_TRUE(testing::Eventually([&] { return faulty_->closedByClient() == closedBefore + 1; }));
+  EXPECT_TRUE(testing::Eventually([&] { return faulty().closedByClient() == closedBefore + 1; }));
   // The stalled request is told once, when the wait limit runs out; nothing more after that.
-  EXPECT_EQ(t.logTexts(), std::vector<std::string>{"the request for " + faulty_->url("silent.zip") +
+  EXPECT_EQ(t.logTexts(), std::vector<std::string>{"the request for " + faulty().url("silent.zip") +
                                                    " was still unfinished after the wait limit of 1 s; the run goes on, "
                                                    "and it is handed over when it finishes"});
 }

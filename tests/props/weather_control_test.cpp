@@ -8,6 +8,7 @@
 #include "audio/music_manger.h"
 #include "cards/move.h"
 #include "props/weather_control.h"
+#include "support/audio_assets.h"
 #include "support/expect_near.h"
 #include "support/test_host.h"
 
@@ -19,7 +20,7 @@ using testing::ExpectNear;
 class WeatherControlTest : public ::testing::Test {
  protected:
   WeatherControlTest() {
-    const std::filesystem::path audio = std::filesystem::path(FLASHCARDS_SOURCE_DIR) / "tests/data/audio";
+    const std::filesystem::path& audio = testing::kAudioData;
     std::filesystem::create_directories(t.assets() / "resources");
     std::filesystem::copy_file(audio / "tone_2s.wav", t.assets() / "resources/xue01.wav");
     std::filesystem::copy_file(audio / "tone_3s.wav", t.assets() / "resources/yu01.wav");

@@ -2,7 +2,6 @@
 // they fit; wider screens, and one showing exactly 6.4, keep their size.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,8 +17,15 @@ struct Fit {
   float size;
   std::vector<std::string> lines;
   float fitted;
-  friend void PrintTo(const Fit& f, std::ostream* os) { *os << f.width << "x" << f.height << " at size " << f.size; }
 };
+
+// "1080x1920_size_5", "960x1920_size_6_4": test names allow only letters, digits and '_'.
+std::string FitName(const ::testing::TestParamInfo<Fit>& info) {
+  std::string size = FormatNumber(info.param.size);
+  for (char& c : size)
+    if (c == '.') c = '_';
+  return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "_size_" + size;
+}
 
 class GameCameraTest : public ::testing::TestWithParam<Fit> {};
 
@@ -45,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         Fit{1080, 1920, 5, {"screenHeight = 1920", "cameraWidth = 5.625", "new orthographicSize = 5.688889"}, 5.688889f},
         Fit{1536, 2048, 5, {"screenHeight = 2048", "cameraWidth = 7.5"}, 5},
         Fit{960, 1920, 6.4f, {"screenHeight = 1920", "cameraWidth = 6.4"}, 6.4f},
-        Fit{1920, 1080, 5, {"screenHeight = 1080", "cameraWidth = 17.77778"}, 5}));
+        Fit{1920, 1080, 5, {"screenHeight = 1080", "cameraWidth = 17.77778"}, 5}),
+    FitName);
 
 TEST(GameCamera, WithoutAnOrthographicCameraItOnlyLogsTheScreenAndWhatIsMissing) {
   testing::TestHost t;

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -223,6 +224,26 @@ class FaultyServer {
   std::atomic<int> waiting_{0};
   std::atomic<int> closedByClient_{0};
   std::thread thread_;
+};
+
+// A test suite served by nginx (over the folder www()) and the faulty server, both started once
+// for the suite. A suite that serves files writes them in its own SetUpTestSuite after calling
+// this one's; nginx serves what the folder holds at each request.
+class ServedSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { servers_ = std::make_unique<Servers>(); }
+  static void TearDownTestSuite() { servers_.reset(); }
+  static const TempDir& www() { return servers_->www; }
+  static NginxServer& nginx() { return servers_->nginx; }
+  static FaultyServer& faulty() { return servers_->faulty; }
+
+ private:
+  struct Servers {
+    TempDir www;
+    NginxServer nginx{www.path()};
+    FaultyServer faulty;
+  };
+  static inline std::unique_ptr<Servers> servers_;
 };
 
 }  // namespace fc::testing

@@ -10,11 +10,10 @@
 
 #include "host/audio/audio_system.h"
 #include "platform/audio.h"
+#include "support/audio_assets.h"
 #include "support/test_host.h"
 
 namespace fc::testing {
-
-inline const std::filesystem::path kAudioData = std::filesystem::path(FLASHCARDS_SOURCE_DIR) / "tests/data/audio";
 
 inline Bytes ReadAudioData(const std::string& name) {
   std::ifstream in(kAudioData / name, std::ios::binary);

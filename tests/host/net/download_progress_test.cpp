@@ -21,21 +21,14 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-class DownloadProgressTest : public ::testing::Test {
+class DownloadProgressTest : public testing::ServedSuite {
  protected:
   static void SetUpTestSuite() {
-    www_ = new testing::TempDir();
+    ServedSuite::SetUpTestSuite();
     Bytes pack(32 << 20);  // more than loopback buffers hold, so it arrives over several polls
     std::mt19937 random(2);
     for (auto& b : pack) b = static_cast<std::uint8_t>(random());
-    testing::WriteBytes(*www_ / "deyu.zip", pack);
-    nginx_ = new testing::NginxServer(www_->path());
-    faulty_ = new testing::FaultyServer();
-  }
-  static void TearDownTestSuite() {
-    delete faulty_;
-    delete nginx_;
-    delete www_;
+    testing::WriteBytes(www() / "deyu.zip", pack);
   }
 
   // Runs frames until the request is done, with the bar attached.
@@ -49,14 +42,11 @@ class DownloadProgressTest : public ::testing::Test {
 
   std::ostringstream out;
   testing::TestHost t;
-  static inline testing::TempDir* www_ = nullptr;
-  static inline testing::NginxServer* nginx_ = nullptr;
-  static inline testing::FaultyServer* faulty_ = nullptr;
 };
 
 TEST_F(DownloadProgressTest, LinesAtEachQuarterWhileTheFrameStartWaitDrivesTheTransfer) {
   host::DownloadProgress bar(out, false);
-  download(nginx_->url("deyu.zip"), bar, 1);
+  download(nginx().url("deyu.zip"), bar, 1);
   const auto lines = Lines(out.str());
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "deyu.zip [########################] 100%  32.0 MB of 32.0 MB");
@@ -69,7 +59,7 @@ TEST_F(DownloadProgressTest, LinesAtEachQuarterWhileTheFrameStartWaitDrivesTheTr
 TEST_F(DownloadProgressTest, RedrawnInPlaceWhenPolledOncePerFrameInRealTime) {
   t.config().realtime = true;
   host::DownloadProgress bar(out, true);
-  download(nginx_->url("deyu.zip"), bar);
+  download(nginx().url("deyu.zip"), bar);
   const std::string text = out.str();
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << "one line, ended once";
   EXPECT_GE(std::count(text.begin(), text.end(), '\r'), 2);
@@ -78,17 +68,17 @@ TEST_F(DownloadProgressTest, RedrawnInPlaceWhenPolledOncePerFrameInRealTime) {
 
 TEST_F(DownloadProgressTest, TransferCutShortEndsTheBarWithTheError) {
   host::DownloadProgress bar(out, false);
-  download(faulty_->url("cut"), bar);
+  download(faulty().url("cut"), bar);
   const auto lines = Lines(out.str());
   ASSERT_FALSE(lines.empty());
   EXPECT_NE(lines.back().find("cut [############............]  50%"), std::string::npos) << lines.back();
-  EXPECT_NE(lines.back().find("  failed: " + faulty_->url("cut") + ": "), std::string::npos) << lines.back();
+  EXPECT_NE(lines.back().find("  failed: " + faulty().url("cut") + ": "), std::string::npos) << lines.back();
 }
 
 TEST_F(DownloadProgressTest, ReleasedTransferEndsItsBarAsCancelled) {
   host::DownloadProgress bar(out, false);
   bar.attach(t.host().service<host::Requests>());
-  auto request = WebRequest::Get(faulty_->url("silent"));
+  auto request = WebRequest::Get(faulty().url("silent"));
   request->Send();
   request->Release();
   EXPECT_EQ(out.str(), "silent [........................] 0 B  failed: cancelled\n");

@@ -8,6 +8,7 @@
 
 #include "host/net/http_requests.h"
 #include "platform/http.h"
+#include "support/audio_assets.h"
 #include "support/http_servers.h"
 #include "support/test_host.h"
 
@@ -15,7 +16,6 @@ namespace fc {
 namespace {
 
 namespace fs = std::filesystem;
-const fs::path kAudio = fs::path(FLASHCARDS_SOURCE_DIR) / "tests/data/audio";
 
 Bytes ReadBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -25,22 +25,15 @@ Bytes ReadBytes(const fs::path& file) {
 class HttpTestOwner : public Component {};
 FC_REGISTER_COMPONENT(HttpTestOwner);
 
-class HttpTest : public ::testing::Test {
+class HttpTest : public testing::ServedSuite {
  protected:
   static void SetUpTestSuite() {
-    www_ = new testing::TempDir();
+    ServedSuite::SetUpTestSuite();
     pack_.resize(3 << 20);
     std::mt19937 random(11);
     for (auto& b : pack_) b = static_cast<std::uint8_t>(random());
-    std::ofstream(*www_ / "pack.zip", std::ios::binary).write(reinterpret_cast<const char*>(pack_.data()), static_cast<std::streamsize>(pack_.size()));
-    fs::copy_file(kAudio / "speech.wav", *www_ / "speech.wav");
-    nginx_ = new testing::NginxServer(www_->path());
-    faulty_ = new testing::FaultyServer();
-  }
-  static void TearDownTestSuite() {
-    delete faulty_;
-    delete nginx_;
-    delete www_;
+    std::ofstream(www() / "pack.zip", std::ios::binary).write(reinterpret_cast<const char*>(pack_.data()), static_cast<std::streamsize>(pack_.size()));
+    fs::copy_file(testing::kAudioData / "speech.wav", www() / "speech.wav");
   }
 
   // Sends and steps frames until the request is done, for at most `frames`.
@@ -52,19 +45,16 @@ class HttpTest : public ::testing::Test {
   }
 
   testing::TestHost t;
-  static inline testing::TempDir* www_ = nullptr;
-  static inline testing::NginxServer* nginx_ = nullptr;
-  static inline testing::FaultyServer* faulty_ = nullptr;
   static inline Bytes pack_;
 };
 
 TEST_F(HttpTest, BodyIsHandedOverAtTheNextFrameStartWithProgressOnTheWay) {
   std::vector<std::pair<long long, long long>> progress;
   t.host().service<host::Requests>().onProgress([&](const std::string& url, long long got, long long total) {
-    EXPECT_EQ(url, nginx_->url("pack.zip"));
+    EXPECT_EQ(url, nginx().url("pack.zip"));
     progress.emplace_back(got, total);
   });
-  auto request = WebRequest::Get(nginx_->url("pack.zip"));
+  auto request = WebRequest::Get(nginx().url("pack.zip"));
   request->Send();
   EXPECT_FALSE(request->isDone()) << "nothing is handed over within the frame that sent it";
   EXPECT_EQ(request->downloadProgress(), 0.0f);
@@ -87,9 +77,9 @@ TEST_F(HttpTest, BodyIsHandedOverAtTheNextFrameStartWithProgressOnTheWay) {
 TEST_F(HttpTest, StatusOf400OrMoreIsAnHttpErrorWithTheStatusLine) {
   struct Case { std::string url; std::string line; std::string body; };
   const std::vector<Case> cases = {
-      {nginx_->url("missing->zip"), "HTTP/1.1 404 Not Found", ""},
-      {faulty_->url("status/404"), "HTTP/1.1 404 Not Found", "no such pack"},
-      {faulty_->url("status/500"), "HTTP/1.1 500 Internal Server Error", "server fault"},
+      {nginx().url("missing->zip"), "HTTP/1.1 404 Not Found", ""},
+      {faulty().url("status/404"), "HTTP/1.1 404 Not Found", "no such pack"},
+      {faulty().url("status/500"), "HTTP/1.1 500 Internal Server Error", "server fault"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
@@ -107,9 +97,9 @@ TEST_F(HttpTest, StatusOf400OrMoreIsAnHttpErrorWithTheStatusLine) {
 TEST_F(HttpTest, FailedTransfersAreNetworkErrorsNamingTheUrl) {
   struct Case { std::string url; std::string says; };
   const std::vector<Case> cases = {
-      {faulty_->url("cut"), "transfer closed"},
+      {faulty().url("cut"), "transfer closed"},
       {"http://127.0.0.1:" + std::to_string(testing::FreePort()) + "/pack.zip", "onnect"},
-      {nginx_->tlsUrl("pack.zip"), "certificate"},  // self-signed: not in the system's store
+      {nginx().tlsUrl("pack.zip"), "certificate"},  // self-signed: not in the system's store
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
@@ -129,21 +119,21 @@ TEST_F(HttpTest, FailedTransfersAreNetworkErrorsNamingTheUrl) {
 TEST_F(HttpTest, ServerThatNeverAnswersLeavesTheRequestPendingWithoutStallingFramesBeyondTheLimit) {
   t.config().waitLimitSeconds = 0.1;
   t.host();
-  auto request = WebRequest::Get(faulty_->url("silent"));
+  auto request = WebRequest::Get(faulty().url("silent"));
   request->Send();
   auto start = std::chrono::steady_clock::now();
   t.step(5);
   // The first frame waits up to the limit; later ones hand over only what has finished.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
   EXPECT_FALSE(request->isDone());
-  EXPECT_EQ(t.logTexts(), std::vector<std::string>{"the request for " + faulty_->url("silent") +
+  EXPECT_EQ(t.logTexts(), std::vector<std::string>{"the request for " + faulty().url("silent") +
                                                    " was still unfinished after the wait limit of 0.1 s; the run goes on, "
                                                    "and it is handed over when it finishes"});
   EXPECT_TRUE(t.log().back().error);
-  EXPECT_EQ(faulty_->waiting(), 1);
-  int closedBefore = faulty_->closedByClient();
+  EXPECT_EQ(faulty().waiting(), 1);
+  int closedBefore = faulty().closedByClient();
   request->Release();
-  EXPECT_TRUE(testing::Eventually([&] { return faulty_->closedByClient() == closedBefore + 1; }))
+  EXPECT_TRUE(testing::Eventually([&] { return faulty().closedByClient() == closedBefore + 1; }))
       << "releasing an unfinished request closes its connection";
   t.step();
   EXPECT_FALSE(request->isDone());
@@ -159,47 +149,47 @@ TEST_F(HttpTest, TaskWaitingForARequestResumesInTheNextFrameAndAKilledOneRelease
     auto request = WebRequest::Get(url);
     co_await request->Wait();
     if (request->isDone() && request->text().size() > 1000) *resumedAt = FrameCount();
-  }(nginx_->url("speech.wav"), &resumedAt));
+  }(nginx().url("speech.wav"), &resumedAt));
   t.step(2);
   EXPECT_EQ(resumedAt, 1u);
 
   std::weak_ptr<WebRequest> held;
-  int closedBefore = faulty_->closedByClient();
+  int closedBefore = faulty().closedByClient();
   owner->StartTask([](std::string url, std::weak_ptr<WebRequest>* held) -> Task {
     auto request = WebRequest::Get(url);
     *held = request;
     co_await request->Wait();
     ADD_FAILURE() << "a request that is never answered resumed its task";
-  }(faulty_->url("silent"), &held));
+  }(faulty().url("silent"), &held));
   t.step();
   EXPECT_FALSE(held.expired());
   Destroy(object);
   t.step();
   EXPECT_TRUE(held.expired()) << "the killed task's request is gone";
-  EXPECT_TRUE(testing::Eventually([&] { return faulty_->closedByClient() == closedBefore + 1; }));
+  EXPECT_TRUE(testing::Eventually([&] { return faulty().closedByClient() == closedBefore + 1; }));
 }
 
 TEST_F(HttpTest, RealTimeModePollsTheTransferOncePerFrameUntilItIsDone) {
   t.config().realtime = true;
-  auto request = Finish(WebRequest::Get(nginx_->url("pack.zip")), 600);
+  auto request = Finish(WebRequest::Get(nginx().url("pack.zip")), 600);
   ASSERT_TRUE(request->isDone());
   EXPECT_TRUE(request->bytes() == pack_);
 }
 
 TEST_F(HttpTest, AudioRequestDecodesTheBodyOnAWorkerAndHandsTheClipOver) {
-  auto good = Finish(AudioRequest::Get(nginx_->url("speech.wav"), AudioFormat::Wav));
+  auto good = Finish(AudioRequest::Get(nginx().url("speech.wav"), AudioFormat::Wav));
   ASSERT_TRUE(good->isDone());
   ASSERT_TRUE(good->clip()) << good->error();
   EXPECT_NEAR(good->clip()->length(), 1.5, 0.001);
-  EXPECT_EQ(good->clip()->name(), nginx_->url("speech.wav"));
+  EXPECT_EQ(good->clip()->name(), nginx().url("speech.wav"));
 
-  auto wrongFormat = Finish(AudioRequest::Get(nginx_->url("speech.wav"), AudioFormat::OggVorbis));
+  auto wrongFormat = Finish(AudioRequest::Get(nginx().url("speech.wav"), AudioFormat::OggVorbis));
   ASSERT_TRUE(wrongFormat->isDone());
   EXPECT_FALSE(wrongFormat->clip());
   EXPECT_FALSE(wrongFormat->isNetworkError());
   EXPECT_NE(wrongFormat->error(), "");
 
-  auto missing = Finish(AudioRequest::Get(nginx_->url("missing->wav"), AudioFormat::Wav));
+  auto missing = Finish(AudioRequest::Get(nginx().url("missing->wav"), AudioFormat::Wav));
   EXPECT_TRUE(missing->isHttpError());
   EXPECT_FALSE(missing->clip());
 }
@@ -211,10 +201,10 @@ class FileUrlTest : public ::testing::Test {
   FileUrlTest() {
     t.config().deviceDir = root_ / "device";
     t.host();
-    place("Language/zhongwen01/猫/猫02.ogg", kAudio / "speech.ogg");
-    place("Language/riyu01/cat.wav", kAudio / "speech.wav");
-    place("Language/deyu/cat.mp3", kAudio / "speech.mp3");
-    fs::copy_file(kAudio / "speech.wav", root_ / "outside.wav");
+    place("Language/zhongwen01/猫/猫02.ogg", testing::kAudioData / "speech.ogg");
+    place("Language/riyu01/cat.wav", testing::kAudioData / "speech.wav");
+    place("Language/deyu/cat.mp3", testing::kAudioData / "speech.mp3");
+    fs::copy_file(testing::kAudioData / "speech.wav", root_ / "outside.wav");
     fs::create_symlink(root_ / "outside.wav", inDevice("Language/link.wav"));
   }
   fs::path inDevice(const std::string& rel) { return root_ / "device" / fs::path(AppDataPath()).relative_path() / rel; }
@@ -251,7 +241,7 @@ TEST_F(FileUrlTest, PackFileOfEachFormatDecodesToItsClip) {
 }
 
 TEST_F(FileUrlTest, EveryFormOfAUrlForOneFileReadsIt) {
-  const Bytes wanted = ReadBytes(kAudio / "speech.ogg");
+  const Bytes wanted = ReadBytes(testing::kAudioData / "speech.ogg");
   const std::string dir = AppDataPath() + "/Language/zhongwen01/";
   for (const std::string& url : {"file://" + dir + "猫/猫02.ogg", "file:///" + dir + "猫/猫02.ogg",
                                  "file://localhost" + dir + "猫/猫02.ogg", "file://" + dir + "%E7%8C%AB/%e7%8c%ab02.ogg",
