@@ -14,6 +14,7 @@
 #include "host/draw/drawing.h"
 #include "host/core/host.h"
 #include "host/core/scenes.h"
+#include "system/components.h"
 #include "host/core/world.h"
 #include "platform/files.h"
 #include "platform/ui.h"
@@ -54,6 +55,7 @@ int main() {
   fc::host::HostConfig config;
   config.assetsDir = FLASHCARDS_ASSETS_DIR;
   config.logToStderr = false;
+  fc::RegisterSystemComponents();
   fc::host::Host host(config);
   host.scenes().loadNow("Photo");
   host.run(2);

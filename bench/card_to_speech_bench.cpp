@@ -26,6 +26,7 @@
 #include "cards/move.h"
 #include "host/core/host.h"
 #include "host/core/scenes.h"
+#include "system/components.h"
 #include "host/tracking/tracking.h"
 #include "language/load.h"
 #include "platform/files.h"
@@ -71,6 +72,7 @@ class CardHost {
     config.logToStderr = false;
     Move::ResetForTests();
     MusicManger::ResetForTests();
+    RegisterSystemComponents();
     host_ = std::make_unique<host::Host>(config);
     const std::filesystem::path language = device / ("data/data/" + config.appId + "/files/Language");
     std::filesystem::create_directories(language);

@@ -30,6 +30,7 @@
 #include "host/core/host.h"
 #include "packtools/pack_builder.h"
 #include "host/core/scenes.h"
+#include "system/components.h"
 #include "language/load_music.h"
 #include "platform/http.h"
 
@@ -110,6 +111,7 @@ struct Installer {
   fc::host::Host host;
   fc::LoadMusic* loader;
   static fc::host::HostConfig Config(const fs::path& work) {
+    fc::RegisterSystemComponents();  // before the host starts
     fc::host::HostConfig config;
     config.assetsDir = work / "assets";
     config.deviceDir = work / "device";

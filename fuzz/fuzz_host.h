@@ -14,6 +14,7 @@
 
 #include "host/core/host.h"
 #include "host/core/scenes.h"
+#include "system/components.h"
 
 namespace fc::fuzz {
 
@@ -48,6 +49,7 @@ class FuzzHost {
     config.deviceDir = root_ / "device";
     config.logToStderr = false;
     config.waitLimitSeconds = 1;   // an input that stalls background work costs a second, not ten
+    RegisterSystemComponents();
     host::Host host(config);
     if (!first_.empty()) host.scenes().loadNow(first_);
     input(host);

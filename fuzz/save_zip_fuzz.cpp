@@ -11,6 +11,7 @@
 
 #include "host/core/host.h"
 #include "host/core/scenes.h"
+#include "system/components.h"
 #include "language/load_music.h"
 
 namespace {
@@ -80,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fs::path device = rig.config.deviceDir;
   const auto before = Outside(device, rig.install);
   {
+    fc::RegisterSystemComponents();
     fc::host::Host host(rig.config);
     host.scenes().loadNow("Packs");
     if (fc::AppDataPath() != "/" + rig.files.lexically_relative(device).string()) Fail("unexpected data folder " + fc::AppDataPath());

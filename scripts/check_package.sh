@@ -10,7 +10,7 @@ trap 'rm -rf "$work"' EXIT
 
 "$root/scripts/setup.sh"
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -G Ninja -DFLASHCARDS_BENCH=OFF >/dev/null
-cmake --build "$build" --target flashcards_library -j "$(nproc)"
+cmake --build "$build" --target flashcards_system flashcards_host -j "$(nproc)"
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 cmake -S "$root/examples/embed" -B "$work/embed" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
 cmake --build "$work/embed" -j "$(nproc)"

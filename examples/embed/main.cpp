@@ -1,8 +1,8 @@
 // Embeds the flash cards library: starts the engine host on a tiny scene that uses two of the
 // app's components beside one of this program's own, runs a few frames, then calls the
 // language chooser through its header and the panel switch by its operation's name, as a
-// button would. The panel switch is named only in the scene, so it works only when the
-// package links the library whole. Exits non-zero when the library did not behave.
+// button would. The panel switch is named only in the scene, so it works only when the app's
+// component lists were run. Exits non-zero when the library did not behave.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +16,7 @@
 #include "language/language_select.h"
 #include "language/preference_file.h"
 #include "platform/engine.h"
+#include "system/components.h"
 
 namespace {
 
@@ -27,7 +28,6 @@ class FrameCounter : public fc::Component {
   void OnFrame() override { ++frames; }
   int frames = 0;
 };
-FC_REGISTER_COMPONENT(FrameCounter);
 
 constexpr const char* kScene = R"({
   "objects": [
@@ -65,6 +65,9 @@ int run(const fs::path& dir) {
   fc::host::HostConfig config;
   config.assetsDir = dir / "assets";
   config.deviceDir = dir / "device";
+  // The app's components and ours, by the names the scene file uses.
+  fc::RegisterSystemComponents();
+  fc::RegisterComponent<FrameCounter>("FrameCounter");
   fc::host::Host host(config);
   host.scenes().loadNow("Embed");
   host.run(5);

@@ -110,6 +110,4 @@ void MusicManger::ResetForTests() {
   removeMain = removeEffects = {};
 }
 
-FC_REGISTER_COMPONENT(MusicManger);
-
 }  // namespace fc

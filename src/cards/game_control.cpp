@@ -69,6 +69,4 @@ void GameControl::Describe(Schema& schema) {
   schema.operation("LostObject", &GameControl::LostObject);
 }
 
-FC_REGISTER_COMPONENT(GameControl);
-
 }  // namespace fc

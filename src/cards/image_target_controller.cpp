@@ -126,6 +126,4 @@ void ImageTargetController::Describe(Schema& schema) {
   schema.field("gameControl", gameControl);
 }
 
-FC_REGISTER_COMPONENT(ImageTargetController);
-
 }  // namespace fc

@@ -25,6 +25,4 @@ void Move::ResetForTests() {
   sbTag.reset();
 }
 
-FC_REGISTER_COMPONENT(Move);
-
 }  // namespace fc

@@ -40,6 +40,4 @@ void LanguageSelect::Describe(Schema& s) {
   s.operation("EnglishLaguage", &LanguageSelect::EnglishLaguage);
 }
 
-FC_REGISTER_COMPONENT(LanguageSelect);
-
 }  // namespace fc

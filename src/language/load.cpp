@@ -86,6 +86,4 @@ void load::Describe(Schema& s) {
   describeCatalogue(s);
 }
 
-FC_REGISTER_COMPONENT(load);
-
 }  // namespace fc

@@ -99,6 +99,4 @@ void LoadMusic::Describe(Schema& s) {
   s.operation("DoadLanguage", &LoadMusic::DoadLanguage);
 }
 
-FC_REGISTER_COMPONENT(LoadMusic);
-
 }  // namespace fc

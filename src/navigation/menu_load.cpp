@@ -64,6 +64,4 @@ void MenuLoad::Describe(Schema& s) {
   s.operation("LoadUrl", &MenuLoad::LoadUrl);
 }
 
-FC_REGISTER_COMPONENT(MenuLoad);
-
 }  // namespace fc

@@ -87,11 +87,14 @@ template <class T> class Ref {
   GameObject object_;
 };
 
-// Registers a component type under its scene-file name, from its own .cpp file.
+// Registers a component type under its scene-file name. Each component folder does so for all
+// its types in one list, run before a host starts. Registering a type again under its own name
+// does nothing; a name or a type already registered otherwise throws std::logic_error.
 using ComponentFactory = std::function<std::unique_ptr<Component>()>;
-bool RegisterComponentType(std::string name, const std::type_info& type, ComponentFactory factory);
-#define FC_REGISTER_COMPONENT(Type) \
-  static const bool fc_registered_##Type = ::fc::RegisterComponentType(#Type, typeid(Type), [] { return std::make_unique<Type>(); })
+void RegisterComponentType(std::string name, const std::type_info& type, ComponentFactory factory);
+template <class T> void RegisterComponent(std::string name) {
+  RegisterComponentType(std::move(name), typeid(T), [] { return std::make_unique<T>(); });
+}
 
 template <class T> struct SceneCodec<Ref<T>> {
   static bool decode(const SceneValue& v, const SceneContext& c, Ref<T>& out, std::string& e) {

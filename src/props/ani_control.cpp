@@ -39,6 +39,4 @@ void AniControl::DumpState(StateWriter& w) const {
   if (AniName) w.write("AniName", *AniName);
 }
 
-FC_REGISTER_COMPONENT(AniControl);
-
 }  // namespace fc

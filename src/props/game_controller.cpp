@@ -74,6 +74,4 @@ void GameController::DumpState(StateWriter& w) const {
   w.write("ani", ani ? ani.gameObject().name() : std::string());
 }
 
-FC_REGISTER_COMPONENT(GameController);
-
 }  // namespace fc

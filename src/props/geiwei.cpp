@@ -31,6 +31,4 @@ void Geiwei::Describe(Schema& s) {
   s.operation("Dingwei10", &Geiwei::Dingwei10);
 }
 
-FC_REGISTER_COMPONENT(Geiwei);
-
 }  // namespace fc

@@ -46,6 +46,4 @@ void WeatherControl::Describe(Schema& s) {
 
 void WeatherControl::ResetForTests() { prefabInstance = {}; }
 
-FC_REGISTER_COMPONENT(WeatherControl);
-
 }  // namespace fc

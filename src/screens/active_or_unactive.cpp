@@ -31,6 +31,4 @@ void ActiveOrUnactive::Describe(Schema& s) {
   s.operation("ClosePicture", &ActiveOrUnactive::ClosePicture);
 }
 
-FC_REGISTER_COMPONENT(ActiveOrUnactive);
-
 }  // namespace fc

@@ -26,6 +26,4 @@ void GameCamera::OnFirstFrame() {
   }
 }
 
-FC_REGISTER_COMPONENT(GameCamera);
-
 }  // namespace fc

@@ -30,6 +30,4 @@ void InstruceContronal::Describe(Schema& s) {
 
 void InstruceContronal::DumpState(StateWriter& w) const { w.write("i", static_cast<double>(i)); }
 
-FC_REGISTER_COMPONENT(InstruceContronal);
-
 }  // namespace fc

@@ -26,6 +26,4 @@ void RemoveImage::Describe(Schema& s) {
 
 void RemoveImage::DumpState(StateWriter& w) const { w.write("HasFound", HasFound); }
 
-FC_REGISTER_COMPONENT(RemoveImage);
-
 }  // namespace fc

@@ -109,6 +109,4 @@ void TakePhoto::DumpState(StateWriter& w) const {
   w.write("destination", destination);
 }
 
-FC_REGISTER_COMPONENT(TakePhoto);
-
 }  // namespace fc

@@ -31,6 +31,4 @@ void UiMove::Describe(Schema& s) {
   s.operation("ActiveArVr", &UiMove::ActiveArVr);
 }
 
-FC_REGISTER_COMPONENT(UiMove);
-
 }  // namespace fc

@@ -5,8 +5,6 @@
 
 namespace fc {
 
-FC_REGISTER_COMPONENT(RoateAndScale);
-
 void RoateAndScale::OnCreate() { _trans = gameObject(); }
 
 void RoateAndScale::OnFrame() {

@@ -21,7 +21,6 @@ class OrderProbe : public Component {
             (FindObject("MusicPlayer") ? "yes" : "no"));
   }
 };
-FC_REGISTER_COMPONENT(OrderProbe);
 
 TEST(BaseName, DropsTheLastSixCharactersAndAPrecedingTwo) {
   const std::pair<const char*, std::optional<std::string>> cases[] = {
@@ -37,7 +36,10 @@ TEST(BaseName, DropsTheLastSixCharactersAndAPrecedingTwo) {
 
 class TargetTest : public testing::CardScene {
  protected:
-  TargetTest() { load::LanguageSel = load::Direction::English; }
+  TargetTest() {
+    RegisterComponent<OrderProbe>("OrderProbe");
+    load::LanguageSel = load::Direction::English;
+  }
   std::vector<std::string> childNames(const std::string& path) {
     std::vector<std::string> names;
     for (GameObject c : t.object(path).children()) names.push_back(c.name());

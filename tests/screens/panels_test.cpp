@@ -22,11 +22,11 @@ class PanelWatch : public Component {
  private:
   void note(const char* sign) { if (g_switches) g_switches->push_back(gameObject().name() + sign); }
 };
-FC_REGISTER_COMPONENT(PanelWatch);
 
 class PanelsTest : public ::testing::Test {
  protected:
   PanelsTest() {
+    RegisterComponent<PanelWatch>("PanelWatch");
     t.writeScene("Screens", R"({"objects":[
       {"name":"Ui","components":[{"type":"UiMove","VRGame":"Canvas/VRGame"},
         {"type":"ActiveOrUnactive","VrPlane":"Canvas/VrPlane","ARPlane":"Canvas/ARPlane","PicturePlane":"Canvas/Picture"}]},

@@ -13,6 +13,7 @@
 #include "host/core/log.h"
 #include "host/core/scenes.h"
 #include "host/core/world.h"
+#include "system/components.h"
 
 namespace fc::testing {
 
@@ -59,7 +60,10 @@ class TestHost {
   }
   // The host is made on first use, so tests can write assets before it copies the shipped ones.
   host::Host& host() {
-    if (!host_) host_ = std::make_unique<host::Host>(config_);
+    if (!host_) {
+      RegisterSystemComponents();
+      host_ = std::make_unique<host::Host>(config_);
+    }
     return *host_;
   }
   host::HostConfig& config() { return config_; }

@@ -11,9 +11,6 @@
 
 namespace fc {
 
-FC_REGISTER_COMPONENT(StateAnimator);
-FC_REGISTER_COMPONENT(ClipPlayer);
-
 }  // namespace fc
 
 namespace fc::host {

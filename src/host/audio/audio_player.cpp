@@ -12,8 +12,6 @@
 
 namespace fc {
 
-FC_REGISTER_COMPONENT(AudioPlayer);
-
 AudioPlayer::~AudioPlayer() {
   if (!registered_ || !host::Host::exists()) return;
   if (auto* audio = host::Host::current().findService<host::AudioSystem>()) audio->remove(*this);

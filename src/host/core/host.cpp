@@ -17,6 +17,7 @@
 //  14  scene switch
 //  15  after the frame: audio and the clip players' clips advance by one frame time
 #include "host/core/host.h"
+#include "host/core/registry.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -47,6 +48,7 @@ std::filesystem::path makeTempDevice() {
 Host::Host(HostConfig config) : config_(std::move(config)) {
   if (current_) throw std::logic_error("a host is already running");
   if (config_.fps <= 0) throw std::invalid_argument("the frame rate must be positive");
+  RegisterHostComponents();
   log_ = std::make_unique<Log>([this] { return frame_; }, config_.logToStderr, config_.logFile);
   if (config_.deviceDir.empty()) tempDevice_ = makeTempDevice();
   try {

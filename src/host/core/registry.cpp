@@ -1,8 +1,8 @@
-// The component registry (see registry.h). Types register from their own files at static
-// initialisation, so the registry lives in a function-local static.
+// The component registry (see registry.h): one for the process, filled by the component lists.
 #include "host/core/registry.h"
 
 #include <map>
+#include <stdexcept>
 #include <typeindex>
 
 namespace fc::host {
@@ -23,11 +23,16 @@ Registry& registry() {
 
 namespace fc {
 
-bool RegisterComponentType(std::string name, const std::type_info& type, ComponentFactory factory) {
+void RegisterComponentType(std::string name, const std::type_info& type, ComponentFactory factory) {
   auto& r = host::registry();
-  r.names[std::type_index(type)] = name;
-  r.factories[std::move(name)] = std::move(factory);
-  return true;
+  const auto named = r.names.find(std::type_index(type));
+  if (named != r.names.end()) {
+    if (named->second == name) return;
+    throw std::logic_error("component type " + named->second + " registered again as " + name);
+  }
+  if (r.factories.contains(name)) throw std::logic_error("two component types registered as " + name);
+  r.names.emplace(std::type_index(type), name);
+  r.factories.emplace(std::move(name), std::move(factory));
 }
 
 }  // namespace fc

@@ -73,7 +73,4 @@ void CameraBackground::Describe(Schema& s) {
   s.field("colour", colour_);
 }
 
-FC_REGISTER_COMPONENT(Shape);
-FC_REGISTER_COMPONENT(CameraBackground);
-
 }  // namespace fc

@@ -18,12 +18,6 @@ namespace fc {
 // linked whenever anything uses cameras or ray casts, and the registrations pull the component
 // files in with it. A registration in a file that nothing refers to would be left out of the
 // static library's link.
-FC_REGISTER_COMPONENT(Camera);
-FC_REGISTER_COMPONENT(BoxCollider);
-FC_REGISTER_COMPONENT(SphereCollider);
-FC_REGISTER_COMPONENT(PlaneCollider);
-FC_REGISTER_COMPONENT(MovingBody);
-
 Camera* MainCamera() { return host::Host::current().service<host::PhysicsWorld>().mainCamera(); }
 
 bool Raycast(const Ray& ray, RaycastHit& hit) { return host::Host::current().service<host::PhysicsWorld>().raycast(ray, hit); }

@@ -7,8 +7,6 @@
 
 namespace fc::host {
 
-FC_REGISTER_COMPONENT(CardTracking);
-
 void CardTracking::OnCreate() {
   auto checked = [&](int& value, int fallback, const char* what) {
     if (value >= 2 && value <= 120) return;

@@ -14,7 +14,6 @@ namespace fc {
 
 // Registered here, with the tracker's script commands, so that whatever links card targets also
 // links the lines that drive them.
-FC_REGISTER_COMPONENT(CardTarget);
 static const bool fc_tracking_commands_added = host::AddTrackingCommands();
 
 void CardTarget::onFound(Handler handler) { found_.push_back(std::move(handler)); }

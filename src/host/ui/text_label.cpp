@@ -66,6 +66,4 @@ void TextLabel::Describe(Schema& s) {
 
 void TextLabel::DumpState(StateWriter& w) const { w.write("text", text_); }
 
-FC_REGISTER_COMPONENT(TextLabel);
-
 }  // namespace fc

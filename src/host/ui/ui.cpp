@@ -74,9 +74,6 @@ void Button::Describe(Schema& s) { s.field("rect", rect_); }
 
 void Button::DumpState(StateWriter& w) const { w.write("bindings", static_cast<double>(bindings_.size())); }
 
-FC_REGISTER_COMPONENT(ImageControl);
-FC_REGISTER_COMPONENT(Button);
-
 }  // namespace fc
 
 namespace fc::host {

@@ -23,11 +23,13 @@ class Recorder : public Component {
  private:
   void note(const char* what) { g_events->push_back(gameObject().name() + ":" + what); }
 };
-FC_REGISTER_COMPONENT(Recorder);
 
 class LifecycleTest : public ::testing::Test {
  protected:
-  void SetUp() override { g_events = &events; }
+  void SetUp() override {
+    RegisterComponent<Recorder>("Recorder");
+    g_events = &events;
+  }
   void TearDown() override { g_events = nullptr; }
   std::vector<std::string> events;
   testing::TestHost t;

@@ -8,7 +8,6 @@ namespace fc {
 namespace {
 
 class Owner : public Component {};
-FC_REGISTER_COMPONENT(Owner);
 
 // Sets a flag when destroyed, as a request or a file handle would release itself.
 struct Guard {
@@ -19,6 +18,7 @@ struct Guard {
 class TaskTest : public ::testing::Test {
  public:
   TaskTest() {
+    RegisterComponent<Owner>("Owner");
     t.host();
     object = CreateObject("owner");
     owner = object.addComponent<Owner>();

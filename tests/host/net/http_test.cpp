@@ -23,10 +23,10 @@ Bytes ReadBytes(const fs::path& file) {
 }
 
 class HttpTestOwner : public Component {};
-FC_REGISTER_COMPONENT(HttpTestOwner);
 
 class HttpTest : public testing::ServedSuite {
  protected:
+  HttpTest() { RegisterComponent<HttpTestOwner>("HttpTestOwner"); }
   static void SetUpTestSuite() {
     ServedSuite::SetUpTestSuite();
     pack_.resize(3 << 20);

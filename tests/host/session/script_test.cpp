@@ -37,9 +37,14 @@ class ScriptProbe : public Component {
     s.operation("SetTarget", &ScriptProbe::SetTarget);
   }
 };
-FC_REGISTER_COMPONENT(ScriptProbe);
 
-TEST(ScriptParse, ReadsEveryCommandAndSkipsCommentsAndBlankLines) {
+// Scripts name component types, which parsing checks against the registry.
+class ScriptParse : public ::testing::Test {
+ protected:
+  ScriptParse() { RegisterComponent<ScriptProbe>("ScriptProbe"); }
+};
+
+TEST_F(ScriptParse, ReadsEveryCommandAndSkipsCommentsAndBlankLines) {
   const char* text =
       "\xEF\xBB\xBF# a session\r\n"
       "wait 3\n\n"
@@ -58,7 +63,7 @@ TEST(ScriptParse, ReadsEveryCommandAndSkipsCommentsAndBlankLines) {
   EXPECT_EQ(script.commands.back().where, "s.txt:23");
 }
 
-TEST(ScriptParse, RefusesBadLinesNamingFileAndLine) {
+TEST_F(ScriptParse, RefusesBadLinesNamingFileAndLine) {
   struct Case { const char* text; const char* error; };
   const Case cases[] = {
       {"wait 1\n# fine\n\njump 3\n", "t.txt:4: unknown command 'jump'"},
@@ -101,7 +106,7 @@ TEST(ScriptParse, RefusesBadLinesNamingFileAndLine) {
   }
 }
 
-TEST(ScriptParse, AMissingFileIsNamed) {
+TEST_F(ScriptParse, AMissingFileIsNamed) {
   EXPECT_THROW(
       {
         try {
@@ -117,6 +122,7 @@ TEST(ScriptParse, AMissingFileIsNamed) {
 class ScriptRunTest : public ::testing::Test {
  protected:
   ScriptRunTest() {
+    RegisterComponent<ScriptProbe>("ScriptProbe");
     g_notes = &notes;
     t.writeScene("S", R"({"objects":[
       {"name":"Probe","components":[{"type":"ScriptProbe"},{"type":"Move"}]},

@@ -19,11 +19,11 @@ class FrameCounter : public Component {
  public:
   void OnFrame() override { ++g_framesSeen; }
 };
-FC_REGISTER_COMPONENT(FrameCounter);
 
 class TrackingTest : public ::testing::Test {
  protected:
   TrackingTest() {
+    RegisterComponent<FrameCounter>("FrameCounter");
     t.writeScene("Cards", R"({"objects":[
       {"name":"a","components":[{"type":"CardTarget","imageName":"apple"}]},
       {"name":"b","components":[{"type":"CardTarget","showWhileTracked":false}]},
