@@ -35,7 +35,6 @@ class FrameOrderProbe : public Component {
   void OnAfterPhysics() override { note("after physics " + gameObject().name()); }
   static void makeAndDestroy(const char* name);
 };
-FC_REGISTER_COMPONENT(FrameOrderProbe);
 
 // Notes only when its object is shown, hidden, destroyed or touched by a trigger contact.
 class FrameOrderMarker : public Component {
@@ -45,7 +44,6 @@ class FrameOrderMarker : public Component {
   void OnDestroying() override { note("destroying " + gameObject().name()); }
   void OnTriggerContact(Collider& other) override { note("contact " + gameObject().name() + ": " + other.gameObject().name()); }
 };
-FC_REGISTER_COMPONENT(FrameOrderMarker);
 
 void FrameOrderProbe::makeAndDestroy(const char* name) {
   GameObject o = CreateObject(name);
@@ -188,6 +186,8 @@ const std::vector<Frame> kFrames = {
 class FrameOrderTest : public ::testing::Test {
  protected:
   FrameOrderTest() {
+    RegisterComponent<FrameOrderProbe>("FrameOrderProbe");
+    RegisterComponent<FrameOrderMarker>("FrameOrderMarker");
     g_trace = &trace;
     t.config().fps = 25;  // two physics steps a frame
     t.writeScene("A", R"({"objects":[{"name":"old","components":[{"type":"FrameOrderMarker"}]}]})");
