@@ -16,6 +16,7 @@
 #include "packs.h"
 #include "play.h"
 #include "run.h"
+#include "system/components.h"
 
 namespace {
 
@@ -161,6 +162,7 @@ int playCommand(PlayFlags& f, const fc::app::PackFlags& packs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  fc::RegisterSystemComponents();  // scenes and scripts name the app's components
   CLI::App app{"flashcards: the flash-cards app, headless on a simulated phone with a virtual clock, or live in a window"};
   app.require_subcommand(1);
   RunFlags runFlags;

@@ -14,7 +14,6 @@
 #include "host/core/scenes.h"
 #include "host/media/camera_feed.h"
 #include "host/media/video_recorder.h"
-#include "system/components.h"
 
 namespace fc::app {
 namespace {
@@ -99,7 +98,6 @@ RunResult RunSession(const RunOptions& options, const RunObserver& observe) {
   const auto& assets = options.host.assetsDir;
   if (!std::filesystem::is_directory(assets / "scenes"))
     throw RunError("no assets at " + assets.string() + " (it needs a scenes/ folder)");
-  RegisterSystemComponents();  // the script's lines name them
   host::Script script = readScript(options.script);
   RunResult result;
   result.scene = options.scene.empty() ? FirstScene(assets) : options.scene;
