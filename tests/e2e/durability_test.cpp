@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <regex>
 #include <sstream>
 
 #include "host/core/scene_file.h"
@@ -24,15 +23,30 @@ struct Call {
   std::string path, to;           // the file flushed, or the rename's two paths
 };
 
+// The quoted texts of a strace line, in order ("..." with no escapes inside: test paths have none).
+std::vector<std::string> QuotedTexts(const std::string& line) {
+  std::vector<std::string> texts;
+  for (std::size_t open = line.find('"'), close; open != std::string::npos; open = line.find('"', close + 1)) {
+    if ((close = line.find('"', open + 1)) == std::string::npos) break;
+    texts.push_back(line.substr(open + 1, close - open - 1));
+  }
+  return texts;
+}
+
+// strace -y lines of successful calls: "PID fsync(FD</path>) = 0", "PID rename("from", "to") = 0"
+// (or renameat/renameat2 with AT_FDCWD).
 std::vector<Call> ReadTrace(const fs::path& file) {
-  static const std::regex fsync(R"re(fsync\(\d+<([^>]*)>\) += 0)re");
-  static const std::regex rename(R"re(rename(?:at2?)?\((?:AT_FDCWD, )?"([^"]*)", (?:AT_FDCWD, )?"([^"]*)"(?:, \d+)?\) += 0)re");
   std::vector<Call> calls;
   std::istringstream in(host::ReadTextFile(file));
   for (std::string line; std::getline(in, line);) {
-    std::smatch m;
-    if (std::regex_search(line, m, fsync)) calls.push_back({"fsync", m[1], ""});
-    else if (std::regex_search(line, m, rename)) calls.push_back({"rename", m[1], m[2]});
+    if (!line.ends_with(") = 0")) continue;
+    if (const auto at = line.find(" fsync("); at != std::string::npos) {
+      const auto open = line.find('<', at), close = line.rfind(">)");
+      if (open != std::string::npos && close != std::string::npos && close > open) calls.push_back({"fsync", line.substr(open + 1, close - open - 1), ""});
+    } else if (line.find(" rename") != std::string::npos) {
+      const std::vector<std::string> paths = QuotedTexts(line);
+      if (paths.size() == 2) calls.push_back({"rename", paths[0], paths[1]});
+    }
   }
   return calls;
 }
@@ -69,7 +83,9 @@ TEST(DurabilityTest, ThePreferenceFileAndThePackAreFlushedBeforeTheirRenameAndTh
   const std::string cd = "cd " + testing::Quoted(dir.path()) + " && ";
   ASSERT_EQ(std::system((cd + "'" FLASHCARDS_BINARY "' pack src/deyu www/deyu.zip >/dev/null").c_str()), 0);
   testing::NginxServer nginx(dir / "www");
-  const std::string traced = cd + "strace -f -qq -y -e trace=fsync,rename,renameat,renameat2 -o trace.txt '" FLASHCARDS_BINARY
+  // A sanitizer build's leak check at exit traces the process itself, which strace already does.
+  const std::string traced = cd + "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
+                             "strace -f -qq -y -e trace=fsync,rename,renameat,renameat2 -o trace.txt '" FLASHCARDS_BINARY
                              "' run session.txt --assets assets --device device --pack-server " + nginx.url("") +
                              " >out.txt 2>err.txt";
   const int status = std::system(traced.c_str());
