@@ -30,16 +30,19 @@ void Raster::fillRoundedRect(const ScreenRect& rect, float radius, Rgb colour, i
   auto [x0, x1] = pixelRange(rect.x, rect.width, image_.width);
   auto [b0, b1] = pixelRange(rect.y, rect.height, image_.height);
   const double r = std::clamp(double(radius), 0.0, std::min(rect.width, rect.height) / 2.0);
+  const double left = rect.x + r, right = rect.x + rect.width - r;
   alpha = std::clamp(alpha, 0, 255);
+  auto weight = [alpha](double cover) { return static_cast<int>(cover * alpha + 0.5); };
   for (int fromBottom = b0; fromBottom < b1; ++fromBottom) {
     std::uint8_t* p = image_.at(x0, image_.height - 1 - fromBottom);
     const double y = fromBottom + 0.5;
-    const bool nearCorner = y < rect.y + r || y > rect.y + rect.height - r;
+    // Between the corners' columns the coverage is the same all along the row.
+    const int middle = weight(roundedCoverage((left + right) / 2, y, rect, r));
     for (int x = x0; x < x1; ++x, p += 3) {
-      const double cover = nearCorner ? roundedCoverage(x + 0.5, y, rect, r) : 1.0;
-      const int weight = static_cast<int>(std::lround(cover * alpha));
-      if (weight == 255) p[0] = colour.r, p[1] = colour.g, p[2] = colour.b;
-      else if (weight > 0) blendPixel(p, colour, weight);
+      const double cx = x + 0.5;
+      const int w = cx >= left && cx <= right ? middle : weight(roundedCoverage(cx, y, rect, r));
+      if (w == 255) p[0] = colour.r, p[1] = colour.g, p[2] = colour.b;
+      else if (w > 0) blendPixel(p, colour, w);
     }
   }
 }

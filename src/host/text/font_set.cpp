@@ -18,16 +18,16 @@ constexpr std::array<const char*, 8> kFamilies{
 
 // The file and face index of exactly `family` at `weight`; empty when fontconfig would only offer
 // a substitute, which would make the drawn pixels depend on what else is installed.
-std::pair<std::string, int> locate(const std::string& family, Weight weight) {
+std::pair<std::string, int> locate(FcConfig* config, const std::string& family, Weight weight) {
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, weight == Weight::Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
   FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_NORMAL);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* match = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
   std::pair<std::string, int> found{"", 0};
   FcChar8 *name = nullptr, *file = nullptr;
@@ -42,12 +42,16 @@ std::pair<std::string, int> locate(const std::string& family, Weight weight) {
 
 }  // namespace
 
+// The look-ups use a configuration of their own, let go once they are done: fontconfig's shared
+// default one is never freed, and some of it leaks.
 FontSet::FontSet() {
   if (FT_Init_FreeType(&library_) != 0) throw std::runtime_error("cannot start FreeType");
+  FcConfig* config = FcInitLoadConfigAndFonts();
   for (Weight weight : {Weight::Regular, Weight::Bold})
     for (const char* family : kFamilies)
-      if (FT_Face face = openPinned(family, weight)) chains_[weight == Weight::Bold].push_back(face);
+      if (FT_Face face = openPinned(config, family, weight)) chains_[weight == Weight::Bold].push_back(face);
       else if (weight == Weight::Regular) missing_.push_back(family);
+  if (config) FcConfigDestroy(config);
 }
 
 FontSet::~FontSet() {
@@ -55,8 +59,8 @@ FontSet::~FontSet() {
   FT_Done_FreeType(library_);
 }
 
-FT_Face FontSet::openPinned(const std::string& family, Weight weight) {
-  auto [file, index] = locate(family, weight);
+FT_Face FontSet::openPinned(FcConfig* config, const std::string& family, Weight weight) {
+  auto [file, index] = locate(config, family, weight);
   FT_Face face = nullptr;
   if (file.empty() || FT_New_Face(library_, file.c_str(), index, &face) != 0) return nullptr;
   owned_.push_back(face);

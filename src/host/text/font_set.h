@@ -14,6 +14,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+struct _FcConfig;
+
 namespace fc::host::text {
 
 enum class Weight { Regular, Bold };
@@ -36,7 +38,7 @@ class FontSet {
   void useSize(FT_Face face, int pixels);
 
  private:
-  FT_Face openPinned(const std::string& family, Weight weight);
+  FT_Face openPinned(_FcConfig* config, const std::string& family, Weight weight);
 
   FT_Library library_ = nullptr;
   std::vector<FT_Face> chains_[2];

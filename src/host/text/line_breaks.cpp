@@ -4,15 +4,26 @@
 #include <unicode/ubrk.h>
 #include <unicode/utf16.h>
 
-#include <memory>
+#include <string>
 
 namespace fc::host::text {
 
-std::vector<BreakKind> lineBreaks(std::u32string_view text) {
+LineBreaker::LineBreaker() {
+  UErrorCode status = U_ZERO_ERROR;
+  iterator_ = ubrk_open(UBRK_LINE, "", nullptr, 0, &status);
+  if (U_FAILURE(status)) iterator_ = nullptr;
+}
+
+LineBreaker::~LineBreaker() {
+  if (iterator_) ubrk_close(iterator_);
+}
+
+std::vector<BreakKind> LineBreaker::breaks(std::u32string_view text) {
   std::vector<BreakKind> kinds(text.size() + 1, BreakKind::None);
-  if (text.empty()) return kinds;
+  kinds.back() = BreakKind::Mandatory;
+  if (text.empty() || !iterator_) return kinds;
   std::u16string units;
-  std::vector<std::size_t> indexOfUnit;  // the code point each UTF-16 unit belongs to
+  std::vector<std::size_t> indexOfUnit;  // the character each UTF-16 unit belongs to
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char32_t c = text[i];
     if (c > 0xFFFF) {
@@ -26,15 +37,10 @@ std::vector<BreakKind> lineBreaks(std::u32string_view text) {
   }
   indexOfUnit.push_back(text.size());
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<UBreakIterator, decltype(&ubrk_close)> breaks(
-      ubrk_open(UBRK_LINE, "", reinterpret_cast<const UChar*>(units.data()), static_cast<int32_t>(units.size()), &status),
-      &ubrk_close);
-  if (U_FAILURE(status)) {
-    kinds.back() = BreakKind::Mandatory;
-    return kinds;
-  }
-  for (int32_t at = ubrk_following(breaks.get(), 0); at != UBRK_DONE; at = ubrk_next(breaks.get())) {
-    const bool hard = ubrk_getRuleStatus(breaks.get()) >= UBRK_LINE_HARD;
+  ubrk_setText(iterator_, reinterpret_cast<const UChar*>(units.data()), static_cast<int32_t>(units.size()), &status);
+  if (U_FAILURE(status)) return kinds;
+  for (int32_t at = ubrk_following(iterator_, 0); at != UBRK_DONE; at = ubrk_next(iterator_)) {
+    const bool hard = ubrk_getRuleStatus(iterator_) >= UBRK_LINE_HARD;
     kinds[indexOfUnit[static_cast<std::size_t>(at)]] = hard ? BreakKind::Mandatory : BreakKind::Allowed;
   }
   kinds.back() = BreakKind::Mandatory;

@@ -69,7 +69,7 @@ const TextBlock& TextEngine::layout(std::string_view utf8, const TextStyle& styl
   const std::u32string chars = cleaned(decodeUtf8(utf8));
   const std::vector<FT_Face> chain = chainFor(style);
   if (!chars.empty() && !chain.empty() && width > 0 && height > 0)
-    block = arrange(chars, facesFor(chars, chain), chain.front(), style, width, height, fonts_, glyphs_);
+    block = arrange(chars, facesFor(chars, chain), chain.front(), style, width, height, fonts_, glyphs_, breaker_);
   return blocks_.emplace(std::move(k), std::move(block)).first->second;
 }
 

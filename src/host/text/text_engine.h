@@ -18,6 +18,7 @@
 
 #include "host/text/font_set.h"
 #include "host/text/glyph_cache.h"
+#include "host/text/line_breaks.h"
 
 namespace fc::host::text {
 
@@ -65,6 +66,7 @@ class TextEngine {
   Reporter report_;
   FontSet fonts_;
   GlyphCache glyphs_{fonts_};
+  LineBreaker breaker_;
   std::unordered_map<std::string, TextBlock> blocks_;
   std::set<std::string> reported_;        // fonts and scripts already named in an error line
 };
