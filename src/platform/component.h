@@ -19,13 +19,13 @@ namespace host { struct ComponentAccess; }
 
 class Component {
  public:
-  virtual ~Component() = default;
-  Component() = default;
+  virtual ~Component();
+  Component();
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
 
   GameObject gameObject() const noexcept { return object_; }
-  const std::string& typeName() const noexcept { return typeName_; }
+  const std::string& typeName() const noexcept;
 
   // Lifecycle moments, in the order the host calls them.
   virtual void OnCreate() {}               // when the object is created or the component attached
@@ -33,9 +33,9 @@ class Component {
   virtual void OnDisabled() {}             // each time it stops being shown
   virtual void OnFirstFrame() {}           // before its first every-frame moment
   // Every frame, and after each physics step. An override must not call these bases: they mark
-  // the component as not wanting the moment.
-  virtual void OnFrame() { wantsFrame_ = false; }
-  virtual void OnAfterPhysics() { wantsPhysics_ = false; }
+  // the component as not wanting the moment, so the host stops calling it.
+  virtual void OnFrame();
+  virtual void OnAfterPhysics();
   // At a physics step, before the after-physics moments: `other` began to overlap a trigger
   // collider on this object (see physics.h for who takes part).
   virtual void OnTriggerContact(Collider& /*other*/) {}
@@ -52,17 +52,11 @@ class Component {
 
  private:
   friend struct host::ComponentAccess;     // the host's back door
+  static constexpr std::size_t kHostStateBytes = 80;
   GameObject object_;
-  std::string typeName_;
-  std::vector<Task> tasks_;
-  // Cleared by the base moments, so the host drops types that do not override them from its lists.
-  bool wantsFrame_ = true;
-  bool wantsPhysics_ = true;
-  bool firstFrameDone_ = false;
-  bool destroyed_ = false;
-  bool shown_ = false;                                      // its object is active in the hierarchy
-  std::size_t hostIndex_ = static_cast<std::size_t>(-1);   // place in the host's component list
-  std::size_t taskSlot_ = static_cast<std::size_t>(-1);    // the scheduler's rank of this owner
+  // The host's bookkeeping of this component (its type name, tasks, flags and places in the
+  // host's lists): defined by the host alone, kept inside the component for the frame loop.
+  alignas(std::max_align_t) std::byte hostState_[kHostStateBytes];
 };
 
 template <class T> T* GameObject::getComponent() const {

@@ -70,13 +70,11 @@ class Camera : public Component {
 
  private:
   static constexpr float kDefaultFieldOfView = 60, kDefaultNear = 0.3f, kDefaultFar = 1000, kDefaultOrthographicSize = 5;
-  Vec2 halfExtents(float depth) const;     // half the visible width and height at a depth
   float fieldOfView_ = kDefaultFieldOfView;
   float near_ = kDefaultNear;
   float far_ = kDefaultFar;
   bool orthographic_ = false;
   float orthographicSize_ = kDefaultOrthographicSize;
-  bool registered_ = false;
 };
 
 Camera* MainCamera();                      // null when no shown camera carries the tag
@@ -100,17 +98,9 @@ class Collider : public Component {
   void Describe(Schema& schema) override;
   void DumpState(StateWriter& out) const override;
 
- protected:
-  // The ray in the object's local space; its parameter still measures world distance.
-  // False when the object is scaled to nothing on some axis.
-  bool toLocal(const Ray& ray, Vec3& origin, Vec3& direction) const;
-  // A negative size given in the scene: logged, and its magnitude used.
-  void checkNotNegative(float& value, const char* what);
-
  private:
   Vec3 center_{0, 0, 0};
   bool trigger_ = false;
-  bool registered_ = false;
 };
 
 class BoxCollider : public Collider {

@@ -16,6 +16,7 @@
 
 namespace fc {
 
+using host::ComponentAccess;
 using host::Host;
 using host::ObjectData;
 
@@ -153,7 +154,7 @@ double Now() { return Host::current().time(); }
 
 void Component::StartTask(Task task) { Host::current().tasks().start(*this, std::move(task)); }
 void Component::StopAllTasks() { Host::current().tasks().kill(*this); }
-std::size_t Component::runningTasks() const { return tasks_.size(); }
+std::size_t Component::runningTasks() const { return ComponentAccess::state(*this).tasks.size(); }
 
 std::shared_ptr<const Template> LoadTemplate(std::string_view path) { return Host::current().resources().loadTemplate(path); }
 

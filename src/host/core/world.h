@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/core/component_state.h"
 #include "platform/engine.h"
 
 namespace fc::host {
@@ -112,22 +113,6 @@ class World {
   std::vector<Component*> physicsList_;
   bool listsDirty_ = true;
   std::vector<std::size_t> awaitingFirstFrame_;
-};
-
-// The host's access to a component's private bookkeeping.
-struct ComponentAccess {
-  static void bind(Component& c, GameObject object, std::string typeName) {
-    c.object_ = object;
-    c.typeName_ = std::move(typeName);
-  }
-  static std::vector<Task>& tasks(Component& c) { return c.tasks_; }
-  static bool& wantsFrame(Component& c) { return c.wantsFrame_; }
-  static bool& wantsPhysics(Component& c) { return c.wantsPhysics_; }
-  static bool& firstFrameDone(Component& c) { return c.firstFrameDone_; }
-  static bool& destroyed(Component& c) { return c.destroyed_; }
-  static std::size_t& index(Component& c) { return c.hostIndex_; }
-  static bool& shown(Component& c) { return c.shown_; }
-  static std::size_t& taskSlot(Component& c) { return c.taskSlot_; }
 };
 
 }  // namespace fc::host

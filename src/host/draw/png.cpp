@@ -1,4 +1,4 @@
-// PNG writer over igzip and reader over libpng (see png_writer.h).
+// PNG writer over igzip and reader over libpng (see png.h).
 #include "host/draw/png.h"
 
 #include <isa-l.h>

@@ -81,7 +81,7 @@ Bytes Texture2D::EncodeToPNG() const {
 
 // Compressing in memory at high quality keeps the texture lossless 8-bit RGB on this host: it
 // draws in software, where block-compressed formats save nothing, so the preview shows exactly
-// the pixels that were saved (the choice is explained with the PNG writer, host/png_writer.h).
+// the pixels that were saved (the choice is explained with the PNG writer, host/draw/png.h).
 void Texture2D::Compress(bool /*highQuality*/) { compressed_ = true; }
 
 void Texture2D::Apply() { applied_ = pixels_; }

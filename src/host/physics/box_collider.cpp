@@ -1,18 +1,19 @@
 // The box collider: stands in for the engine's box volume, an axis-aligned box of `size` about
 // the centre in its object's local space, so it turns and stretches with the object.
 // Limits: tested with the slab method; a ray grazing an edge counts as a hit.
-// Depends on: the collider base (physics_collider.cpp).
+// Depends on: the collider base (collider.cpp).
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "host/physics/collider_space.h"
 #include "platform/physics.h"
 
 namespace fc {
 
 std::optional<float> BoxCollider::intersect(const Ray& ray) const {
   Vec3 origin, direction;
-  if (!toLocal(ray, origin, direction)) return std::nullopt;
+  if (!host::RayInObjectSpace(*this, ray, origin, direction)) return std::nullopt;
   Vec3 low = center() - size_ / 2.0f, high = center() + size_ / 2.0f;
   float enter = -std::numeric_limits<float>::infinity(), leave = std::numeric_limits<float>::infinity();
   for (int axis = 0; axis < 3; ++axis) {
@@ -29,7 +30,7 @@ std::optional<float> BoxCollider::intersect(const Ray& ray) const {
 }
 
 void BoxCollider::OnCreate() {
-  for (int axis = 0; axis < 3; ++axis) checkNotNegative(size_[axis], "size");
+  for (int axis = 0; axis < 3; ++axis) host::CheckNotNegative(*this, size_[axis], "size");
   Collider::OnCreate();
 }
 

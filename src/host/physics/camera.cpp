@@ -52,15 +52,21 @@ float Camera::aspect() const {
   return size.x / size.y;
 }
 
-Vec2 Camera::halfExtents(float depth) const {
-  float halfHeight = orthographic_ ? orthographicSize_ : depth * std::tan(glm::radians(fieldOfView_) / 2);
-  return {halfHeight * aspect(), halfHeight};
+namespace {
+
+// Half the visible width and height at a depth in front of the camera.
+Vec2 HalfExtents(const Camera& camera, float depth) {
+  float halfHeight = camera.orthographic() ? camera.orthographicSize()
+                                           : depth * std::tan(glm::radians(camera.fieldOfView()) / 2);
+  return {halfHeight * camera.aspect(), halfHeight};
 }
+
+}  // namespace
 
 Vec3 Camera::worldToScreen(Vec3 world) const {
   GameObject object = gameObject();
   Vec3 local = glm::inverse(object.rotation()) * (world - object.position());
-  Vec2 half = halfExtents(local.z);
+  Vec2 half = HalfExtents(*this, local.z);
   Vec2 size = screenSize();
   auto pixels = [](float along, float halfExtent, float length) {
     return halfExtent != 0 ? (along / halfExtent + 1) * length / 2 : length / 2;
@@ -70,7 +76,7 @@ Vec3 Camera::worldToScreen(Vec3 world) const {
 
 Vec3 Camera::screenToWorld(Vec3 screen) const {
   GameObject object = gameObject();
-  Vec2 half = halfExtents(screen.z);
+  Vec2 half = HalfExtents(*this, screen.z);
   Vec2 size = screenSize();
   Vec3 local((screen.x / size.x * 2 - 1) * half.x, (screen.y / size.y * 2 - 1) * half.y, screen.z);
   return object.position() + object.rotation() * local;
@@ -89,11 +95,10 @@ void Camera::OnCreate() {
   setClipPlanes(nearClip, farClip);
   setOrthographicSize(std::exchange(orthographicSize_, kDefaultOrthographicSize));
   host::Host::current().service<host::PhysicsWorld>().add(*this);
-  registered_ = true;
 }
 
 Camera::~Camera() {
-  if (!registered_ || !host::Host::exists()) return;
+  if (!host::Host::exists()) return;  // removing one never added is a no-op
   if (auto* physics = host::Host::current().findService<host::PhysicsWorld>()) physics->remove(*this);
 }
 

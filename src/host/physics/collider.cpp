@@ -9,6 +9,7 @@
 
 #include "host/core/host.h"
 #include "host/core/log.h"
+#include "host/physics/collider_space.h"
 #include "host/physics/physics_world.h"
 #include "host/core/world.h"
 #include "platform/physics.h"
@@ -45,8 +46,12 @@ bool SceneCodec<Vec3>::decode(const SceneValue& v, const SceneContext&, Vec3& ou
 
 Vec3 Collider::worldCenter() const { return gameObject().transformPoint(center_); }
 
-bool Collider::toLocal(const Ray& ray, Vec3& origin, Vec3& direction) const {
-  glm::mat4 toWorld = host::Host::current().world().localToWorld(gameObject());
+}  // namespace fc
+
+namespace fc::host {
+
+bool RayInObjectSpace(const Collider& collider, const Ray& ray, Vec3& origin, Vec3& direction) {
+  glm::mat4 toWorld = Host::current().world().localToWorld(collider.gameObject());
   if (std::abs(glm::determinant(toWorld)) < 1e-12f) return false;
   glm::mat4 toObject = glm::inverse(toWorld);
   origin = Vec3(toObject * glm::vec4(ray.origin, 1));
@@ -54,20 +59,23 @@ bool Collider::toLocal(const Ray& ray, Vec3& origin, Vec3& direction) const {
   return true;
 }
 
-void Collider::checkNotNegative(float& value, const char* what) {
+void CheckNotNegative(const Component& owner, float& value, const char* what) {
   if (value >= 0) return;
-  host::Host::current().log().error(typeName() + " on " + gameObject().name() + ": the " + what +
-                                    " must not be negative, not " + FormatNumber(value));
+  Host::current().log().error(owner.typeName() + " on " + owner.gameObject().name() + ": the " + what +
+                              " must not be negative, not " + FormatNumber(value));
   value = -value;
 }
 
+}  // namespace fc::host
+
+namespace fc {
+
 void Collider::OnCreate() {
   host::Host::current().service<host::PhysicsWorld>().add(*this);
-  registered_ = true;
 }
 
 Collider::~Collider() {
-  if (!registered_ || !host::Host::exists()) return;
+  if (!host::Host::exists()) return;  // removing one never added is a no-op
   if (auto* physics = host::Host::current().findService<host::PhysicsWorld>()) physics->remove(*this);
 }
 

@@ -1,16 +1,17 @@
 // The plane collider: stands in for the engine's flat ground volume, the local x-z plane
 // through the centre, bounded to `size` along local x and z or unbounded where a size is 0.
 // Limits: no thickness; a ray running along the plane misses it.
-// Depends on: the collider base (physics_collider.cpp).
+// Depends on: the collider base (collider.cpp).
 #include <cmath>
 
+#include "host/physics/collider_space.h"
 #include "platform/physics.h"
 
 namespace fc {
 
 std::optional<float> PlaneCollider::intersect(const Ray& ray) const {
   Vec3 origin, direction;
-  if (!toLocal(ray, origin, direction) || std::abs(direction.y) < 1e-9f) return std::nullopt;
+  if (!host::RayInObjectSpace(*this, ray, origin, direction) || std::abs(direction.y) < 1e-9f) return std::nullopt;
   float distance = (center().y - origin.y) / direction.y;
   if (distance < 0) return std::nullopt;
   Vec3 point = origin + direction * distance;
@@ -20,8 +21,8 @@ std::optional<float> PlaneCollider::intersect(const Ray& ray) const {
 }
 
 void PlaneCollider::OnCreate() {
-  checkNotNegative(size_.x, "size");
-  checkNotNegative(size_.y, "size");
+  host::CheckNotNegative(*this, size_.x, "size");
+  host::CheckNotNegative(*this, size_.y, "size");
   Collider::OnCreate();
 }
 

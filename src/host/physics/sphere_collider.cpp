@@ -1,10 +1,11 @@
 // The sphere collider: stands in for the engine's sphere volume, a ball about the centre whose
 // radius follows the largest axis of its object's world scale, so it stays round.
 // Limits: a sheared or unevenly scaled object gets the ball that covers its largest axis.
-// Depends on: the collider base (physics_collider.cpp).
+// Depends on: the collider base (collider.cpp).
 #include <algorithm>
 #include <cmath>
 
+#include "host/physics/collider_space.h"
 #include "platform/physics.h"
 
 namespace fc {
@@ -28,7 +29,7 @@ std::optional<float> SphereCollider::intersect(const Ray& ray) const {
 }
 
 void SphereCollider::OnCreate() {
-  checkNotNegative(radius_, "radius");
+  host::CheckNotNegative(*this, radius_, "radius");
   Collider::OnCreate();
 }
 
