@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs `flashcards demo` under valgrind's memcheck: any invalid read or write, use of an
 # uninitialised value, bad free or definite leak fails the run. The demo's outputs go to a
-# temporary folder; valgrind's report is kept in BUILD/memcheck.log. Arguments go to valgrind
+# temporary folder; valgrind's report is kept in BUILD/memcheck.log. scripts/valgrind.supp names
+# the libraries' own once-per-process blocks, which are not this project's leaks. Arguments go to valgrind
 # before the command (for example --leak-check=full --show-leak-kinds=all for every leak kind).
 # FLASHCARDS_BUILD_DIR picks the build folder (default build/).
 set -euo pipefail
@@ -17,6 +18,7 @@ cmake --build "$build" --target flashcards -j "$(nproc)"
 report="$build/memcheck.log"
 echo "memcheck: flashcards demo under valgrind (report in $report)"
 if ! valgrind --tool=memcheck --error-exitcode=1 --leak-check=full --show-leak-kinds=definite \
+    --suppressions="$root/scripts/valgrind.supp" \
     --errors-for-leak-kinds=definite --track-origins=yes --num-callers=30 --log-file="$report" "$@" \
     "$build/flashcards" demo --out "$work/demo-out" >"$work/demo.txt" 2>&1; then
   tail -n 20 "$work/demo.txt" >&2

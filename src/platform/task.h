@@ -35,7 +35,8 @@ class [[nodiscard]] Task {
     TaskWait wait;
     // Frames start on a cache line: a small task's frame is then the one line a slot touches.
     static void* operator new(std::size_t size) { return ::operator new(size, std::align_val_t{64}); }
-    static void operator delete(void* frame, std::size_t size) { ::operator delete(frame, size, std::align_val_t{64}); }
+    // Unsized: clang leaves sized deallocation off by default, and the aligned form needs no size.
+    static void operator delete(void* frame) { ::operator delete(frame, std::align_val_t{64}); }
     Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
