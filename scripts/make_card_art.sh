@@ -4,11 +4,19 @@
 # edges for the recogniser to find, a different layout per card from its own seed) under a band
 # with the card's word.
 #
-#   make_card_art.sh        writes assets/scenes/Cards/IMAGENAME.png for every card of the demo
+#   make_card_art.sh              writes assets/scenes/Cards/IMAGENAME.png for every card of the demo
+#   make_card_art.sh --extra DIR  writes ten more cards, extra01 to extra10, into DIR (the
+#                                 recognition benchmark's second ten cards)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="$root/assets/scenes/Cards"
+extra=""
+if [ "${1:-}" = "--extra" ]; then
+  [ -n "${2:-}" ] || { echo "usage: make_card_art.sh [--extra DIR]" >&2; exit 2; }
+  extra="$2"
+  out="$extra"
+fi
 font=/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf
 width=400
 height=600
@@ -50,6 +58,10 @@ card() {
     -depth 8 -type TrueColor "PNG24:$out/$name.png"
 }
 
+if [ -n "$extra" ]; then
+  for i in 01 02 03 04 05 06 07 08 09 10; do card "extra$i" "card $i" "$((200 + 10#$i * 13))" "$((10#$i * 36))"; done
+  exit 0
+fi
 card cat cat 11 20
 card dog dog 23 200
 card dog2 dog 37 280

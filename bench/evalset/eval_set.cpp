@@ -1,6 +1,7 @@
 // The evaluation set's conditions (card_clips.h): each clip a short hand-held shot of one
 // condition, the card drifting and turning a little as a child's hand would hold it.
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "evalset/card_clips.h"
@@ -41,8 +42,10 @@ Clip cardFree(const std::vector<cv::Mat>& art, int frames) {
   Clip clip;
   clip.condition = "card-free";
   clip.frames = frames;
-  clip.frame = [&art](int i) {
-    const cv::Mat background = Background(i / 50 % 3, 1000 + i / 50);
+  auto scene = std::make_shared<std::pair<int, cv::Mat>>(-1, cv::Mat());  // drawn once per 50 pictures
+  clip.frame = [&art, scene](int i) {
+    if (scene->first != i / 50) *scene = {i / 50, Background(i / 50 % 3, 1000 + i / 50)};
+    const cv::Mat& background = scene->second;
     Spoil s;
     s.noise = 3;
     s.blur = (i / 50) % 4 == 0 ? 5 : 0;
@@ -64,9 +67,13 @@ std::vector<Clip> EvaluationSet(const std::vector<cv::Mat>& art, double scale) {
   std::vector<Shot> shots;
   for (int tilt : {0, 30, 50, 70})
     shots.push_back({"tilt " + std::to_string(tilt), n, [=](int i) { return std::vector{held(tilt / 10 % cards, i, 0.15, tilt)}; }});
+  // A card of 60% fits the picture only on its side.
   for (double area : {0.03, 0.05, 0.15, 0.6})
-    shots.push_back({"scale " + std::to_string(static_cast<int>(area * 100)) + "%", n,
-                     [=](int i) { return std::vector{held(static_cast<int>(area * 100) % cards, i, area, 10)}; }, [](int) { return Spoil{}; }, 1});
+    shots.push_back({"scale " + std::to_string(static_cast<int>(area * 100)) + "%", n, [=](int i) {
+                       Placement p = held(static_cast<int>(area * 100) % cards, i, area, area > 0.5 ? 0 : 10);
+                       if (area > 0.5) p.roll = 90 + std::sin(i * 0.05);
+                       return std::vector{p};
+                     }, [](int) { return Spoil{}; }, 1});
   shots.push_back({"rotation", n, [=](int i) {
                      Placement p = held(4 % cards, i, 0.12, 15);
                      p.roll = 360.0 * i / n;
@@ -94,10 +101,11 @@ std::vector<Clip> EvaluationSet(const std::vector<cv::Mat>& art, double scale) {
   shots.push_back({"three cards", n, [=](int i) {
                      return std::vector{held(3, i, 0.07, 20, {130, 170}), held(0, i, 0.07, 20, {320, 330}), held(9 % cards, i, 0.07, 20, {510, 170})};
                    }, [](int) { return Spoil{}; }, 2});
-  // In from the left, held still a while, out to the right: 2n pictures.
+  // In from the left, held a while, out to the right, then gone: 2n pictures.
   shots.push_back({"enter and leave", 2 * n, [=](int i) {
                      const double t = static_cast<double>(i) / (2 * n);
-                     const double x = t < 0.3 ? -150 + t / 0.3 * 470 : t < 0.6 ? 320 : 320 + (t - 0.6) / 0.3 * 470;
+                     const double x = t < 0.25 ? -150 + t / 0.25 * 470 : t < 0.55 ? 320 : 320 + (t - 0.55) / 0.2 * 470;
+                     if (x > 800) return std::vector<Placement>{};
                      return std::vector{held(6 % cards, i, 0.12, 15, {x, 240})};
                    }});
   shots.push_back({"still card", n, [=](int) {

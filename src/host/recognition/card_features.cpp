@@ -16,11 +16,11 @@ namespace {
 
 constexpr int kLargestSide = 4096;
 struct Scale { double factor; int features; };
-constexpr Scale kScales[] = {{1.0, 500}, {0.6, 400}, {0.36, 300}, {0.22, 200}};
+constexpr Scale kScales[] = {{1.0, 300}, {0.6, 250}, {0.36, 200}, {0.22, 150}};
 // The card seen square on, and leaning back or sideways by about 50 degrees (squashed along one
 // axis), so a tilted card still meets features that look like it.
 struct View { double x, y, share; };
-constexpr View kViews[] = {{1, 1, 1}, {1, 0.62, 0.6}, {0.62, 1, 0.6}};
+constexpr View kViews[] = {{1, 1, 1}, {1, 0.62, 0.5}, {0.62, 1, 0.5}};
 // Two features nearer than this (in bits) look alike to the matcher.
 constexpr int kAlikeBits = 40;
 

@@ -14,6 +14,21 @@ constexpr int kFewestAnchors = 12;
 constexpr float kWorstError = 20;
 constexpr double kRefitPixels = 2;
 
+// Gives the warped card the picture's brightness and contrast over the card, since optical flow
+// takes a darker or paler card for a shifted one.
+void matchExposure(cv::Mat& warped, const cv::Mat& picture, const std::array<cv::Point2f, 4>& corners, cv::Point origin) {
+  cv::Mat mask = cv::Mat::zeros(warped.size(), CV_8U);
+  std::vector<cv::Point> quad;
+  for (const cv::Point2f& c : corners) quad.emplace_back(cv::Point(c) - origin);
+  cv::fillConvexPoly(mask, quad, cv::Scalar(255));
+  cv::Scalar cardMean, cardDev, pictureMean, pictureDev;
+  cv::meanStdDev(warped, cardMean, cardDev, mask);
+  cv::meanStdDev(picture, pictureMean, pictureDev, mask);
+  if (cardDev[0] < 1) return;
+  const double gain = pictureDev[0] / cardDev[0];
+  warped.convertTo(warped, -1, gain, pictureMean[0] - gain * cardMean[0]);
+}
+
 }  // namespace
 
 bool RefineSighting(const CardFeatures& card, const cv::Mat& grey, CardSighting& s) {
@@ -25,6 +40,7 @@ bool RefineSighting(const CardFeatures& card, const cv::Mat& grey, CardSighting&
   const cv::Matx33d toBox = shift * s.homography;
   cv::Mat warped;
   cv::warpPerspective(card.grey, warped, toBox, box.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+  matchExposure(warped, grey(box), s.corners, cv::Point(box.x, box.y));
   std::vector<cv::Point2f> predicted, cardPoints;
   cv::perspectiveTransform(card.anchors, predicted, toBox);
   const cv::Rect2f inside(0, 0, static_cast<float>(box.width), static_cast<float>(box.height));

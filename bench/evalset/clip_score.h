@@ -1,0 +1,54 @@
+#pragma once
+// How well a recogniser did on one clip against its ground truth: recall, corner error,
+// confusions, how soon cards were found and lost, jitter of a still card, time per picture.
+#include <map>
+#include <set>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "evalset/card_clips.h"
+
+namespace fc::evalset {
+
+struct Reported {
+  int card = -1;
+  bool seen = true;
+  std::array<cv::Point2f, 4> corners;
+};
+
+class ClipScore {
+ public:
+  // `settle`: pictures after a card becomes whole that recall does not count (foundAfter - 1:
+  // no recogniser may report a card before it has been seen that often).
+  explicit ClipScore(int settle = 0) : settle_(settle) {}
+
+  // One picture: the truth, what was counted as found after it, the found/lost events, the time.
+  void add(const Frame& frame, const std::vector<Reported>& found, const std::vector<int>& becameFound,
+           const std::vector<int>& becameLost, double milliseconds, bool detected);
+
+  int wholeFrames() const { return whole_; }
+  double recall() const { return whole_ ? static_cast<double>(reported_) / whole_ : 1; }
+  double medianCornerError() const;
+  double jitter() const;                     // mean corner motion between consecutive seen pictures, px
+  int confusions() const { return confusions_; }
+  int foundEvents() const { return foundEvents_; }
+  int worstFoundAfter() const { return worstFound_; }   // pictures from becoming whole to found (1: at once)
+  int worstLostAfter() const { return worstLost_; }     // pictures from leaving the picture to lost
+  const std::vector<double>& trackingMs() const { return trackingMs_; }
+  const std::vector<double>& detectionMs() const { return detectionMs_; }
+
+ private:
+  int settle_;
+  int frame_ = 0, whole_ = 0, reported_ = 0, confusions_ = 0, foundEvents_ = 0;
+  int worstFound_ = 0, worstLost_ = 0;
+  std::vector<double> errors_, motion_, trackingMs_, detectionMs_;
+  std::map<int, int> wholeSince_, goneSince_;
+  std::set<int> seenInView_;
+  std::map<int, std::array<cv::Point2f, 4>> lastCorners_;
+};
+
+double Median(std::vector<double> values);
+double Mean(const std::vector<double>& values);
+
+}  // namespace fc::evalset
