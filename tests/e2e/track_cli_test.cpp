@@ -61,7 +61,10 @@ class TrackCliTest : public ::testing::Test {
       std::map<std::string, json> real;
       for (const json& card : truth[i]["cards"]) real[card["card"]] = card;
       for (const json& card : tracked[i]["cards"]) {
-        ASSERT_TRUE(real.contains(card["card"])) << "reported " << card["card"] << ", not in the picture";
+        if (!real.contains(card["card"])) {  // still counted as found a few pictures after it left
+          EXPECT_FALSE(card["seen"]) << "saw " << card["card"] << ", not in the picture";
+          continue;
+        }
         if (!card["seen"]) continue;
         for (int k = 0; k < 4; ++k)
           errors.push_back(std::hypot(card["corners"][k][0].get<double>() - real[card["card"]]["corners"][k][0].get<double>(),
@@ -97,8 +100,8 @@ TEST_F(TrackCliTest, CardsInAVideoAreFoundFollowedAndLostAsTheClipShows) {
   const auto truth = lines(host::ReadTextFile(clip("enter-and-leave.truth.jsonl")));
   int leftAt = -1, lostAt = -1;
   for (std::size_t i = 0; i < truth.size(); ++i) {
-    const auto& corners = truth[i]["cards"][0]["corners"];
-    if (leftAt < 0 && i > 5 && corners[0][0].get<double>() > 640) leftAt = static_cast<int>(i);
+    const auto& cards = truth[i]["cards"];
+    if (leftAt < 0 && i > 5 && (cards.empty() || cards[0]["corners"][0][0].get<double>() > 640)) leftAt = static_cast<int>(i);
     if (!tracked[i]["lost"].empty()) lostAt = static_cast<int>(i);
   }
   ASSERT_GE(leftAt, 0);
