@@ -70,8 +70,6 @@ class CardHost {
     config.deviceDir = device;
     config.realtime = realtime;
     config.logToStderr = false;
-    Move::ResetForTests();
-    MusicManger::ResetForTests();
     RegisterSystemComponents();
     host_ = std::make_unique<host::Host>(config);
     const std::filesystem::path language = device / ("data/data/" + config.appId + "/files/Language");
@@ -82,7 +80,6 @@ class CardHost {
     // Real-time frames start on the wall clock's schedule only once the set-up's delay is made up.
     host_->run(realtime ? 15 : 1);
   }
-  ~CardHost() { MusicManger::ResetForTests(); }
   host::Host& host() { return *host_; }
 
   void event(host::TrackingEvent e) { host_->service<host::Tracker>().queue(e, "catTarget", "bench"); }

@@ -104,7 +104,7 @@ float MusicManger::GetVolume() {
   return p ? p->volume() : 0.0f;
 }
 
-void MusicManger::ResetForTests() {
+void MusicManger::ResetProcessState() {
   player = player1 = player2 = {};
   playerGo = playerGo1 = playerGo2 = {};
   removeMain = removeEffects = {};

@@ -28,7 +28,7 @@ class MusicManger : public Component {
   static void SetVolume(float vol);
   static float GetVolume();
 
-  static void ResetForTests();             // every player absent, as at process start
+  static void ResetProcessState();         // every player absent, as at process start (each new host)
 
  private:
   // Each player's carrier has a record of its own, so a timed removal meant for one carrier can

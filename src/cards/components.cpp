@@ -1,9 +1,10 @@
-// The scene-file names of the components in cards/.
+// The scene-file names of the components in cards/, and the resets of their process-wide state.
 #include "system/components.h"
 
 #include "cards/game_control.h"
 #include "cards/image_target_controller.h"
 #include "cards/move.h"
+#include "platform/static_state.h"
 
 namespace fc {
 
@@ -11,6 +12,7 @@ void RegisterCardsComponents() {
   RegisterComponent<GameControl>("GameControl");
   RegisterComponent<ImageTargetController>("ImageTargetController");
   RegisterComponent<Move>("Move");
+  RegisterStaticReset(&Move::ResetProcessState);
 }
 
 }  // namespace fc

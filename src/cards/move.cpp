@@ -19,7 +19,7 @@ void Move::DumpState(StateWriter& w) const {
   if (sbTag) w.write("sbTag", *sbTag);
 }
 
-void Move::ResetForTests() {
+void Move::ResetProcessState() {
   sbName.reset();
   sbName2.clear();
   sbTag.reset();

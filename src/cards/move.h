@@ -20,7 +20,7 @@ class Move : public Component {
   void OnFrame() override;
   void DumpState(StateWriter& w) const override;   // the record; an absent text is left out
 
-  static void ResetForTests();                // the record as at process start
+  static void ResetProcessState();            // the record as at process start (each new host)
 };
 
 }  // namespace fc

@@ -1,9 +1,10 @@
-// The scene-file names of the components in language/.
+// The scene-file names of the components in language/, and the resets of their process-wide state.
 #include "system/components.h"
 
 #include "language/language_select.h"
 #include "language/load.h"
 #include "language/load_music.h"
+#include "platform/static_state.h"
 
 namespace fc {
 
@@ -11,6 +12,8 @@ void RegisterLanguageComponents() {
   RegisterComponent<LanguageSelect>("LanguageSelect");
   RegisterComponent<load>("load");
   RegisterComponent<LoadMusic>("LoadMusic");
+  RegisterStaticReset(&LanguageSelect::ResetProcessState);
+  RegisterStaticReset(&load::ResetProcessState);
 }
 
 }  // namespace fc

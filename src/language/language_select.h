@@ -23,7 +23,7 @@ class LanguageSelect : public Component {
   std::optional<std::string> GetYuYanXMLInformation(const std::string& xmlFilePath, int scenename);
 
   void Describe(Schema& s) override;
-  static void ResetForTests() { isChinese = false; }
+  static void ResetProcessState() { isChinese = false; }  // as at process start (each new host)
 
  private:
   void choose(const std::string& key, bool chinese);

@@ -43,7 +43,7 @@ class load : public Component {
 
   void Describe(Schema& s) override;
   void DumpState(StateWriter& w) const override;
-  static void ResetForTests() { LanguageSel = Direction::Chinese; }
+  static void ResetProcessState() { LanguageSel = Direction::Chinese; }  // as at process start (each new host)
 
  private:
   void startXuanZe2() { StartTask(XuanZe2()); }

@@ -1,10 +1,11 @@
-// The scene-file names of the components in props/.
+// The scene-file names of the components in props/, and the resets of their process-wide state.
 #include "system/components.h"
 
 #include "props/ani_control.h"
 #include "props/game_controller.h"
 #include "props/geiwei.h"
 #include "props/weather_control.h"
+#include "platform/static_state.h"
 
 namespace fc {
 
@@ -13,6 +14,7 @@ void RegisterPropsComponents() {
   RegisterComponent<GameController>("GameController");
   RegisterComponent<Geiwei>("Geiwei");
   RegisterComponent<WeatherControl>("WeatherControl");
+  RegisterStaticReset(&WeatherControl::ResetProcessState);
 }
 
 }  // namespace fc

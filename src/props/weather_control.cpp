@@ -44,6 +44,6 @@ void WeatherControl::Describe(Schema& s) {
   s.operation("ChangjingGuiWei", &WeatherControl::ChangjingGuiWei);
 }
 
-void WeatherControl::ResetForTests() { prefabInstance = {}; }
+void WeatherControl::ResetProcessState() { prefabInstance = {}; }
 
 }  // namespace fc

@@ -1,4 +1,4 @@
-// The scene-file names of the components in screens/.
+// The scene-file names of the components in screens/, and the resets of their process-wide state.
 #include "system/components.h"
 
 #include "screens/active_or_unactive.h"
@@ -7,6 +7,7 @@
 #include "screens/remove_image.h"
 #include "screens/take_photo.h"
 #include "screens/ui_move.h"
+#include "platform/static_state.h"
 
 namespace fc {
 
@@ -17,6 +18,7 @@ void RegisterScreensComponents() {
   RegisterComponent<RemoveImage>("RemoveImage");
   RegisterComponent<TakePhoto>("TakePhoto");
   RegisterComponent<UiMove>("UiMove");
+  RegisterStaticReset(&TakePhoto::ResetProcessState);
 }
 
 }  // namespace fc

@@ -31,7 +31,7 @@ class TakePhoto : public Component {
   static std::string PhotoName(const LocalDateTime& at);
   // `folder` + "/" + `name` when that is free, else the first free "stem-N.png" from N = 2.
   static std::string FreePath(const std::string& folder, const std::string& name);
-  static void ResetForTests() { Path_save.clear(); }
+  static void ResetProcessState() { Path_save.clear(); }  // as at process start (each new host)
 
   void Describe(Schema& s) override;
   void DumpState(StateWriter& w) const override;

@@ -15,13 +15,11 @@ class MusicMangerTest : public ::testing::Test {
     t.writeScene("A", R"({"objects":[{"name":"a"}]})");
     t.writeScene("B", R"({"objects":[{"name":"b"}]})");
     t.loadScene("A");
-    MusicManger::ResetForTests();
     two = LoadClip("test/tone2");
     three = LoadClip("test/tone3");
     speech = LoadClip("test/speech");
     music = LoadClip("test/music");
   }
-  ~MusicMangerTest() override { MusicManger::ResetForTests(); }
   void seconds(double s) { t.step(static_cast<std::uint64_t>(s * 60 + 0.5)); }
   std::size_t logLines() { return t.log().size(); }
 
@@ -106,7 +104,6 @@ TEST_F(MusicMangerTest, ALaterPlayCallIsNeverCutAtAnEarlierClipsEnd) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MusicManger::ResetForTests();
     c.first(two, false);
     GameObject carrier = c.player->gameObject();
     seconds(1);

@@ -21,7 +21,6 @@ namespace fc::testing {
 class CardScene : public ::testing::Test {
  protected:
   CardScene() {
-    ResetProcessValues();
     t.writeScene("Cards", R"({"objects":[
       {"name":"Spawner","position":[5,6,7],"components":[{"type":"GameControl","GongJu":"GongJu","Lost":"Lost"}]},
       {"name":"GongJu"},
@@ -39,13 +38,6 @@ class CardScene : public ::testing::Test {
     resource("tone_3s.wav", "yinxiao/dog.wav");
     resource("speech.wav", "english/cat.wav");
     resource("speech.ogg", "english/dog.ogg");
-  }
-  ~CardScene() override { ResetProcessValues(); }
-
-  static void ResetProcessValues() {
-    Move::ResetForTests();
-    MusicManger::ResetForTests();
-    load::ResetForTests();
   }
   // A template whose root is named after the path's last part, with a collider to touch.
   void writeTemplate(const std::string& path, const std::string& components = "") {

@@ -36,15 +36,7 @@ class Heard {
   double time_ = 0;
 };
 
-void ResetProcessValues() {
-  Move::ResetForTests();
-  MusicManger::ResetForTests();
-  load::ResetForTests();
-  LanguageSelect::ResetForTests();
-}
-
 TEST(CardsDemo, TheScriptSpeaksEveryCardInItsLanguageAfterItsEffect) {
-  ResetProcessValues();
   testing::TestHost t({FLASHCARDS_ASSETS_DIR, {}});
   const std::filesystem::path language = t.deviceDir() / ("data/data/" + t.config().appId + "/files/Language");
   std::filesystem::create_directories(language);
@@ -68,7 +60,6 @@ TEST(CardsDemo, TheScriptSpeaksEveryCardInItsLanguageAfterItsEffect) {
                                                    packs + "jiekeyu/cat.ogg", packs + "jiekeyu/dog.ogg"}))
       << "the dog found and lost in one frame is heard only when the scene speaks the last card again";
   EXPECT_TRUE(t.logged(std::string(61, 't')));
-  ResetProcessValues();
 }
 
 }  // namespace

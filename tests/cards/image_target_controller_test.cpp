@@ -38,6 +38,7 @@ class TargetTest : public testing::CardScene {
  protected:
   TargetTest() {
     RegisterComponent<OrderProbe>("OrderProbe");
+    t.host();  // a new host starts with the language of a fresh process: Chinese
     load::LanguageSel = load::Direction::English;
   }
   std::vector<std::string> childNames(const std::string& path) {

@@ -45,11 +45,6 @@ TEST(Soak, TheCardSceneKeepsItsInvariantsUnderARandomMix) {
   std::cout << "soak seed " << seed << ", " << frames << " frames\n";
   SCOPED_TRACE("seed " + std::to_string(seed));
 
-  Move::ResetForTests();
-  MusicManger::ResetForTests();
-  WeatherControl::ResetForTests();
-  LanguageSelect::ResetForTests();
-  TakePhoto::ResetForTests();
   testing::TestHost t({FLASHCARDS_ASSETS_DIR, {}});
   t.loadScene("Cards");
   t.step();
@@ -100,8 +95,6 @@ TEST(Soak, TheCardSceneKeepsItsInvariantsUnderARandomMix) {
     ASSERT_LE(host.world().objectCount(), baseline + 40) << "frame " << host.frame();
     for (const auto& line : t.log()) ASSERT_FALSE(line.error) << line.text;
   }
-  MusicManger::ResetForTests();
-  WeatherControl::ResetForTests();
 }
 
 }  // namespace

@@ -33,14 +33,6 @@ constexpr const char* kKeyless = R"(<languageCards>
 
 class CatalogueTest : public ::testing::Test {
  protected:
-  CatalogueTest() {
-    load::ResetForTests();
-    Move::ResetForTests();
-  }
-  ~CatalogueTest() override {
-    load::ResetForTests();
-    Move::ResetForTests();
-  }
   // The demo's catalogue installed as the shipped one, and a `load` whose scene set languageKinds.
   load& loader(bool shipCatalogue = true) {
     if (shipCatalogue)

@@ -23,8 +23,6 @@ class PreferenceTest : public ::testing::Test {
  protected:
   PreferenceTest() {
     t.host();
-    load::ResetForTests();
-    LanguageSelect::ResetForTests();
     path = AppDataPath() + "/yuyankind.xml";
   }
   std::string fileText() {

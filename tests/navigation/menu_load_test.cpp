@@ -19,12 +19,10 @@ class MenuLoadTest : public ::testing::Test {
       {"name":"Canvas","children":[{"name":"Panel0"},{"name":"Panel1","active":false},
         {"name":"LoadImage","active":false},{"name":"Label","components":[{"type":"TextLabel","text":"-"}]}]}]})");
     t.writeScene("Cards", R"({"objects":[{"name":"cards"}]})");
-    MusicManger::ResetForTests();
     t.loadScene("Menu");
     menu = t.object("Menu").getComponent<MenuLoad>();
   }
   ~MenuLoadTest() override {
-    MusicManger::ResetForTests();
     t.host().scenes().holdProgressAt(std::nullopt);
   }
   std::string label() { return t.object("Canvas/Label").getComponent<TextLabel>()->text(); }

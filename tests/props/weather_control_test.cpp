@@ -36,17 +36,9 @@ class WeatherControlTest : public ::testing::Test {
       {"name":"cat-target","position":[1,2,3],"rotation":[0,45,0],"scale":[2,2,2]},
       {"name":"dog-target","position":[-3,0,8],"rotation":[0,0,30]}]})");
     t.writeScene("Other", R"({"objects":[{"name":"Weather","components":[{"type":"WeatherControl"}]}]})");
-    Move::ResetForTests();
-    MusicManger::ResetForTests();
-    WeatherControl::ResetForTests();
     t.loadScene("Cards");
     weather = t.object("Weather").getComponent<WeatherControl>();
     moreWeather = t.object("MoreWeather").getComponent<WeatherControl>();
-  }
-  ~WeatherControlTest() override {
-    Move::ResetForTests();
-    MusicManger::ResetForTests();
-    WeatherControl::ResetForTests();
   }
 
   // What the general card's handlers do to the record, and the tracker to the card target.

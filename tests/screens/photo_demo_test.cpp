@@ -32,8 +32,6 @@ int ToolbarPixels(const RgbImage& image) {
 
 TEST(PhotoDemo, TheGalleryPhotoShowsTheAppleAndNoControls) {
   testing::TestHost t({FLASHCARDS_ASSETS_DIR, {}});
-  MusicManger::ResetForTests();
-  TakePhoto::ResetForTests();
   t.loadScene("Photo");
   testing::TempDir out;
   std::ostringstream dumps;
@@ -63,8 +61,6 @@ TEST(PhotoDemo, TheGalleryPhotoShowsTheAppleAndNoControls) {
   EXPECT_TRUE(Is(after, 450, 180, 0x3a, 0x5f, 0x8a));
   EXPECT_FALSE(Is(photo, 450, 180, 0x3a, 0x5f, 0x8a));
   EXPECT_NE(dumps.str().find(path), std::string::npos) << "the dump lists the media scan";
-  MusicManger::ResetForTests();
-  TakePhoto::ResetForTests();
 }
 
 }  // namespace

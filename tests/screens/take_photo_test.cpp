@@ -67,13 +67,7 @@ class Phone {
     testing::AddTestClips(t);
     t.writeResource("materials/photo.material", "{}");
     t.writeScene("Photo", kScene);
-    MusicManger::ResetForTests();
-    TakePhoto::ResetForTests();
     t.loadScene("Photo");
-  }
-  ~Phone() {
-    MusicManger::ResetForTests();
-    TakePhoto::ResetForTests();
   }
   void click(int taps = 1) {
     t.host().queueAction([this, taps] {

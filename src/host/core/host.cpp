@@ -49,6 +49,7 @@ Host::Host(HostConfig config) : config_(std::move(config)) {
   if (current_) throw std::logic_error("a host is already running");
   if (config_.fps <= 0) throw std::invalid_argument("the frame rate must be positive");
   RegisterHostComponents();
+  ResetStaticState();
   log_ = std::make_unique<Log>([this] { return frame_; }, config_.logToStderr, config_.logFile);
   if (config_.deviceDir.empty()) tempDevice_ = makeTempDevice();
   try {

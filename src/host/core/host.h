@@ -170,6 +170,10 @@ class Host {
   std::vector<std::size_t> serviceOrder_;   // made in this order, destroyed in the reverse
 };
 
+// Runs every registered reset of the system's process-wide state (static_state.cpp); every new
+// host does so first.
+void ResetStaticState();
+
 // The host's services in their hook order (written in src/host/services.cpp); every new host
 // declares them first.
 void DeclareServices(Host& host);

@@ -28,16 +28,15 @@ GameObject World::create(std::string name, int scene, bool creating) {
     objects_.emplace_back();
   }
   ObjectData& o = objects_[index];
-  std::uint32_t generation = o.generation + 1;
   o = ObjectData{};
-  o.generation = generation;
+  o.generation = ++lastGeneration_;
   o.alive = true;
   o.name = std::move(name);
   o.scene = scene;
   o.creating = creating;
   o.shown = !creating;
   ++liveCount_;
-  GameObject handle(index, generation);
+  GameObject handle(index, o.generation);
   rootOrder_.push_back(handle);
   return handle;
 }

@@ -98,6 +98,9 @@ class World {
   void refreshLists();
   void setShown(ObjectData& o, bool shown);
 
+  // Process-wide, never reset: no two objects of any host in this process share a generation, so
+  // a handle kept from an earlier host finds nothing in a later one.
+  inline static std::uint32_t lastGeneration_ = 0;
   Host& host_;
   std::deque<ObjectData> objects_;
   std::vector<std::uint32_t> free_;
