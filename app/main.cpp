@@ -102,6 +102,10 @@ void addSessionOptions(CLI::App* run, RunFlags& f) {
                   "times, or the newest with --realtime")
       ->type_name("SOURCE");
   run->add_flag("--mirror", o.mirror, "Flip the camera picture left to right, as a front camera shows its user");
+  run->add_option("--camera-calibration", o.cameraCalibration,
+                  "The camera's calibration file (docs/cards.md), for the poses of the cards recognised in the camera picture; "
+                  "default: the main camera's field of view")
+      ->type_name("FILE");
 }
 
 void addRunCommand(CLI::App& app, RunFlags& f) {

@@ -13,6 +13,7 @@
 #include "host/core/scene_file.h"
 #include "host/core/scenes.h"
 #include "host/media/camera_feed.h"
+#include "host/recognition/card_recognition.h"
 #include "host/media/video_recorder.h"
 
 namespace fc::app {
@@ -57,13 +58,32 @@ void setUpFrames(host::Host& host, const RunOptions& options, const host::Script
   if (!host::AsksForFrames(script)) frames.writeEveryFrame();
 }
 
+// The camera picture, and the recogniser looking at it for the scene's cards.
 void setUpCamera(host::Host& host, const RunOptions& options) {
-  if (options.camera.empty()) return;
+  if (options.camera.empty()) {
+    if (!options.cameraCalibration.empty()) throw RunError("--camera-calibration needs --camera");
+    return;
+  }
+  host::RecognitionOptions recognition;
+  if (!options.cameraCalibration.empty()) {
+    try {
+      recognition.calibration = host::ReadCalibrationFile(options.cameraCalibration.string());
+    } catch (const host::CalibrationError& e) {
+      throw RunError(e.what());
+    }
+  }
+  std::shared_ptr<host::CameraFeed> feed;
   try {
-    host::CameraFeed::Attach(host, options.camera, options.mirror);
+    feed = host::CameraFeed::Attach(host, options.camera, options.mirror);
   } catch (const host::CameraError& e) {
     throw RunError(e.what());
   }
+  recognition.pictures = [feed] {
+    const auto& picture = feed->current();
+    if (!picture) return host::FeedPicture{};
+    return host::FeedPicture{picture->index, std::shared_ptr<const host::RgbImage>(picture, &picture->image), feed->ended()};
+  };
+  host::CardRecognition::Attach(host, std::move(recognition));
 }
 
 // After the audio output: setting the WAV file replaces every audio sink.

@@ -31,6 +31,7 @@ struct RunOptions {
   bool videoRedraw = false;
   std::string camera;                        // the camera source: a device, video, image or folder
   bool mirror = false;                       // the camera pictures flipped left to right
+  std::filesystem::path cameraCalibration;   // the camera's lens (docs/cards.md); empty: the AR camera's field of view
   std::filesystem::path outputDir = ".";     // where the script's relative dump and frame files go
   std::ostream* dumpOutput = nullptr;        // the script's bare `dump` lines
 };

@@ -161,3 +161,40 @@ TEST_F(TrackCliTest, CardsBuildKeepsTheFeaturesAndSheetLaysTheCardsOutOnA4) {
 
 }  // namespace
 }  // namespace fc
+
+namespace fc {
+namespace {
+
+// The card targets of a dump that are tracked, by object name.
+std::vector<std::string> trackedTargets(const json& dump) {
+  std::vector<std::string> out;
+  std::function<void(const json&)> walk = [&](const json& object) {
+    for (const json& c : object.value("components", json::array()))
+      if (c.value("state", json::object()).value("tracked", false)) out.push_back(object["name"]);
+    for (const json& child : object.value("children", json::array())) walk(child);
+  };
+  for (const json& scene : dump["scenes"])
+    for (const json& root : scene["objects"]) walk(root);
+  return out;
+}
+
+TEST_F(TrackCliTest, ARunWithACameraVideoFindsItsCardsTheSameWayEveryTime) {
+  testing::WriteFile(dir / "look.script", "wait 25\n");
+  const std::string args = "run look.script --scene Cards --camera " + testing::Quoted(clip("two-cards.avi")) + " --log log";
+  Outcome first = run(args + "1.txt --dump dump1.json");
+  ASSERT_EQ(first.code, 0) << first.err;
+  Outcome second = run(args + "2.txt --dump dump2.json");
+  ASSERT_EQ(second.code, 0) << second.err;
+  const json dump = json::parse(host::ReadTextFile(dir / "dump1.json"));
+  EXPECT_EQ(trackedTargets(dump), (std::vector<std::string>{"dogTarget", "dog2Target"}));
+  EXPECT_EQ(host::ReadTextFile(dir / "dump1.json"), host::ReadTextFile(dir / "dump2.json"));
+  EXPECT_EQ(host::ReadTextFile(dir / "log1.txt"), host::ReadTextFile(dir / "log2.txt"));
+  EXPECT_NE(host::ReadTextFile(dir / "log1.txt").find("camera: recognising 10 cards of Cards"), std::string::npos);
+  testing::WriteFile(dir / "bad.json", "{\"width\": 640");
+  Outcome bad = run("run look.script --scene Cards --camera " + testing::Quoted(clip("two-cards.avi")) + " --camera-calibration bad.json");
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_NE(bad.err.find("bad.json: not valid JSON"), std::string::npos) << bad.err;
+}
+
+}  // namespace
+}  // namespace fc

@@ -41,6 +41,7 @@ void CameraFeed::handOver() {
   }
   const auto end = source_->takeEndNote();
   if (!end) return;
+  ended_ = true;
   const std::string line = "camera: the " + std::string(KindName(source_->kind())) + " " + source_->name() + " ended after " +
                            std::to_string(picture_->index + 1) + " pictures (" + end->why + "); its last picture stays";
   if (end->failed) host_.log().error(line);

@@ -63,6 +63,7 @@ void CardRecognition::prepare() {
     list += (list.empty() ? "" : ", ") + t.imageName;
   }
   recogniser_ = std::make_shared<Recogniser>(std::move(cards.features), std::move(widths), cards.settings);
+  if (targets_.empty()) return;  // a scene without cards: nothing to say
   host_.log().info("camera: recognising " + std::to_string(targets_.size()) + " cards of " + host_.scenes().activeName() +
                    ": " + (list.empty() ? "none" : list));
 }
