@@ -52,8 +52,6 @@ SoundDevice::SoundDevice(std::uint32_t device, std::size_t ringFrames)
 
 SoundDevice::~SoundDevice() { finish(); }
 
-double SoundDevice::latencyLimit() const { return double(ringFrames_ + kDeviceFrames) / Mixer::kRate; }
-
 bool SoundDevice::write(std::span<const float> block, std::string&) {
   const std::uint64_t head = queued_.load(std::memory_order_relaxed);
   const std::uint64_t room = ringFrames_ - (head - taken_.load(std::memory_order_acquire));

@@ -28,7 +28,6 @@ class SoundDevice : public AudioSink {
   std::uint64_t overruns() const { return overruns_; }    // frames dropped on a full ring
   std::uint64_t framesTaken() const { return taken_; }    // frames the device has taken so far
   std::uint64_t framesQueued() const { return queued_; }  // frames written into the ring so far
-  double latencyLimit() const;             // seconds: a full ring plus the device's own buffer
 
   static constexpr int kDeviceFrames = 480;  // the device's buffer: 10 ms
 
