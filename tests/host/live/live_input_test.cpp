@@ -186,6 +186,38 @@ TEST_F(LiveSession, WindowEventsGiveTheDumpOfTheSameSessionWrittenAsAScript) {
   EXPECT_EQ(windowDump(steps), expected);
 }
 
+TEST_F(LiveSession, TouchScreenFingersAreTouchesNumberedFromTheFirstFreeOne) {
+  testing::TestHost t;
+  auto window = live(t);
+  auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 7;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x, e.tfinger.y = y;  // of the window's width and height, from its top left
+    return e;
+  };
+  for (SDL_Event e : {finger(SDL_FINGERDOWN, 9001, 0.25f, 0.75f), finger(SDL_FINGERDOWN, 42, 0.5f, 0.5f)}) SDL_PushEvent(&e);
+  t.step();
+  ASSERT_EQ(TouchCount(), 2u);
+  EXPECT_EQ(GetTouch(0).fingerId, 0);
+  EXPECT_EQ(GetTouch(0).position, Vec2(270, 480)) << "a quarter across, a quarter up the 1080 x 1920 screen";
+  EXPECT_EQ(GetTouch(1).fingerId, 1);
+  EXPECT_TRUE(PointerPressed()) << "the first finger is the primary pointer";
+  for (SDL_Event e : {finger(SDL_FINGERMOTION, 42, 0.5f, 0.25f), finger(SDL_FINGERUP, 9001, 0.25f, 0.75f)}) SDL_PushEvent(&e);
+  t.step();
+  ASSERT_EQ(TouchCount(), 2u);
+  EXPECT_EQ(GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_EQ(GetTouch(1).phase, TouchPhase::Moved);
+  EXPECT_EQ(GetTouch(1).position, Vec2(540, 1440));
+  SDL_Event next = finger(SDL_FINGERDOWN, 5, 0.1f, 0.1f);
+  SDL_PushEvent(&next);
+  t.step();
+  ASSERT_EQ(TouchCount(), 2u);
+  EXPECT_EQ(GetTouch(0).fingerId, 0) << "the lifted finger's number is free again";
+  EXPECT_EQ(GetTouch(0).phase, TouchPhase::Began);
+}
+
 TEST_F(LiveSession, BackspaceAndEscapeAreTheBackKeyAndClosingTheWindowQuits) {
   testing::TestHost t;
   auto window = live(t);
