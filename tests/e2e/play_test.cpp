@@ -55,9 +55,12 @@ class PlayTest : public ::testing::Test {
   }
 
   // Runs `flashcards play` with `args` from the temporary folder, under the environment `env`.
+  // SDL's own renderer: the GL drivers it would load otherwise keep memory to the end, which the
+  // leak checker of the sanitizer build would count against the command (as it would libdbus's).
   Outcome play(const std::string& env, const std::string& script, const std::string& args) {
     testing::WriteFile(dir / "s.txt", script);
-    const std::string command = "cd '" + dir.path().string() + "' && " + env + " '" FLASHCARDS_BINARY
+    const std::string command = "cd '" + dir.path().string() + "' && SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 "
+                                "LSAN_OPTIONS=suppressions=" FLASHCARDS_SOURCE_DIR "/tests/data/lsan-live.supp " + env + " '" FLASHCARDS_BINARY
                                 "' play s.txt --assets assets --screen 40x30 " + args + " >/dev/null 2>err.txt </dev/null";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, host::ReadTextFile(dir / "err.txt")};

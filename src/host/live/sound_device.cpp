@@ -19,6 +19,7 @@
 
 #include "host/audio/audio_mixer.h"
 #include "host/core/log.h"
+#include "host/live/sdl_release.h"
 
 namespace fc::host {
 
@@ -41,7 +42,7 @@ std::shared_ptr<SoundDevice> SoundDevice::open(Log& log, int fps) {
   if (sound->device_ == 0) {
     std::string why = SDL_GetError();
     sound->closed_ = true;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    ReleaseSdl(SDL_INIT_AUDIO);
     return silent(why);
   }
   return sound;
@@ -95,7 +96,7 @@ void SoundDevice::finish() {
   while (taken_ < queued_ && queued_ > 0 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   SDL_CloseAudioDevice(device_);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  ReleaseSdl(SDL_INIT_AUDIO);
 }
 
 }  // namespace fc::host

@@ -15,6 +15,7 @@
 #include "host/core/host.h"
 #include "host/input/input_state.h"
 #include "host/live/downscale.h"
+#include "host/live/sdl_release.h"
 
 namespace fc::host {
 namespace {
@@ -57,7 +58,7 @@ void LiveWindow::close() {
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   texture_ = nullptr, renderer_ = nullptr, window_ = nullptr;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  ReleaseSdl(SDL_INIT_VIDEO);
 }
 
 std::pair<int, int> LiveWindow::size() const {

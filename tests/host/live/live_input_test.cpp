@@ -106,7 +106,12 @@ TEST(MouseFingers, TheWheelPinchesAtThePointerAndLiftsAfterAPause) {
 // A scene whose dump shows what touches did: a model turned by one finger, scaled by two.
 class LiveSession : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
+  // SDL's own renderer, so that no GL driver is loaded whose memory the leak checker would count.
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+  }
 
   std::string scriptedDump(const std::string& script) {
     testing::TestHost t;
