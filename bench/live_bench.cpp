@@ -29,6 +29,7 @@
 #include "host/live/window.h"
 #include "host/tracking/tracking.h"
 #include "language/load.h"
+#include "system/components.h"
 
 namespace {
 
@@ -193,6 +194,7 @@ void Sound(fc::bench::Table& table, const std::filesystem::path& device) {
 }  // namespace
 
 int main() {
+  fc::RegisterSystemComponents();
   if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   std::random_device rd;
   const auto device = std::filesystem::temp_directory_path() / ("live-bench-" + std::to_string(rd()));
