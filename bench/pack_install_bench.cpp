@@ -1,6 +1,7 @@
 // Installing a language pack of about 50 MB (300 audio files in five folders) from memory into
 // the device folder: SaveZip's wall time and peak memory beside `unzip -o -q` and `bsdtar -xf`
-// extracting the same archive to the same disk in the same run, and beside writing the same
+// extracting the same archive to the same disk in the same run (bsdtar also followed by a flush
+// of the file system, since SaveZip flushes what it moves in), and beside writing the same
 // bytes with plain write calls (the limit). Two packs as `flashcards pack` builds them: Ogg-like
 // files (incompressible, stored) and WAV files (compressible, deflated). Then the download of
 // the pack from nginx on loopback beside `curl -o /dev/null`. Medians of repeated runs.
@@ -195,24 +196,32 @@ bool BenchInstall(fc::bench::Table& table, const fs::path& work, const fs::path&
   auto fresh = [&] { fs::remove_all(out); fs::create_directories(out); };
   const Timed unzip = Median(5, [&] { fresh(); return Spawn(unzipArgs); });
   const Timed bsdtar = Median(5, [&] { fresh(); return Spawn(bsdtarArgs); });
+  // SaveZip flushes what it moves in to the disk, as bsdtar does not: the same extraction followed
+  // by a flush of that file system is the durable peer.
+  const Timed bsdtarSynced = Median(5, [&] {
+    fresh();
+    return Spawn({"sh", "-c", "bsdtar -xf \"$0\" -C \"$1\" && sync -f \"$1\"", archive.string(), out.string()});
+  });
   fresh();
   const long unzipPeakKb = PeakKb(unzipArgs, work / "peak.txt");
   fresh();
   const long bsdtarPeakKb = PeakKb(bsdtarArgs, work / "peak.txt");
   const Timed plain = PlainWrites(sources / key, out);
-  if (unzip.ms < 0 || bsdtar.ms < 0 || peakKb < 0 || unzipPeakKb < 0 || bsdtarPeakKb < 0) {
+  if (unzip.ms < 0 || bsdtar.ms < 0 || bsdtarSynced.ms < 0 || peakKb < 0 || unzipPeakKb < 0 || bsdtarPeakKb < 0) {
     std::printf("%s: unzip, bsdtar or a peak could not be measured\n", key.c_str());
     return false;
   }
   const double mb = static_cast<double>(bytes.size()) / (1 << 20);
   const long limitKb = static_cast<long>(bytes.size() / 1024) + 16 * 1024;
   const bool timeMet = ours.ms <= 0.5 * bsdtar.ms;
-  std::printf("%-11s %5.1f MB %8.1f %8.1f %8.1f %8.1f %7.2fx %9.1f %9ld   %s\n", key.c_str(), mb, ours.ms, unzip.ms, bsdtar.ms, plain.ms,
+  std::printf("%-11s %5.1f MB %8.1f %8.1f %8.1f %8.1f %8.1f %7.2fx %9.1f %9ld   %s\n", key.c_str(), mb, ours.ms, unzip.ms, bsdtar.ms,
+              bsdtarSynced.ms, plain.ms,
               ours.ms / bsdtar.ms, static_cast<double>(peakKb) / 1024, limitKb / 1024, timeMet && peakKb <= limitKb ? "met" : "MISSED");
   std::printf("%-20s (peak memory of the whole process: unzip %.1f MiB, bsdtar %.1f MiB)\n", "", static_cast<double>(unzipPeakKb) / 1024,
               static_cast<double>(bsdtarPeakKb) / 1024);
   using fc::bench::Figure;
-  table.row("installing the " + key + " pack", Figure("%.1f ms", ours.ms), Figure("%.1f ms (unzip), %.1f ms (bsdtar)", unzip.ms, bsdtar.ms),
+  table.row("installing the " + key + " pack", Figure("%.1f ms", ours.ms),
+            Figure("%.1f ms (unzip), %.1f ms (bsdtar), %.1f ms (bsdtar + sync)", unzip.ms, bsdtar.ms, bsdtarSynced.ms),
             "<= 0.5x bsdtar's time", timeMet);
   table.row("peak memory installing " + key, Figure("%.1f MiB", static_cast<double>(peakKb) / 1024),
             Figure("%.1f MiB (unzip)", static_cast<double>(unzipPeakKb) / 1024), Figure("<= the archive + 16 MiB (%ld MiB)", limitKb / 1024),
@@ -288,7 +297,7 @@ int main(int argc, char** argv) {
   std::printf("Installing a pack of %d files in %d folders from memory; median ms of 5 runs, in %s.\n", kFolders * kFilesPerFolder, kFolders,
               work.c_str());
   std::printf("Goal: SaveZip <= 0.5x bsdtar's time; its peak memory <= the archive + 16 MiB.\n\n");
-  std::printf("pack          size  SaveZip    unzip   bsdtar    plain  /bsdtar  peak MiB  limit MiB  goal\n");
+  std::printf("pack          size  SaveZip    unzip   bsdtar  +sync    plain  /bsdtar  peak MiB  limit MiB  goal\n");
   bool measured = BenchInstall(table, work, work / "sources", "zhongwen01");
   measured = BenchInstall(table, work, work / "sources", "riyu01") && measured;
   std::printf("\nDownload from nginx on loopback, median of 7; goal: >= 90%% of curl's throughput.\n");
