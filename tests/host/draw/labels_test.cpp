@@ -2,8 +2,10 @@
 // beneath, a label without a rectangle left out, a control drawn darker while its button is held.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "host/core/log.h"
 #include "host/draw/drawing.h"
 #include "host/input/input_state.h"
 #include "platform/ui.h"
@@ -102,6 +104,24 @@ TEST_F(LabelsTest, AControlIsDarkerWhileItsButtonIsHeldUnderThePointer) {
   EXPECT_EQ(PixelAt(frame(), 50, 50), darker);
   t.host().input().pointerUp();
   EXPECT_EQ(PixelAt(frame(), 50, 50), kGreen);
+}
+
+TEST_F(LabelsTest, AFontFileOfTheAssetsDrawsItsOwnLettersAndABadOneIsNamedOnce) {
+  std::filesystem::create_directories(t.assets() / "resources/fonts");
+  std::filesystem::copy_file("/usr/share/fonts/truetype/noto/NotoSerif-Regular.ttf", t.assets() / "resources/fonts/serif.ttf");
+  t.writeResource("fonts/broken.ttf", "not a font");
+  auto drawn = [this](const std::string& font) {
+    scene(R"({"type": "TextLabel", "text": "Ag", "rect": [0, 0, 400, 300], "fontSize": 150)" + font + "}");
+    return frame();
+  };
+  const host::RgbImage plain = drawn(""), serif = drawn(R"(, "font": "fonts/serif")");
+  EXPECT_NE(serif, plain);
+  for (const host::LogLine& line : t.host().log().lines()) EXPECT_FALSE(line.error) << line.text;
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(drawn(R"(, "font": "fonts/broken")"), plain) << "the default font draws instead";
+  int named = 0;
+  for (const host::LogLine& line : t.host().log().lines())
+    named += line.error && line.text.rfind("cannot load the font fonts/broken: ", 0) == 0;
+  EXPECT_EQ(named, 1);
 }
 
 TEST_F(LabelsTest, SceneFilesRefuseUnknownAlignmentsAndOverflows) {
