@@ -101,7 +101,6 @@ class ClipPlayer : public Component {
   std::vector<Clip> clips_;
   std::vector<State> states_;
   std::deque<Queued> queue_;
-  bool registered_ = false;
 };
 
 template <> struct SceneCodec<std::vector<AnimatorParameter>> {

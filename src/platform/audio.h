@@ -88,7 +88,6 @@ class AudioPlayer : public Component {
   float volume_ = 1.0f;
   State state_ = State::Stopped;
   double position_ = 0;
-  bool registered_ = false;
 };
 
 // Scene files name a clip by its resource path; a path with no clip is an error.

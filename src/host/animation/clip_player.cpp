@@ -74,11 +74,10 @@ bool SceneCodec<std::vector<Clip>>::decode(const SceneValue& v, const SceneConte
 void ClipPlayer::OnCreate() {
   states_.assign(clips_.size(), State{});
   host::Host::current().service<host::AnimationClock>().add(*this);
-  registered_ = true;
 }
 
 ClipPlayer::~ClipPlayer() {
-  if (!registered_ || !host::Host::exists()) return;
+  if (!host::Host::exists()) return;  // removing one never added is a no-op
   if (auto* clock = host::Host::current().findService<host::AnimationClock>()) clock->remove(*this);
 }
 

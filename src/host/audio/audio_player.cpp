@@ -13,7 +13,7 @@
 namespace fc {
 
 AudioPlayer::~AudioPlayer() {
-  if (!registered_ || !host::Host::exists()) return;
+  if (!host::Host::exists()) return;  // removing one never added is a no-op
   if (auto* audio = host::Host::current().findService<host::AudioSystem>()) audio->remove(*this);
 }
 
@@ -53,7 +53,6 @@ void AudioPlayer::advance(double seconds) {
 void AudioPlayer::OnCreate() {
   setVolume(volume_);   // a scene may have given any number
   host::Host::current().service<host::AudioSystem>().add(*this);
-  registered_ = true;
 }
 
 void AudioPlayer::OnEnabled() {
