@@ -64,15 +64,14 @@ CameraSource::~CameraSource() {
 }
 
 std::shared_ptr<const SourcePicture> CameraSource::decode(cv::Mat& picture, double seconds) {
-  cv::Mat rgb;
   const cv::Mat small = fitted(picture, options_.largestSide);
-  cv::cvtColor(small, rgb, small.channels() == 1 ? cv::COLOR_GRAY2RGB : small.channels() == 4 ? cv::COLOR_BGRA2RGB : cv::COLOR_BGR2RGB);
-  if (options_.mirror) cv::flip(rgb, rgb, 1);
   auto out = std::make_shared<SourcePicture>();
   out->index = decoded_++;
   out->seconds = seconds;
-  out->image = RgbImage(rgb.cols, rgb.rows);
-  for (int y = 0; y < rgb.rows; ++y) std::copy_n(rgb.ptr<std::uint8_t>(y), rgb.cols * 3, out->image.at(0, y));
+  out->image = RgbImage(small.cols, small.rows);
+  cv::Mat rgb(small.rows, small.cols, CV_8UC3, out->image.pixels.data());  // converted straight into the picture
+  cv::cvtColor(small, rgb, small.channels() == 1 ? cv::COLOR_GRAY2RGB : small.channels() == 4 ? cv::COLOR_BGRA2RGB : cv::COLOR_BGR2RGB);
+  if (options_.mirror) cv::flip(rgb, rgb, 1);
   return out;
 }
 

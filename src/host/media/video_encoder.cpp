@@ -101,7 +101,7 @@ VideoEncoder::VideoEncoder(std::filesystem::path out, VideoFormat format) : out_
   const std::string size = std::to_string(width_) + "x" + std::to_string(height_);
   pid_ = spawn(ffmpeg,
                {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", size,
-                "-framerate", std::to_string(format.fps), "-i", "pipe:0", "-c:v", "libx264", "-preset", "veryfast", "-crf", "23",
+                "-framerate", std::to_string(format.fps), "-i", "pipe:0", "-c:v", "libx264", "-preset", "superfast", "-crf", "23",
                 "-pix_fmt", "yuv420p", "-f", "mp4", protocolPath(pictures_)},
                ends[0], errors_);
   close(ends[0]);
