@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Runs `flashcards demo` under valgrind's memcheck: any invalid read or write, use of an
-# uninitialised value, bad free or definite leak fails the run. The demo's outputs go to a
-# temporary folder; valgrind's report is kept in BUILD/memcheck.log. scripts/valgrind.supp names
-# the libraries' own once-per-process blocks, which are not this project's leaks. Arguments go to valgrind
-# before the command (for example --leak-check=full --show-leak-kinds=all for every leak kind).
+# Runs `flashcards demo` under valgrind's memcheck, then a short session of the photo scene with a
+# video file as its camera and the session written as a video: any invalid read or write, use of
+# an uninitialised value, bad free or definite leak fails the run. The demo leaves its tour video
+# out here (drawing every frame under valgrind would take minutes); the short session runs the
+# same camera and video code. Outputs go to a temporary folder; valgrind's reports are kept in
+# BUILD/memcheck.log and BUILD/memcheck-media.log. scripts/valgrind.supp names the libraries' own
+# once-per-process blocks, which are not this project's leaks. Arguments go to valgrind before the
+# command (for example --leak-check=full --show-leak-kinds=all for every leak kind).
 # FLASHCARDS_BUILD_DIR picks the build folder (default build/).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -15,15 +18,26 @@ trap 'rm -rf "$work"' EXIT
 cmake -S "$root" -B "$build" -G Ninja >/dev/null
 cmake --build "$build" --target flashcards -j "$(nproc)"
 
-report="$build/memcheck.log"
-echo "memcheck: flashcards demo under valgrind (report in $report)"
-if ! valgrind --tool=memcheck --error-exitcode=1 --leak-check=full --show-leak-kinds=definite \
-    --suppressions="$root/scripts/valgrind.supp" \
-    --errors-for-leak-kinds=definite --track-origins=yes --num-callers=30 --log-file="$report" "$@" \
-    "$build/flashcards" demo --out "$work/demo-out" >"$work/demo.txt" 2>&1; then
-  tail -n 20 "$work/demo.txt" >&2
-  grep -E '^==[0-9]+== (ERROR SUMMARY|.*(Invalid|uninitialised|definitely lost|Mismatched))' "$report" | head -n 20 >&2
-  echo "memcheck: errors under valgrind; the full report is $report" >&2
-  exit 1
-fi
-grep -E 'ERROR SUMMARY|definitely lost' "$report" | sed 's/^==[0-9]*== /memcheck: /'
+# memcheck NAME REPORT COMMAND...: runs COMMAND under valgrind, its output in $work/NAME.txt.
+memcheck() {
+  local name="$1" report="$2"
+  shift 2
+  echo "memcheck: $name under valgrind (report in $report)"
+  if ! valgrind --tool=memcheck --error-exitcode=1 --leak-check=full --show-leak-kinds=definite \
+      --suppressions="$root/scripts/valgrind.supp" \
+      --errors-for-leak-kinds=definite --track-origins=yes --num-callers=30 --log-file="$report" "${options[@]}" \
+      "$@" >"$work/$name.txt" 2>&1; then
+    tail -n 20 "$work/$name.txt" >&2
+    grep -E '^==[0-9]+== (ERROR SUMMARY|.*(Invalid|uninitialised|definitely lost|Mismatched))' "$report" | head -n 20 >&2
+    echo "memcheck: errors under valgrind; the full report is $report" >&2
+    exit 1
+  fi
+  grep -E 'ERROR SUMMARY|definitely lost' "$report" | sed 's/^==[0-9]*== /memcheck: /'
+}
+
+options=("$@")
+memcheck demo "$build/memcheck.log" "$build/flashcards" demo --out "$work/demo-out" --no-video
+ffmpeg -hide_banner -loglevel error -f lavfi -i testsrc2=size=320x240:rate=30 -frames:v 30 -c:v libx264 -pix_fmt yuv420p \
+  "$work/camera.mp4"
+memcheck media "$build/memcheck-media.log" "$build/flashcards" run "$root/assets/photo.script" --scene Photo \
+  --camera "$work/camera.mp4" --video-out "$work/session.mp4" --device "$work/device"

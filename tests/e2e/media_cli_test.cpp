@@ -135,6 +135,21 @@ TEST(MediaErrors, ACameraOrVideoThatCannotBeHadIsOneErrorBeforeTheFirstFrame) {
   }
 }
 
+TEST(MediaErrors, AnFfmpegThatStopsIsOneLoggedErrorAndAFailedRunNamingWhatItSaid) {
+  testing::TempDir dir;
+  testing::WriteFile(dir / "bin/ffmpeg", "#!/bin/sh\necho \"Unknown encoder 'libx264'\" >&2\nexit 1\n");
+  fs::permissions(dir / "bin/ffmpeg", fs::perms::owner_all);
+  testing::WriteFile(dir / "session.txt", "wait 5\n");
+  const Outcome o = RunCommand(dir, "run session.txt --assets " + Assets() + " --scene Photo --log log.txt --video-out s.mp4",
+                               "PATH=" + (dir / "bin").string() + ":/usr/bin:/bin");
+  EXPECT_EQ(o.code, 1);
+  const std::string said = "the video s.mp4 could not be made: ffmpeg failed while encoding frame 1: Unknown encoder 'libx264'";
+  EXPECT_NE(o.err.find("flashcards: " + said), std::string::npos) << o.err;
+  const std::string log = host::ReadTextFile(dir / "log.txt");
+  EXPECT_NE(log.find("1\terror\t" + said + "; no more frames are recorded"), std::string::npos) << log;
+  for (const char* left : {"s.mp4", "s.mp4.pictures.mp4", "s.mp4.sound.wav", "s.mp4.ffmpeg.txt"}) EXPECT_FALSE(fs::exists(dir / left)) << left;
+}
+
 TEST(MediaErrors, TheDemoWithoutFfmpegSaysItLeavesNoVideoAndRunsTheTour) {
   testing::TempDir dir;
   const Outcome o = RunCommand(dir, "demo --out out", "PATH=/nonexistent");
