@@ -60,7 +60,7 @@ class PlayTest : public ::testing::Test {
   Outcome play(const std::string& env, const std::string& script, const std::string& args) {
     testing::WriteFile(dir / "s.txt", script);
     const std::string command = "cd '" + dir.path().string() + "' && SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 "
-                                "LSAN_OPTIONS=suppressions=" FLASHCARDS_SOURCE_DIR "/tests/data/lsan-live.supp " + env + " '" FLASHCARDS_BINARY
+                                "LSAN_OPTIONS=suppressions=" FLASHCARDS_SOURCE_DIR "/scripts/lsan.supp " + env + " '" FLASHCARDS_BINARY
                                 "' play s.txt --assets assets --screen 40x30 " + args + " >/dev/null 2>err.txt </dev/null";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, host::ReadTextFile(dir / "err.txt")};
