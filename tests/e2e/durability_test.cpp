@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Call {
-  std::string name;               // fsync or rename
+  std::string name;               // fsync, syncfs (a folder with all beneath it) or rename
   std::string path, to;           // the file flushed, or the rename's two paths
 };
 
@@ -40,9 +40,11 @@ std::vector<Call> ReadTrace(const fs::path& file) {
   std::istringstream in(host::ReadTextFile(file));
   for (std::string line; std::getline(in, line);) {
     if (!line.ends_with(") = 0")) continue;
-    if (const auto at = line.find(" fsync("); at != std::string::npos) {
+    const auto fsyncAt = line.find(" fsync("), syncfsAt = line.find(" syncfs(");
+    if (const auto at = std::min(fsyncAt, syncfsAt); at != std::string::npos) {
       const auto open = line.find('<', at), close = line.rfind(">)");
-      if (open != std::string::npos && close != std::string::npos && close > open) calls.push_back({"fsync", line.substr(open + 1, close - open - 1), ""});
+      if (open != std::string::npos && close != std::string::npos && close > open)
+        calls.push_back({at == fsyncAt ? "fsync" : "syncfs", line.substr(open + 1, close - open - 1), ""});
     } else if (line.find(" rename") != std::string::npos) {
       const std::vector<std::string> paths = QuotedTexts(line);
       if (paths.size() == 2) calls.push_back({"rename", paths[0], paths[1]});
@@ -52,15 +54,17 @@ std::vector<Call> ReadTrace(const fs::path& file) {
 }
 
 // The rename that put something at `target`, with what was moved flushed before it (all of it,
-// for a folder) and `target`'s folder flushed after it.
+// for a folder: one syncfs of its filesystem, or an fsync of each entry) and `target`'s folder
+// flushed after it.
 void ExpectDurableRename(const std::vector<Call>& calls, const fs::path& target) {
   SCOPED_TRACE(target.string());
   auto renamed = std::find_if(calls.begin(), calls.end(), [&](const Call& c) { return c.name == "rename" && c.to == target; });
   ASSERT_NE(renamed, calls.end());
   const std::string from = renamed->path;
-  const bool flushedBefore = std::any_of(calls.begin(), renamed, [&](const Call& c) { return c.name == "fsync" && c.path == from; });
+  const bool flushedBefore = std::any_of(calls.begin(), renamed, [&](const Call& c) { return (c.name == "fsync" || c.name == "syncfs") && c.path == from; });
   EXPECT_TRUE(flushedBefore) << from;
-  if (fs::is_directory(target)) {
+  const bool wholeFilesystem = std::any_of(calls.begin(), renamed, [&](const Call& c) { return c.name == "syncfs" && c.path == from; });
+  if (fs::is_directory(target) && !wholeFilesystem) {
     for (const auto& entry : fs::recursive_directory_iterator(target)) {
       const std::string before = from + entry.path().string().substr(target.string().size());
       EXPECT_TRUE(std::any_of(calls.begin(), renamed, [&](const Call& c) { return c.name == "fsync" && c.path == before; })) << before;
@@ -85,7 +89,7 @@ TEST(DurabilityTest, ThePreferenceFileAndThePackAreFlushedBeforeTheirRenameAndTh
   testing::NginxServer nginx(dir / "www");
   // A sanitizer build's leak check at exit traces the process itself, which strace already does.
   const std::string traced = cd + "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
-                             "strace -f -qq -y -e trace=fsync,rename,renameat,renameat2 -o trace.txt '" FLASHCARDS_BINARY
+                             "strace -f -qq -y -e trace=fsync,syncfs,rename,renameat,renameat2 -o trace.txt '" FLASHCARDS_BINARY
                              "' run session.txt --assets assets --device device --pack-server " + nginx.url("") +
                              " >out.txt 2>err.txt";
   const int status = std::system(traced.c_str());

@@ -80,34 +80,28 @@ std::optional<std::string> writeAll(int fd, std::string_view budgetPath, const v
   return {};
 }
 
-std::optional<std::string> flushOne(const fs::path& path, bool folder) {
+// `everything`: the whole filesystem that holds `path` (syncfs), which covers a folder with all
+// beneath it in one flush instead of one per file.
+std::optional<std::string> flushOne(const fs::path& path, bool folder, bool everything = false) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | (folder ? O_DIRECTORY : 0));
   if (fd < 0) return reason(errno);
-  const int rc = ::fsync(fd);
+  const int rc = everything ? ::syncfs(fd) : ::fsync(fd);
   const int error = errno;
   ::close(fd);
   if (rc != 0) return reason(error);
   return {};
 }
 
-// Flushes a file's bytes to the disk, or a folder's with every file and folder beneath it; a
-// link is moved as it is, so there is nothing of it to flush.
+// Flushes a file's bytes to the disk, or a folder's with every file and folder beneath it (a
+// pack holds hundreds of files: one fsync each cost a second); a link is moved as it is, so
+// there is nothing of it to flush.
 std::optional<std::string> flushTree(const fs::path& top) {
-  std::vector<fs::path> pending{top};
-  while (!pending.empty()) {
-    const fs::path path = std::move(pending.back());
-    pending.pop_back();
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(path, ec);
-    if (ec) return reason(ec.value());
-    if (fs::is_symlink(status)) continue;
-    const bool folder = fs::is_directory(status);
-    if (folder)
-      for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) pending.push_back(it->path());
-    if (ec) return reason(ec.value());
-    if (auto problem = flushOne(path, folder)) return problem;
-  }
-  return {};
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(top, ec);
+  if (ec) return reason(ec.value());
+  if (fs::is_symlink(status)) return {};
+  const bool folder = fs::is_directory(status);
+  return flushOne(top, folder, folder);
 }
 
 // The one atomic replacement: rename(2) replaces `to` in one step, with what is moved flushed
