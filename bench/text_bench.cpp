@@ -18,6 +18,7 @@
 #include "host/text/font_set.h"
 #include "host/text/utf8.h"
 #include "platform/ui.h"
+#include "system/components.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ void plainFreeType(host::text::FontSet& fonts, const std::vector<TextLabel*>& la
 
 int main() {
   fc::bench::Table table;
+  RegisterSystemComponents();
   host::HostConfig config;
   config.assetsDir = FLASHCARDS_ASSETS_DIR;
   config.logToStderr = false;
