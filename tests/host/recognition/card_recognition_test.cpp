@@ -80,6 +80,23 @@ TEST_F(CardRecognitionTest, PictureKIsRecognisedBeforeFrameKPlusOneAndTheCardCou
   EXPECT_TRUE(app.logged("camera: recognising 2 cards of Table: cat, duck"));
 }
 
+TEST_F(CardRecognitionTest, ACameraThatStopsKeepsItsLastPictureAndTheCardIsLostAfterMFrames) {
+  const evalset::Placement cat{0, 0.12, 10, 0};
+  for (std::uint64_t k = 0; k < 4; ++k) {
+    show(k, {cat});
+    app.step();
+  }
+  ASSERT_TRUE(tracked("catTarget"));
+  picture.ended = true;  // the last picture, still showing the card, stays
+  std::vector<bool> trackedAt;
+  for (int frame = 0; frame < 4; ++frame) {
+    app.step();
+    trackedAt.push_back(tracked("catTarget"));
+  }
+  // lostAfter is 2: two missed pictures, each handed over one frame later.
+  EXPECT_EQ(trackedAt, (std::vector<bool>{true, true, false, false}));
+}
+
 TEST_F(CardRecognitionTest, AFoundCardTargetSitsOnThePrintedCardAsTheMainCameraSeesIt) {
   const evalset::Placement duck{3, 0.1, 35, -20, {200, 300}};
   for (std::uint64_t k = 0; k < 5; ++k) {
