@@ -142,13 +142,14 @@ TEST_F(PlayTest, AScreenshotOfTheWindowIsTheDrawnFrameScaledBetweenBars) {
   ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
   // 40 x 30 in 200 x 300: five window pixels a screen pixel, bars of 75 above and below.
   std::thread session([&] {
-    const Outcome o = play("DISPLAY=" + x.display() + " SDL_AUDIODRIVER=dummy", "wait 10\nframe drawn.png\nwait 180\nquit\n", "--window 200x300");
+    const Outcome o = play("DISPLAY=" + x.display() + " SDL_AUDIODRIVER=dummy", "wait 10\nframe drawn.png\nwait 600\nquit\n", "--window 200x300");
     EXPECT_EQ(o.code, 0) << o.err;
   });
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!fs::exists(dir / "drawn.png") && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the window shows it; the session goes on 3 s
+  // The window shows it; the session goes on 10 s, time enough for a screenshot on a busy machine.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   const std::string on = "cd '" + dir.path().string() + "' && export DISPLAY=" + x.display() + " && ";
   // Without a window to name, import would wait for a click on one.
   const int shot = std::system((on + "id=$(xdotool search --name '^flashcards') && [ -n \"$id\" ] && "
