@@ -30,10 +30,12 @@ std::vector<cv::Mat> layOut(const std::filesystem::path& assetsDir, const std::s
   for (const auto& card : cards) {
     const auto file = host::CardImagePath(assetsDir, scene, card.imageName);
     const cv::Mat art = cv::imread(file.string(), cv::IMREAD_COLOR);
-    if (art.empty()) throw RunError("card image " + card.imageName + " (" + file.string() + "): missing or not a picture");
+    if (art.empty())
+      throw RunError("card image " + card.imageName + " (" + file.string() + "): missing or not a picture");
     const int width = dots(card.printedWidth), height = width * art.rows / art.cols;
     if (width > page.width - 2 * dots(kMarginMm) || height > page.height - 2 * dots(kMarginMm))
-      throw RunError("card " + card.imageName + ": " + std::to_string(card.printedWidth) + " mm wide does not fit on A4");
+      throw RunError("card " + card.imageName + ": " + std::to_string(card.printedWidth) +
+                     " mm wide does not fit on A4");
     if (at.x + width > page.width - dots(kMarginMm)) {  // the next row
       at = {dots(kMarginMm), at.y + rowHeight + dots(kGapMm)};
       rowHeight = 0;
@@ -46,7 +48,8 @@ std::vector<cv::Mat> layOut(const std::filesystem::path& assetsDir, const std::s
     cv::Mat placed;
     cv::resize(art, placed, cv::Size(width, height), 0, 0, width < art.cols ? cv::INTER_AREA : cv::INTER_CUBIC);
     placed.copyTo(pages.back()(cv::Rect(at, placed.size())));
-    cv::rectangle(pages.back(), cv::Rect(at - cv::Point(4, 4), placed.size() + cv::Size(8, 8)), cv::Scalar(170, 170, 170), 1);
+    cv::rectangle(pages.back(), cv::Rect(at - cv::Point(4, 4), placed.size() + cv::Size(8, 8)),
+                  cv::Scalar(170, 170, 170), 1);
     at.x += width + dots(kGapMm);
     rowHeight = std::max(rowHeight, height);
   }
@@ -69,9 +72,10 @@ void writePdf(const std::vector<cv::Mat>& pages, const std::filesystem::path& ou
                       " 0 R /Resources << /XObject << /Card " + std::to_string(image) + " 0 R >> >> >>");
     const std::string draw = "q " + size.substr(0, 6) + " 0 0 " + size.substr(7) + " 0 0 cm /Card Do Q";
     objects.push_back("<< /Length " + std::to_string(draw.size()) + " >>\nstream\n" + draw + "\nendstream");
-    objects.push_back("<< /Type /XObject /Subtype /Image /Width " + std::to_string(pages[i].cols) + " /Height " +
-                      std::to_string(pages[i].rows) + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode /Length " +
-                      std::to_string(jpeg.size()) + " >>\nstream\n" + std::string(jpeg.begin(), jpeg.end()) + "\nendstream");
+    objects.push_back(
+        "<< /Type /XObject /Subtype /Image /Width " + std::to_string(pages[i].cols) + " /Height " +
+        std::to_string(pages[i].rows) + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode /Length " +
+        std::to_string(jpeg.size()) + " >>\nstream\n" + std::string(jpeg.begin(), jpeg.end()) + "\nendstream");
   }
   std::string pdf = "%PDF-1.4\n";
   std::vector<std::size_t> offsets;
@@ -86,7 +90,8 @@ void writePdf(const std::vector<cv::Mat>& pages, const std::filesystem::path& ou
     std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
     pdf += line;
   }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
   std::ofstream file(out, std::ios::binary | std::ios::trunc);
   file << pdf;
   if (!file.flush()) throw RunError("cannot write " + out.string());
@@ -94,8 +99,8 @@ void writePdf(const std::vector<cv::Mat>& pages, const std::filesystem::path& ou
 
 }  // namespace
 
-int WriteCardSheet(const std::filesystem::path& assetsDir, const std::string& scene, const std::vector<host::SceneCard>& cards,
-                   const std::filesystem::path& out) {
+int WriteCardSheet(const std::filesystem::path& assetsDir, const std::string& scene,
+                   const std::vector<host::SceneCard>& cards, const std::filesystem::path& out) {
   const std::string kind = out.extension().string();
   if (kind != ".pdf" && kind != ".png") throw RunError("the sheet must be a .pdf or .png file: " + out.string());
   const std::vector<cv::Mat> pages = layOut(assetsDir, scene, cards);

@@ -17,7 +17,8 @@ int BuildCommand(const CardFlags& flags) {
   const auto targets = host::LiveCardTargets(host->world());
   std::vector<std::string> names;
   for (const auto& t : targets) names.push_back(t.imageName);
-  const auto cards = host::PrepareCards(flags.assetsDir, flags.scene, names, [](const std::string& line) { std::cerr << line << '\n'; });
+  const auto cards = host::PrepareCards(flags.assetsDir, flags.scene, names,
+                                        [](const std::string& line) { std::cerr << line << '\n'; });
   const auto file = host::CardDatabasePath(flags.assetsDir, flags.scene);
   const auto partial = file.string() + ".part";
   {
@@ -28,7 +29,8 @@ int BuildCommand(const CardFlags& flags) {
   std::filesystem::rename(partial, file);
   std::size_t features = 0;
   for (const auto& c : cards) features += c.points.size();
-  std::cout << "built " << cards.size() << " cards (" << features << " features) of " << flags.scene << " into " << file.string() << '\n';
+  std::cout << "built " << cards.size() << " cards (" << features << " features) of " << flags.scene << " into "
+            << file.string() << '\n';
   return 0;
 }
 
@@ -43,9 +45,13 @@ int SheetCommand(const CardFlags& flags) {
 }
 
 void addSceneOptions(CLI::App* command, CardFlags& flags) {
-  command->add_option("--assets", flags.assetsDir, "Assets folder with scenes/")->type_name("DIR")
-      ->check(CLI::Validator(CLI::ExistingDirectory).description(""))->capture_default_str();
-  command->add_option("--scene", flags.scene, "The scene whose card targets are used")->type_name("NAME")->capture_default_str();
+  command->add_option("--assets", flags.assetsDir, "Assets folder with scenes/")
+      ->type_name("DIR")
+      ->check(CLI::Validator(CLI::ExistingDirectory).description(""))
+      ->capture_default_str();
+  command->add_option("--scene", flags.scene, "The scene whose card targets are used")
+      ->type_name("NAME")
+      ->capture_default_str();
 }
 
 }  // namespace
@@ -66,20 +72,32 @@ std::unique_ptr<host::Host> SceneHost(const std::filesystem::path& assetsDir, co
 
 void AddCardCommands(CLI::App& app, CardFlags& flags) {
   flags.assetsDir = FLASHCARDS_ASSETS_DIR;
-  flags.track = app.add_subcommand("track", "Recognise the scene's cards in a camera source: one JSON line per picture on standard output");
-  flags.track->add_option("source", flags.source, "A video file, camera device (/dev/video0), picture, or folder of pictures")
-      ->required()->type_name("SOURCE");
+  flags.track = app.add_subcommand(
+      "track", "Recognise the scene's cards in a camera source: one JSON line per picture on standard output");
+  flags.track
+      ->add_option("source", flags.source, "A video file, camera device (/dev/video0), picture, or folder of pictures")
+      ->required()
+      ->type_name("SOURCE");
   addSceneOptions(flags.track, flags);
-  flags.track->add_option("--camera-calibration", flags.calibration, "The camera's calibration file (docs/cards.md); default: the scene camera's field of view")
+  flags.track
+      ->add_option("--camera-calibration", flags.calibration,
+                   "The camera's calibration file (docs/cards.md); default: the scene camera's field of view")
       ->type_name("FILE");
-  flags.track->add_option("--screen", flags.screen, "The screen the picture fills, for the field of view")->type_name("WxH")->capture_default_str();
+  flags.track->add_option("--screen", flags.screen, "The screen the picture fills, for the field of view")
+      ->type_name("WxH")
+      ->capture_default_str();
   auto* cards = app.add_subcommand("cards", "The printed cards of a scene");
   cards->require_subcommand(1);
-  flags.build = cards->add_subcommand("build", "Find the features of the scene's card images and keep them in scenes/SCENE.cards");
+  flags.build = cards->add_subcommand(
+      "build", "Find the features of the scene's card images and keep them in scenes/SCENE.cards");
   addSceneOptions(flags.build, flags);
-  flags.sheet = cards->add_subcommand("sheet", "Lay the scene's cards out on A4 pages at their printed width, to print");
-  flags.sheet->add_option("out", flags.sheetOut, "The sheet to write: OUT.pdf or OUT.png (one PNG per page past the first: OUT-2.png, ...)")
-      ->required()->type_name("OUT");
+  flags.sheet =
+      cards->add_subcommand("sheet", "Lay the scene's cards out on A4 pages at their printed width, to print");
+  flags.sheet
+      ->add_option("out", flags.sheetOut,
+                   "The sheet to write: OUT.pdf or OUT.png (one PNG per page past the first: OUT-2.png, ...)")
+      ->required()
+      ->type_name("OUT");
   addSceneOptions(flags.sheet, flags);
 }
 

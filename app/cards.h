@@ -16,9 +16,9 @@ namespace fc::app {
 struct CardFlags {
   std::filesystem::path assetsDir;
   std::string scene = "Cards";
-  std::string source;                        // track: a video file, camera device, image or folder of images
-  std::filesystem::path calibration;         // track: a calibration file (docs/cards.md); empty: the scene's camera
-  std::string screen = "1080x1920";          // track: the screen the camera picture fills
+  std::string source;                 // track: a video file, camera device, image or folder of images
+  std::filesystem::path calibration;  // track: a calibration file (docs/cards.md); empty: the scene's camera
+  std::string screen = "1080x1920";   // track: the screen the camera picture fills
   std::filesystem::path sheetOut;
   CLI::App* track = nullptr;
   CLI::App* build = nullptr;

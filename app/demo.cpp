@@ -33,7 +33,8 @@ std::filesystem::path tourVideo(const DemoOptions& demo, std::ostream& summary) 
   if (demo.noVideo) return {};
   if (!demo.videoOut.empty()) return demo.videoOut;
   if (!host::FindFfmpeg().empty()) return demo.outDir / "tour.mp4";
-  summary << "no tour.mp4: the video needs the ffmpeg program (Debian's ffmpeg package), and there is none on the PATH\n";
+  summary
+      << "no tour.mp4: the video needs the ffmpeg program (Debian's ffmpeg package), and there is none on the PATH\n";
   return {};
 }
 
@@ -59,9 +60,10 @@ int RunDemo(const DemoOptions& demo, std::ostream& summary) {
   options.videoProgress = &summary;  // lines, not redrawn: the steps' lines come between
   DemoPacks packs(demo.assetsDir / "packs", demo.outDir / "packs", summary);
   host::DownloadProgress progress(summary, demo.terminal);
-  RunObserver observer{[&](host::Host& host, const host::ScriptCommand& command) { steps.beforeCommand(host, command); },
-                       [&](host::Host& host) { steps.flushLog(host); },
-                       [&](host::Host& host) { SetUpPacks(host, packs.baseAddress(), &progress); }};
+  RunObserver observer{
+      [&](host::Host& host, const host::ScriptCommand& command) { steps.beforeCommand(host, command); },
+      [&](host::Host& host) { steps.flushLog(host); },
+      [&](host::Host& host) { SetUpPacks(host, packs.baseAddress(), &progress); }};
   const auto start = std::chrono::steady_clock::now();
   RunResult result = RunSession(options, observer);
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;

@@ -38,7 +38,8 @@ std::optional<fc::LocalDateTime> parseClock(const std::string& text) {
     return {};
   using namespace std::chrono;
   year_month_day date{year{t.year}, month{unsigned(t.month)}, day{unsigned(t.day)}};
-  if (!date.ok() || t.hour > 23 || t.minute > 59 || t.second > 59 || t.hour < 0 || t.minute < 0 || t.second < 0) return {};
+  if (!date.ok() || t.hour > 23 || t.minute > 59 || t.second > 59 || t.hour < 0 || t.minute < 0 || t.second < 0)
+    return {};
   return t;
 }
 
@@ -58,10 +59,10 @@ CLI::Validator SecondsUpTo(double most) {
 // Background work is waited for at most an hour at a frame start; a scene load spread as long.
 const CLI::Validator kWaitLimit = SecondsUpTo(3600);
 const CLI::Validator kLoadSeconds = SecondsUpTo(3600);
-const CLI::Validator kScreen([](std::string& s) { return parseScreen(s) ? "" : "expected WIDTHxHEIGHT in pixels, such as 1080x1920"; },
-                             "");
-const CLI::Validator kClock([](std::string& s) { return parseClock(s) ? "" : "expected a date and time YYYY-MM-DDTHH:MM:SS"; },
-                            "");
+const CLI::Validator kScreen(
+    [](std::string& s) { return parseScreen(s) ? "" : "expected WIDTHxHEIGHT in pixels, such as 1080x1920"; }, "");
+const CLI::Validator kClock(
+    [](std::string& s) { return parseClock(s) ? "" : "expected a date and time YYYY-MM-DDTHH:MM:SS"; }, "");
 
 struct RunFlags {
   RunOptions options;
@@ -75,43 +76,73 @@ void addSessionOptions(CLI::App* run, RunFlags& f) {
   run->add_option("script", o.script, "Session script (docs/sessions.md); '-' reads standard input; none: one frame")
       ->type_name("SCRIPT");
   run->add_option("--assets", o.host.assetsDir, "Assets folder with scenes/, resources/, streaming/")
-      ->type_name("DIR")->check(CLI::Validator(CLI::ExistingDirectory).description(""))->capture_default_str();
-  run->add_option("--device", o.host.deviceDir, "Device folder, kept after the run (default: a temporary one, removed)")->type_name("DIR");
-  run->add_option("--scene", o.scene, "First scene (default: \"firstScene\" in the assets' settings.json)")->type_name("NAME");
-  run->add_option("--platform", f.platform, "Running platform")->type_name("NAME")->check(CLI::IsMember({"android", "desktop"}))->capture_default_str();
-  run->add_option("--fps", o.host.fps, "Frames per second of the virtual clock")->type_name("N")->check(CLI::Range(1, 1000))->capture_default_str();
-  run->add_option("--screen", f.screen, "Screen size in pixels")->type_name("WxH")->check(kScreen)->capture_default_str();
-  run->add_option("--clock", f.clock, "The phone's local date and time at frame 0")->type_name("TIME")->check(kClock)->capture_default_str();
-  run->add_option("--log", o.host.logFile, "Also write the log to FILE as FRAME<TAB>info|error<TAB>TEXT lines")->type_name("FILE");
-  run->add_option("--wait-limit", o.host.waitLimitSeconds, "Longest real wait, in seconds, for background work at a frame start")->type_name("SECONDS")
-      ->check(kWaitLimit)->capture_default_str();
-  run->add_option("--load-seconds", o.host.loadSeconds,
-                  "Spread each background scene load over at least SECONDS of the clock, so the loading read-out climbs")
-      ->type_name("SECONDS")->check(kLoadSeconds)->capture_default_str();
-  run->add_option("--dump", o.dump, "Write the scene dump at the end of the run to FILE")->type_name("FILE");
-  run->add_option("--frames-out", o.framesOut, "Write drawn frames into DIR as PNG files: every frame, or those the script's frame lines ask for")
+      ->type_name("DIR")
+      ->check(CLI::Validator(CLI::ExistingDirectory).description(""))
+      ->capture_default_str();
+  run->add_option("--device", o.host.deviceDir, "Device folder, kept after the run (default: a temporary one, removed)")
       ->type_name("DIR");
-  run->add_option("--audio-out", o.audioOut, "Write everything the players play to FILE, a 48 kHz stereo WAV")->type_name("FILE");
+  run->add_option("--scene", o.scene, "First scene (default: \"firstScene\" in the assets' settings.json)")
+      ->type_name("NAME");
+  run->add_option("--platform", f.platform, "Running platform")
+      ->type_name("NAME")
+      ->check(CLI::IsMember({"android", "desktop"}))
+      ->capture_default_str();
+  run->add_option("--fps", o.host.fps, "Frames per second of the virtual clock")
+      ->type_name("N")
+      ->check(CLI::Range(1, 1000))
+      ->capture_default_str();
+  run->add_option("--screen", f.screen, "Screen size in pixels")
+      ->type_name("WxH")
+      ->check(kScreen)
+      ->capture_default_str();
+  run->add_option("--clock", f.clock, "The phone's local date and time at frame 0")
+      ->type_name("TIME")
+      ->check(kClock)
+      ->capture_default_str();
+  run->add_option("--log", o.host.logFile, "Also write the log to FILE as FRAME<TAB>info|error<TAB>TEXT lines")
+      ->type_name("FILE");
+  run->add_option("--wait-limit", o.host.waitLimitSeconds,
+                  "Longest real wait, in seconds, for background work at a frame start")
+      ->type_name("SECONDS")
+      ->check(kWaitLimit)
+      ->capture_default_str();
+  run->add_option(
+         "--load-seconds", o.host.loadSeconds,
+         "Spread each background scene load over at least SECONDS of the clock, so the loading read-out climbs")
+      ->type_name("SECONDS")
+      ->check(kLoadSeconds)
+      ->capture_default_str();
+  run->add_option("--dump", o.dump, "Write the scene dump at the end of the run to FILE")->type_name("FILE");
+  run->add_option("--frames-out", o.framesOut,
+                  "Write drawn frames into DIR as PNG files: every frame, or those the script's frame lines ask for")
+      ->type_name("DIR");
+  run->add_option("--audio-out", o.audioOut, "Write everything the players play to FILE, a 48 kHz stereo WAV")
+      ->type_name("FILE");
   run->add_option("--video-out", o.videoOut,
-                  "Write the session to FILE as an MP4 (H.264 and AAC, at the run's frame rate, at most 960 pixels on its longer "
+                  "Write the session to FILE as an MP4 (H.264 and AAC, at the run's frame rate, at most 960 pixels on "
+                  "its longer "
                   "side) with the ffmpeg program")
       ->type_name("FILE.mp4");
-  run->add_option("--camera", o.camera,
-                  "The camera picture behind the app: a camera device (/dev/video0), a video file (MP4, WebM, AVI...), an image, "
-                  "or a folder of images (30 a second, in name order); video picture k shows in frame k by the video's own "
-                  "times, or the newest with --realtime")
+  run->add_option(
+         "--camera", o.camera,
+         "The camera picture behind the app: a camera device (/dev/video0), a video file (MP4, WebM, AVI...), an "
+         "image, "
+         "or a folder of images (30 a second, in name order); video picture k shows in frame k by the video's own "
+         "times, or the newest with --realtime")
       ->type_name("SOURCE");
   run->add_flag("--mirror", o.mirror, "Flip the camera picture left to right, as a front camera shows its user");
-  run->add_option("--camera-calibration", o.cameraCalibration,
-                  "The camera's calibration file (docs/cards.md), for the poses of the cards recognised in the camera picture; "
-                  "default: the main camera's field of view")
+  run->add_option(
+         "--camera-calibration", o.cameraCalibration,
+         "The camera's calibration file (docs/cards.md), for the poses of the cards recognised in the camera picture; "
+         "default: the main camera's field of view")
       ->type_name("FILE");
 }
 
 void addRunCommand(CLI::App& app, RunFlags& f) {
   auto* run = app.add_subcommand("run", "Run the app from its first scene, driven by a session script");
   addSessionOptions(run, f);
-  run->add_flag("--realtime", f.options.host.realtime, "Pace frames by the wall clock; hand over background work as it finishes");
+  run->add_flag("--realtime", f.options.host.realtime,
+                "Pace frames by the wall clock; hand over background work as it finishes");
 }
 
 struct PlayFlags {
@@ -121,11 +152,14 @@ struct PlayFlags {
 };
 
 void addPlayCommand(CLI::App& app, PlayFlags& f) {
-  auto* play = app.add_subcommand("play", "Play the app live in a window, paced by the wall clock, with this computer's mouse, "
-                                          "touch screen, keys and speakers; a script, if given, runs on the same timeline");
+  auto* play = app.add_subcommand("play",
+                                  "Play the app live in a window, paced by the wall clock, with this computer's mouse, "
+                                  "touch screen, keys and speakers; a script, if given, runs on the same timeline");
   addSessionOptions(play, f.run);
-  play->add_option("--window", f.window, "Window size in pixels (default: the screen's, scaled down to fit the desktop)")
-      ->type_name("WxH")->check(kScreen);
+  play->add_option("--window", f.window,
+                   "Window size in pixels (default: the screen's, scaled down to fit the desktop)")
+      ->type_name("WxH")
+      ->check(kScreen);
   play->add_flag("--full-screen", f.options.fullScreen, "Start full screen (F11 switches)");
   play->footer(std::string("Mouse and keys: ") + fc::host::kMouseMapping + ".");
 }
@@ -167,18 +201,24 @@ int playCommand(PlayFlags& f, const fc::app::PackFlags& packs) {
 
 int main(int argc, char** argv) {
   fc::RegisterSystemComponents();  // scenes and scripts name the app's components
-  CLI::App app{"flashcards: the flash-cards app, headless on a simulated phone with a virtual clock, or live in a window"};
+  CLI::App app{
+      "flashcards: the flash-cards app, headless on a simulated phone with a virtual clock, or live in a window"};
   app.require_subcommand(1);
   RunFlags runFlags;
   addRunCommand(app, runFlags);
   PlayFlags playFlags;
   addPlayCommand(app, playFlags);
-  auto* demo = app.add_subcommand("demo", "Run the tour of the app on the bundled assets, leaving its log, sound, frames, dumps and phone folder in the --out folder");
+  auto* demo = app.add_subcommand("demo",
+                                  "Run the tour of the app on the bundled assets, leaving its log, sound, frames, "
+                                  "dumps and phone folder in the --out folder");
   fc::app::DemoOptions demoOptions;
   demoOptions.assetsDir = FLASHCARDS_ASSETS_DIR;
-  demo->add_option("--out", demoOptions.outDir, "Output folder (the demo's outputs in it are replaced)")->type_name("DIR")->capture_default_str();
+  demo->add_option("--out", demoOptions.outDir, "Output folder (the demo's outputs in it are replaced)")
+      ->type_name("DIR")
+      ->capture_default_str();
   demo->add_flag("--realtime", demoOptions.realtime, "Pace the tour by the wall clock, for people watching");
-  demo->add_option("--video-out", demoOptions.videoOut, "Write the tour as an MP4 to FILE (default: tour.mp4 in the --out folder)")
+  demo->add_option("--video-out", demoOptions.videoOut,
+                   "Write the tour as an MP4 to FILE (default: tour.mp4 in the --out folder)")
       ->type_name("FILE.mp4");
   demo->add_flag("--no-video", demoOptions.noVideo, "Leave the tour video out");
   fc::app::PackFlags packFlags;

@@ -3,9 +3,9 @@
 #include <iostream>
 
 #include "host/net/http_requests.h"
-#include "packtools/pack_builder.h"
 #include "host/phone/settings.h"
 #include "packs.h"
+#include "packtools/pack_builder.h"
 #include "run.h"
 
 namespace fc::app {
@@ -18,20 +18,33 @@ int PackCommand(const PackFlags& flags) {
 }
 
 void AddPackCommands(CLI::App& app, PackFlags& flags) {
-  flags.serve = app.add_subcommand("serve", "Serve the language packs in DIR over HTTP (on 127.0.0.1 unless --host says otherwise) until interrupted");
-  flags.serve->add_option("dir", flags.serveDir, "Folder of packs (KEY.zip files)")->required()->type_name("DIR")
+  flags.serve = app.add_subcommand(
+      "serve",
+      "Serve the language packs in DIR over HTTP (on 127.0.0.1 unless --host says otherwise) until interrupted");
+  flags.serve->add_option("dir", flags.serveDir, "Folder of packs (KEY.zip files)")
+      ->required()
+      ->type_name("DIR")
       ->check(CLI::Validator(CLI::ExistingDirectory).description(""));
-  flags.serve->add_option("--port", flags.port, "Port to listen on (0: a free one)")->type_name("N")->check(CLI::Range(0, 65535))
+  flags.serve->add_option("--port", flags.port, "Port to listen on (0: a free one)")
+      ->type_name("N")
+      ->check(CLI::Range(0, 65535))
       ->capture_default_str();
-  flags.serve->add_option("--host", flags.host, "Address to listen on; 0.0.0.0 lets phones on the same network reach it")->type_name("ADDR")
+  flags.serve
+      ->add_option("--host", flags.host, "Address to listen on; 0.0.0.0 lets phones on the same network reach it")
+      ->type_name("ADDR")
       ->capture_default_str();
   flags.pack = app.add_subcommand("pack", "Build a language pack from a language folder, as the installer needs it");
-  flags.pack->add_option("folder", flags.packFolder, "The language folder, named as its language key")->required()->type_name("FOLDER")
+  flags.pack->add_option("folder", flags.packFolder, "The language folder, named as its language key")
+      ->required()
+      ->type_name("FOLDER")
       ->check(CLI::Validator(CLI::ExistingDirectory).description(""));
-  flags.pack->add_option("out", flags.packOut, "The pack to write (replaced once complete)")->required()->type_name("OUT.zip");
+  flags.pack->add_option("out", flags.packOut, "The pack to write (replaced once complete)")
+      ->required()
+      ->type_name("OUT.zip");
   for (const char* session : {"run", "play"}) {
     if (CLI::App* run = app.get_subcommand(session))
-      run->add_option("--pack-server", flags.packServer, "Base address of the language pack server (default: \"packServer\" in the assets' settings.json)")
+      run->add_option("--pack-server", flags.packServer,
+                      "Base address of the language pack server (default: \"packServer\" in the assets' settings.json)")
           ->type_name("URL");
   }
 }
@@ -63,7 +76,8 @@ DemoPacks::DemoPacks(const std::filesystem::path& sources, const std::filesystem
     keys += (keys.empty() ? "" : ", ") + host::BuildPack(folder, outDir / (folder.filename().string() + ".zip")).key;
   }
   server_ = std::make_unique<host::PackServer>(outDir);
-  summary << "packs " << (keys.empty() ? "none" : keys) << " served from " << outDir.string() << " at " << server_->baseAddress() << '\n';
+  summary << "packs " << (keys.empty() ? "none" : keys) << " served from " << outDir.string() << " at "
+          << server_->baseAddress() << '\n';
 }
 
 }  // namespace fc::app

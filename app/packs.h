@@ -9,8 +9,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "host/net/download_progress.h"
 #include "host/core/host.h"
+#include "host/net/download_progress.h"
 #include "packtools/pack_server.h"
 
 namespace fc::app {
@@ -18,8 +18,8 @@ namespace fc::app {
 struct PackFlags {
   std::filesystem::path serveDir, packFolder, packOut;
   int port = 8080;
-  std::string host = "127.0.0.1";          // serve --host: loopback unless a phone must reach it
-  std::string packServer;                  // run --pack-server; empty: the assets' settings.json
+  std::string host = "127.0.0.1";  // serve --host: loopback unless a phone must reach it
+  std::string packServer;          // run --pack-server; empty: the assets' settings.json
   CLI::App* serve = nullptr;
   CLI::App* pack = nullptr;
 };
@@ -28,7 +28,7 @@ struct PackFlags {
 void AddPackCommands(CLI::App& app, PackFlags& flags);
 // Runs serve or pack when one was given; -1 when neither was.
 int RunPackCommand(const PackFlags& flags);
-int ServeCommand(const PackFlags& flags);   // until SIGINT or SIGTERM
+int ServeCommand(const PackFlags& flags);  // until SIGINT or SIGTERM
 int PackCommand(const PackFlags& flags);
 
 // Points the run at the pack server `address` (none: the settings file's) and feeds downloads
@@ -40,6 +40,7 @@ class DemoPacks {
  public:
   DemoPacks(const std::filesystem::path& sources, const std::filesystem::path& outDir, std::ostream& summary);
   std::string baseAddress() const { return server_->baseAddress(); }
+
  private:
   std::unique_ptr<host::PackServer> server_;
 };

@@ -7,14 +7,14 @@
 #include <nlohmann/json.hpp>
 
 #include "host/audio/audio_system.h"
-#include "host/session/dump.h"
-#include "host/draw/frame_output.h"
 #include "host/core/log.h"
 #include "host/core/scene_file.h"
 #include "host/core/scenes.h"
+#include "host/draw/frame_output.h"
 #include "host/media/camera_feed.h"
-#include "host/recognition/card_recognition.h"
 #include "host/media/video_recorder.h"
+#include "host/recognition/card_recognition.h"
+#include "host/session/dump.h"
 
 namespace fc::app {
 namespace {
@@ -81,7 +81,8 @@ void setUpCamera(host::Host& host, const RunOptions& options) {
   recognition.pictures = [feed] {
     const auto& picture = feed->current();
     if (!picture) return host::FeedPicture{};
-    return host::FeedPicture{picture->index, std::shared_ptr<const host::RgbImage>(picture, &picture->image), feed->ended()};
+    return host::FeedPicture{picture->index, std::shared_ptr<const host::RgbImage>(picture, &picture->image),
+                             feed->ended()};
   };
   host::CardRecognition::Attach(host, std::move(recognition));
 }

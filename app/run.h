@@ -20,27 +20,27 @@ class RunError : public std::runtime_error {
 };
 
 struct RunOptions {
-  host::HostConfig host;                     // assets, device folder, platform, clock, log...
-  std::string scene;                         // empty: the "firstScene" of the assets' settings.json
-  std::filesystem::path script;              // empty: no script, one frame; "-": standard input
-  std::filesystem::path dump;                // the final scene dump; empty: none
-  std::filesystem::path audioOut;            // everything heard, as a 48 kHz stereo WAV; empty: none
-  std::filesystem::path framesOut;           // drawn frames as PNG files; empty: none
-  std::filesystem::path videoOut;            // the session as an MP4 (H.264 and AAC); empty: none
-  std::ostream* videoProgress = nullptr;     // the video's progress line, redrawn when videoRedraw
+  host::HostConfig host;                  // assets, device folder, platform, clock, log...
+  std::string scene;                      // empty: the "firstScene" of the assets' settings.json
+  std::filesystem::path script;           // empty: no script, one frame; "-": standard input
+  std::filesystem::path dump;             // the final scene dump; empty: none
+  std::filesystem::path audioOut;         // everything heard, as a 48 kHz stereo WAV; empty: none
+  std::filesystem::path framesOut;        // drawn frames as PNG files; empty: none
+  std::filesystem::path videoOut;         // the session as an MP4 (H.264 and AAC); empty: none
+  std::ostream* videoProgress = nullptr;  // the video's progress line, redrawn when videoRedraw
   bool videoRedraw = false;
-  std::string camera;                        // the camera source: a device, video, image or folder
-  bool mirror = false;                       // the camera pictures flipped left to right
-  std::filesystem::path cameraCalibration;   // the camera's lens (docs/cards.md); empty: the AR camera's field of view
-  std::filesystem::path outputDir = ".";     // where the script's relative dump and frame files go
-  std::ostream* dumpOutput = nullptr;        // the script's bare `dump` lines
+  std::string camera;                       // the camera source: a device, video, image or folder
+  bool mirror = false;                      // the camera pictures flipped left to right
+  std::filesystem::path cameraCalibration;  // the camera's lens (docs/cards.md); empty: the AR camera's field of view
+  std::filesystem::path outputDir = ".";    // where the script's relative dump and frame files go
+  std::ostream* dumpOutput = nullptr;       // the script's bare `dump` lines
 };
 
 struct RunResult {
   std::string scene;
   std::uint64_t frames = 0;
-  bool appQuit = false;                      // the app asked to quit (the back key on android)
-  int failedLines = 0;                       // script lines that could not be carried out
+  bool appQuit = false;  // the app asked to quit (the back key on android)
+  int failedLines = 0;   // script lines that could not be carried out
   std::size_t logLines = 0, logErrors = 0;
 };
 
@@ -62,10 +62,10 @@ std::string FirstScene(const std::filesystem::path& assetsDir);
 struct DemoOptions {
   std::filesystem::path assetsDir;
   std::filesystem::path outDir = "demo-out";
-  bool realtime = false;                     // paced by the wall clock for people watching
-  std::filesystem::path videoOut;            // empty: tour.mp4 in outDir
-  bool noVideo = false;                      // no video at all
-  bool terminal = false;                     // the summary goes to a terminal: progress redrawn in place
+  bool realtime = false;           // paced by the wall clock for people watching
+  std::filesystem::path videoOut;  // empty: tour.mp4 in outDir
+  bool noVideo = false;            // no video at all
+  bool terminal = false;           // the summary goes to a terminal: progress redrawn in place
 };
 
 // The bundled demo, the tour of the app: its script on its assets with its own pack server,

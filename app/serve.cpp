@@ -29,7 +29,8 @@ int ServeCommand(const PackFlags& flags) {
   int signal = 0;
   {
     host::PackServer server(flags.serveDir, flags.port, logRequest, flags.host);
-    std::cout << "serving " << flags.serveDir.string() << " at " << server.baseAddress() << " (Ctrl-C stops)" << std::endl;
+    std::cout << "serving " << flags.serveDir.string() << " at " << server.baseAddress() << " (Ctrl-C stops)"
+              << std::endl;
     sigwait(&stops, &signal);
   }
   std::cout << "stopped" << std::endl;

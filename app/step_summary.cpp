@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ostream>
-#include <string_view>
 #include <sstream>
+#include <string_view>
 
 #include "host/core/log.h"
 #include "host/core/scene_file.h"

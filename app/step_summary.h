@@ -20,7 +20,7 @@ class StepSummary {
 
   // Prints the log lines written since the last call, then the caption of `command`, if any.
   void beforeCommand(host::Host& host, const host::ScriptCommand& command);
-  void flushLog(host::Host& host);        // the log lines written since the last call
+  void flushLog(host::Host& host);  // the log lines written since the last call
   std::size_t steps() const { return captions_.size(); }
 
   // The caption of each step by the line number of the command after it.
@@ -31,7 +31,7 @@ class StepSummary {
  private:
   std::ostream& out_;
   std::map<std::uint64_t, std::string> captions_;
-  std::uint64_t shown_ = 0;   // the number of the next log line to show
+  std::uint64_t shown_ = 0;  // the number of the next log line to show
 };
 
 }  // namespace fc::app

@@ -66,8 +66,9 @@ class PictureStream {
     } else if (!video_.read(picture)) {
       picture.release();
       const double expected = video_.get(cv::CAP_PROP_FRAME_COUNT);
-      if (expected > 0 && read_ + 1 < expected) why = "the video broke off after " + std::to_string(read_) + " of " +
-                                                      std::to_string(static_cast<long long>(expected)) + " pictures";
+      if (expected > 0 && read_ + 1 < expected)
+        why = "the video broke off after " + std::to_string(read_) + " of " +
+              std::to_string(static_cast<long long>(expected)) + " pictures";
     }
     if (!picture.empty()) ++read_;
     return picture;
@@ -84,7 +85,8 @@ class PictureStream {
 };
 
 nlohmann::json cardLine(const host::CardReport& card, const std::vector<host::SceneCard>& targets) {
-  nlohmann::json out{{"card", targets[card.card].imageName}, {"target", targets[card.card].objectName}, {"seen", card.seen}};
+  nlohmann::json out{
+      {"card", targets[card.card].imageName}, {"target", targets[card.card].objectName}, {"seen", card.seen}};
   nlohmann::json corners = nlohmann::json::array();
   for (const auto& c : card.corners) corners.push_back({rounded(c.x), rounded(c.y)});
   out["corners"] = corners;
@@ -102,7 +104,8 @@ nlohmann::json cardLine(const host::CardReport& card, const std::vector<host::Sc
 int TrackCommand(const CardFlags& flags) {
   int screenWidth = 0, screenHeight = 0;
   char x = 0;
-  if (std::sscanf(flags.screen.c_str(), "%d%c%d", &screenWidth, &x, &screenHeight) != 3 || x != 'x' || screenWidth < 1 || screenHeight < 1)
+  if (std::sscanf(flags.screen.c_str(), "%d%c%d", &screenWidth, &x, &screenHeight) != 3 || x != 'x' ||
+      screenWidth < 1 || screenHeight < 1)
     throw RunError("--screen: expected WIDTHxHEIGHT in pixels, such as 1080x1920");
   std::optional<host::CameraIntrinsics> calibration;
   if (!flags.calibration.empty()) {
@@ -127,8 +130,9 @@ int TrackCommand(const CardFlags& flags) {
   for (long long index = 0;; ++index) {
     const cv::Mat picture = stream.next(why);
     if (picture.empty()) break;
-    recogniser.setIntrinsics(calibration ? calibration->scaledTo(picture.cols, picture.rows)
-                                         : host::IntrinsicsFromFieldOfView(fov, picture.cols, picture.rows, screenWidth, screenHeight));
+    recogniser.setIntrinsics(
+        calibration ? calibration->scaledTo(picture.cols, picture.rows)
+                    : host::IntrinsicsFromFieldOfView(fov, picture.cols, picture.rows, screenWidth, screenHeight));
     const host::PictureReport report = recogniser.process(picture);
     nlohmann::json line{{"picture", index}, {"ms", rounded(report.milliseconds)}, {"detected", report.detected}};
     line["found"] = nlohmann::json::array();

@@ -42,13 +42,16 @@ double MedianMs(int runs, const std::function<void()>& work) {
   return times[times.size() / 2];
 }
 
-
 fc::Bytes ReadAll(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return fc::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-struct Case { const char* file; fc::AudioFormat format; const char* label; };
+struct Case {
+  const char* file;
+  fc::AudioFormat format;
+  const char* label;
+};
 
 // False when the format could not be measured.
 bool BenchFormat(fc::bench::Table& table, const std::filesystem::path& dir, const Case& c) {
@@ -56,7 +59,10 @@ bool BenchFormat(fc::bench::Table& table, const std::filesystem::path& dir, cons
   fc::Bytes bytes = ReadAll(path);
   std::string error;
   auto clip = fc::DecodeClip(bytes, c.file, c.format, &error);
-  if (!clip) { std::printf("%-6s cannot decode %s: %s\n", c.label, path.c_str(), error.c_str()); return false; }
+  if (!clip) {
+    std::printf("%-6s cannot decode %s: %s\n", c.label, path.c_str(), error.c_str());
+    return false;
+  }
   double ours = MedianMs(50, [&] { fc::DecodeClip(bytes, c.file, c.format); });
   if (!fc::bench::RunQuietly({"sox", path.string(), "-t", "raw", "/dev/null"})) {
     std::printf("%-6s sox cannot decode %s\n", c.label, path.c_str());
@@ -78,10 +84,15 @@ bool BenchFormat(fc::bench::Table& table, const std::filesystem::path& dir, cons
 bool CheckLength(fc::bench::Table& table, const std::filesystem::path& dir, const char* file) {
   std::string error;
   auto clip = fc::DecodeClip(ReadAll(dir / file), file, fc::AudioFormat::Mpeg, &error);
-  if (!clip) { std::printf("%-22s cannot decode: %s\n", file, error.c_str()); return false; }
+  if (!clip) {
+    std::printf("%-22s cannot decode: %s\n", file, error.c_str());
+    return false;
+  }
   double off = std::abs(clip->length() - 1.5) * 1000;
-  std::printf("%-22s %.4f s (%.1f ms off; goal <= 50 ms)   %s\n", file, clip->length(), off, off <= 50 ? "met" : "MISSED");
-  table.row(std::string("length of ") + file + " (1.5 s, no tag)", fc::bench::Figure("%.1f ms off", off), "-", "<= 50 ms off", off <= 50);
+  std::printf("%-22s %.4f s (%.1f ms off; goal <= 50 ms)   %s\n", file, clip->length(), off,
+              off <= 50 ? "met" : "MISSED");
+  table.row(std::string("length of ") + file + " (1.5 s, no tag)", fc::bench::Figure("%.1f ms off", off), "-",
+            "<= 50 ms off", off <= 50);
   return true;
 }
 

@@ -23,8 +23,11 @@ class Table {
   Table(const Table&) = delete;
   Table& operator=(const Table&) = delete;
 
-  void row(const std::string& name, const std::string& ours, const std::string& peer, const std::string& goal, bool met) {
-    if (file_) std::fprintf(file_, "%s\t%s\t%s\t%s\t%s\n", name.c_str(), ours.c_str(), peer.c_str(), goal.c_str(), met ? "met" : "MISSED");
+  void row(const std::string& name, const std::string& ours, const std::string& peer, const std::string& goal,
+           bool met) {
+    if (file_)
+      std::fprintf(file_, "%s\t%s\t%s\t%s\t%s\n", name.c_str(), ours.c_str(), peer.c_str(), goal.c_str(),
+                   met ? "met" : "MISSED");
   }
 
  private:
@@ -32,7 +35,8 @@ class Table {
 };
 
 // A figure with its unit, in printf's form: Figure("%.1f ms", 12.34) is "12.3 ms".
-template <class... Values> std::string Figure(const char* format, Values... values) {
+template <class... Values>
+std::string Figure(const char* format, Values... values) {
   char text[64];
   std::snprintf(text, sizeof text, format, values...);
   return text;

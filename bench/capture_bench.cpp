@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "bench_table.h"
-#include "host/draw/drawing.h"
 #include "host/core/host.h"
 #include "host/core/scenes.h"
-#include "system/components.h"
 #include "host/core/world.h"
+#include "host/draw/drawing.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "screens/take_photo.h"
+#include "system/components.h"
 
 namespace {
 
@@ -81,7 +81,8 @@ int main() {
   std::printf("photo capture of the Photo scene at %dx%d, median of %d runs\n\n", photo.width, photo.height, kRuns);
   std::printf("%-58s %8.1f ms\n", "drawing the frame alone", drawMs);
   std::printf("%-58s %8.1f ms\n", "a frame without a photo", frameMs);
-  std::printf("%-58s %8.1f ms  %9zu bytes\n", "the frame of a photo (draw, read, encode, preview, write)", captureMs, saved.size());
+  std::printf("%-58s %8.1f ms  %9zu bytes\n", "the frame of a photo (draw, read, encode, preview, write)", captureMs,
+              saved.size());
   std::printf("%-58s %8.1f ms  %9zu bytes\n", "libpng default, encoding the same pixels alone", libpngMs, libpngBytes);
   std::printf("\ngoal: the photo's frame <= 33 ms (one frame at 30 fps): %.1f ms %s\n", captureMs,
               captureMs <= 33 ? "met" : "NOT MET");

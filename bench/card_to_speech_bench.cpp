@@ -20,16 +20,16 @@
 #include <string>
 #include <vector>
 
+#include "audio/music_manger.h"
 #include "bench_process.h"
 #include "bench_table.h"
-#include "audio/music_manger.h"
 #include "cards/move.h"
 #include "host/core/host.h"
 #include "host/core/scenes.h"
-#include "system/components.h"
 #include "host/tracking/tracking.h"
 #include "language/load.h"
 #include "platform/files.h"
+#include "system/components.h"
 
 extern char** environ;
 
@@ -42,14 +42,13 @@ using D = load::Direction;
 struct Case {
   const char* label;
   D language;
-  const char* pack;                        // the pack file of the cat under assets/packs, or none
+  const char* pack;  // the pack file of the cat under assets/packs, or none
 };
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
 }
-
 
 double SoxMs(const std::filesystem::path& file) {
   std::vector<double> times;
@@ -109,7 +108,10 @@ void LoseCard(CardHost& cards) {
   MusicManger::Stop();
 }
 
-struct Figures { int frames = -1; double waitMs = 0; };
+struct Figures {
+  int frames = -1;
+  double waitMs = 0;
+};
 
 Figures Measure(const std::filesystem::path& device, const Case& c, int rounds) {
   Figures out;
@@ -146,10 +148,8 @@ Figures Measure(const std::filesystem::path& device, const Case& c, int rounds) 
 int main() {
   fc::bench::Table table;
   const Case cases[] = {
-      {"English", D::English, nullptr},
-      {"Japan", D::Japan, "riyu01/cat.wav"},
-      {"Jiekeyu", D::Jiekeyu, "jiekeyu/cat.ogg"},
-      {"Chinese", D::Chinese, "zhongwen01/cat/cat02.ogg"},
+      {"English", D::English, nullptr},           {"Japan", D::Japan, "riyu01/cat.wav"},
+      {"Jiekeyu", D::Jiekeyu, "jiekeyu/cat.ogg"}, {"Chinese", D::Chinese, "zhongwen01/cat/cat02.ogg"},
       {"Deyu", D::Deyu, "deyu/cat.mp3"},
   };
   std::random_device rd;
@@ -158,7 +158,8 @@ int main() {
   std::printf("found -> spoken name playing, the demo's cat card (1 s clips, 22.05 kHz mono), 60 frames a second,\n");
   cpu_set_t cpus;
   const int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
-  std::printf("%d cores for this run (taskset -c 0,1 gives two); %d rounds each; frames: the most in --realtime;\n", cores, rounds);
+  std::printf("%d cores for this run (taskset -c 0,1 gives two); %d rounds each; frames: the most in --realtime;\n",
+              cores, rounds);
   std::printf("wait: the default mode's frame-start wait for the request; sox: decoding the same file. Medians.\n\n");
   std::printf("language  format  frames  wait ms (of 16.7)  sox ms   goal\n");
   bool measured = true;
@@ -168,11 +169,19 @@ int main() {
     const double sox = c.pack ? SoxMs(file) : 0;
     const int goal = c.pack ? 1 : 0;
     const bool met = f.frames >= 0 && f.frames <= goal && f.waitMs < 1000.0 / 60;
-    const char* format = !c.pack ? "store" : file.extension() == ".wav" ? "WAV" : file.extension() == ".ogg" ? "Ogg" : "MP3";
-    if (c.pack) std::printf("%-9s %-7s %6d  %17.3f  %6.2f   %s\n", c.label, format, f.frames, f.waitMs, sox, met ? "met" : "MISSED");
-    else std::printf("%-9s %-7s %6d  %17.3f  %6s   %s\n", c.label, format, f.frames, f.waitMs, "-", met ? "met" : "MISSED");
+    const char* format = !c.pack                      ? "store"
+                         : file.extension() == ".wav" ? "WAV"
+                         : file.extension() == ".ogg" ? "Ogg"
+                                                      : "MP3";
+    if (c.pack)
+      std::printf("%-9s %-7s %6d  %17.3f  %6.2f   %s\n", c.label, format, f.frames, f.waitMs, sox,
+                  met ? "met" : "MISSED");
+    else
+      std::printf("%-9s %-7s %6d  %17.3f  %6s   %s\n", c.label, format, f.frames, f.waitMs, "-",
+                  met ? "met" : "MISSED");
     table.row(std::string("found to spoken name, ") + c.label + " (" + format + ")",
-              fc::bench::Figure("%d frames, %.3f ms wait", f.frames, f.waitMs), c.pack ? fc::bench::Figure("%.2f ms (sox)", sox) : "-",
+              fc::bench::Figure("%d frames, %.3f ms wait", f.frames, f.waitMs),
+              c.pack ? fc::bench::Figure("%.2f ms (sox)", sox) : "-",
               fc::bench::Figure("<= %d frames, wait < 16.7 ms", goal), met);
     measured = measured && f.frames >= 0 && sox >= 0;
   }

@@ -90,7 +90,8 @@ host::HostConfig config(const std::filesystem::path& dir) {
   return c;
 }
 
-template <class Frame> double nanosPerComponentFrame(Frame frame, int frames, std::size_t objects) {
+template <class Frame>
+double nanosPerComponentFrame(Frame frame, int frames, std::size_t objects) {
   auto t0 = std::chrono::steady_clock::now();
   for (int f = 0; f < frames; ++f) frame();
   return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / frames / objects;
@@ -114,9 +115,11 @@ void frameCost(fc::bench::Table& table, const std::filesystem::path& dir, std::s
     loop = std::min(loop, nanosPerComponentFrame([&] { peer.frame(); }, frames, objects));
   }
   const std::string name = std::to_string(objects) + " objects, per component-frame";
-  std::printf("%-34s %8.1f ns   bare loop %6.1f ns   ratio %5.2fx (goal <= 1.5x)\n", name.c_str(), ours, loop, ours / loop);
+  std::printf("%-34s %8.1f ns   bare loop %6.1f ns   ratio %5.2fx (goal <= 1.5x)\n", name.c_str(), ours, loop,
+              ours / loop);
   table.row("frame cost, " + name, fc::bench::Figure("%.1f ns", ours),
-            fc::bench::Figure("%.1f ns (bare loop: moment + coroutine resume)", loop), "<= 1.5x the loop", ours <= 1.5 * loop);
+            fc::bench::Figure("%.1f ns (bare loop: moment + coroutine resume)", loop), "<= 1.5x the loop",
+            ours <= 1.5 * loop);
 }
 
 void simulatedHour(fc::bench::Table& table, const std::filesystem::path& dir) {

@@ -68,8 +68,9 @@ void PinToOneCore() {
 double BarePresentMs(const host::RgbImage& frame, int rounds) {
   SDL_Window* window = SDL_CreateWindow("bare", 0, 0, 540, 960, 0);
   SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-  SDL_Texture* texture =
-      renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height) : nullptr;
+  SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                                      frame.width, frame.height)
+                                  : nullptr;
   std::vector<double> times;
   for (int i = 0; texture && i < rounds; ++i) {
     const auto start = Clock::now();
@@ -109,8 +110,10 @@ void Present(fc::bench::Table& table, const std::filesystem::path& device) {
     std::exit(1);
   }
   const double ours = Median(times);
-  std::printf("draw + present, 1080x1920 demo frame into 540x960 (%s video, one core): %.2f ms; SDL upload + present alone: %.2f ms\n",
-              SDL_GetCurrentVideoDriver(), ours, bare);
+  std::printf(
+      "draw + present, 1080x1920 demo frame into 540x960 (%s video, one core): %.2f ms; SDL upload + present alone: "
+      "%.2f ms\n",
+      SDL_GetCurrentVideoDriver(), ours, bare);
   table.row("live frame: draw 1080x1920 + present into 540x960, one core", fc::bench::Figure("%.2f ms", ours),
             fc::bench::Figure("%.2f ms (SDL upload + present)", bare), "<= 8 ms", ours <= 8);
 }
@@ -184,10 +187,13 @@ void Sound(fc::bench::Table& table, const std::filesystem::path& device) {
     std::exit(1);
   }
   const double ours = Median(found), worst = *std::max_element(found.begin(), found.end()), floor = Median(ring);
-  std::printf("found card -> first sample taken by the %s audio device: median %.1f ms, worst %.1f ms of %zu; a block to its "
-              "first sample alone: %.1f ms; underruns %llu\n",
-              SDL_GetCurrentAudioDriver(), ours, worst, found.size(), floor, static_cast<unsigned long long>(sound->underruns()));
-  table.row("live sound: found card to first sample at the device", fc::bench::Figure("%.1f ms (worst %.1f)", ours, worst),
+  std::printf(
+      "found card -> first sample taken by the %s audio device: median %.1f ms, worst %.1f ms of %zu; a block to its "
+      "first sample alone: %.1f ms; underruns %llu\n",
+      SDL_GetCurrentAudioDriver(), ours, worst, found.size(), floor,
+      static_cast<unsigned long long>(sound->underruns()));
+  table.row("live sound: found card to first sample at the device",
+            fc::bench::Figure("%.1f ms (worst %.1f)", ours, worst),
             fc::bench::Figure("%.1f ms (ring and device alone)", floor), "<= 60 ms", worst <= 60);
 }
 

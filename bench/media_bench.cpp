@@ -33,22 +33,29 @@ double secondsOf(const std::function<bool()>& run, bool& ok) {
 bool readClip(const fs::path& clip) {
   fc::host::CameraSource source(clip.string(), {});
   std::uint64_t last = 0;
-  for (int k = 0; k < kClipPictures; ++k) last = source.pictureAt(static_cast<double>(k) / kClipFps, std::chrono::seconds(10))->index;
+  for (int k = 0; k < kClipPictures; ++k)
+    last = source.pictureAt(static_cast<double>(k) / kClipFps, std::chrono::seconds(10))->index;
   return last == kClipPictures - 1u;
 }
 
 void cameraDecode(fc::bench::Table& table, const fs::path& dir) {
   const fs::path clip = dir / "camera-720p.mp4";
   if (!fc::bench::RunQuietly({"ffmpeg", "-y", "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=30", "-frames:v",
-                              std::to_string(kClipPictures), "-c:v", "libx264", "-pix_fmt", "yuv420p", clip.string()})) {
+                              std::to_string(kClipPictures), "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                              clip.string()})) {
     std::printf("cannot make the camera clip with ffmpeg\n");
     return;
   }
   bool ok = false, peerOk = false;
   const double ours = secondsOf([&] { return readClip(clip); }, ok) * 1000 / kClipPictures;
-  const double peer =
-      secondsOf([&] { return fc::bench::RunQuietly({"ffmpeg", "-i", clip.string(), "-f", "null", "-"}); }, peerOk) * 1000 / kClipPictures;
-  std::printf("1280x720 H.264 camera picture: %.2f ms (ffmpeg -f null %.2f ms; goal <= 5 ms)%s\n", ours, peer, ok ? "" : " FAILED");
+  const double peer = secondsOf(
+                          [&] {
+                            return fc::bench::RunQuietly({"ffmpeg", "-i", clip.string(), "-f", "null", "-"});
+                          },
+                          peerOk) *
+                      1000 / kClipPictures;
+  std::printf("1280x720 H.264 camera picture: %.2f ms (ffmpeg -f null %.2f ms; goal <= 5 ms)%s\n", ours, peer,
+              ok ? "" : " FAILED");
   table.row("read and decode a 1280x720 H.264 camera picture", Figure("%.2f ms", ours),
             peerOk ? Figure("%.2f ms (ffmpeg -f null)", peer) : "-", "<= 5 ms", ok && ours <= 5);
 }
@@ -63,12 +70,17 @@ void tourVideo(fc::bench::Table& table, const fs::path& dir) {
   bool ok = false, bareOk = false, peerOk = false;
   const double ours = secondsOf([&] { return demo(dir / "with-video", true); }, ok);
   const double bare = secondsOf([&] { return demo(dir / "without", false); }, bareOk);
-  const double peer = secondsOf([&] {
-    return fc::bench::RunQuietly({"ffmpeg", "-y", "-f", "lavfi", "-i", "testsrc2=size=540x960:rate=60", "-frames:v", "1200", "-c:v",
-                                  "libx264", "-preset", "superfast", "-pix_fmt", "yuv420p", (dir / "peer.mp4").string()});
-  }, peerOk);
-  std::printf("the tour with its video: %.1f s for %.0f s of tour (without the video %.1f s; ffmpeg alone on 1200 frames %.1f s)%s\n",
-              ours, kTourSeconds, bare, peer, ok ? "" : " FAILED");
+  const double peer = secondsOf(
+      [&] {
+        return fc::bench::RunQuietly({"ffmpeg", "-y", "-f", "lavfi", "-i", "testsrc2=size=540x960:rate=60", "-frames:v",
+                                      "1200", "-c:v", "libx264", "-preset", "superfast", "-pix_fmt", "yuv420p",
+                                      (dir / "peer.mp4").string()});
+      },
+      peerOk);
+  std::printf(
+      "the tour with its video: %.1f s for %.0f s of tour (without the video %.1f s; ffmpeg alone on 1200 frames %.1f "
+      "s)%s\n",
+      ours, kTourSeconds, bare, peer, ok ? "" : " FAILED");
   table.row("the demo tour with its video", Figure("%.1f s", ours),
             Figure("%.1f s without the video, ", bare) + Figure("%.1f s ffmpeg alone", peer), "< 20 s (real time)",
             ok && ours < kTourSeconds);

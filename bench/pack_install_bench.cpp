@@ -29,11 +29,11 @@
 #include "bench_process.h"
 #include "bench_table.h"
 #include "host/core/host.h"
-#include "packtools/pack_builder.h"
 #include "host/core/scenes.h"
-#include "system/components.h"
 #include "language/load_music.h"
+#include "packtools/pack_builder.h"
 #include "platform/http.h"
+#include "system/components.h"
 
 extern char** environ;
 
@@ -45,7 +45,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int kFolders = 5, kFilesPerFolder = 60;
 constexpr std::size_t kFileBytes = 170 * 1024;
 
-struct Timed { double ms = 0; };
+struct Timed {
+  double ms = 0;
+};
 
 Timed Median(int runs, const std::function<Timed()>& once) {
   std::vector<Timed> all;
@@ -75,7 +77,8 @@ long PeakKb(const std::vector<std::string>& args, const fs::path& report) {
 
 fc::Bytes ReadAll(const fs::path& file) {
   fc::Bytes bytes(fs::file_size(file));
-  std::ifstream(file, std::ios::binary).read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  std::ifstream(file, std::ios::binary)
+      .read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return bytes;
 }
 
@@ -95,14 +98,17 @@ void MakeSources(const fs::path& dir) {
       std::vector<char> ogg(kFileBytes), wav(kFileBytes);
       for (auto& b : ogg) b = static_cast<char>(random());
       for (std::size_t s = 0; s + 1 < wav.size(); s += 2) {
-        const auto sample = static_cast<std::int16_t>(8000 * std::sin(0.05 * static_cast<double>(s) * (1 + i % 7)) + random() % 64);
+        const auto sample =
+            static_cast<std::int16_t>(8000 * std::sin(0.05 * static_cast<double>(s) * (1 + i % 7)) + random() % 64);
         wav[s] = static_cast<char>(sample & 0xff);
         wav[s + 1] = static_cast<char>(sample >> 8);
       }
       fs::create_directories(dir / "zhongwen01" / ("set" + std::to_string(f)));
       fs::create_directories(dir / "riyu01" / ("set" + std::to_string(f)));
-      std::ofstream(dir / "zhongwen01" / ("set" + std::to_string(f)) / (name + ".ogg"), std::ios::binary).write(ogg.data(), static_cast<std::streamsize>(ogg.size()));
-      std::ofstream(dir / "riyu01" / ("set" + std::to_string(f)) / (name + ".wav"), std::ios::binary).write(wav.data(), static_cast<std::streamsize>(wav.size()));
+      std::ofstream(dir / "zhongwen01" / ("set" + std::to_string(f)) / (name + ".ogg"), std::ios::binary)
+          .write(ogg.data(), static_cast<std::streamsize>(ogg.size()));
+      std::ofstream(dir / "riyu01" / ("set" + std::to_string(f)) / (name + ".wav"), std::ios::binary)
+          .write(wav.data(), static_cast<std::streamsize>(wav.size()));
     }
   }
 }
@@ -123,7 +129,9 @@ struct Installer {
     host.scenes().loadNow("Packs");
     loader = fc::FindObject("Packs").getComponent<fc::LoadMusic>();
   }
-  fs::path language() const { return host.config().deviceDir / fs::path(fc::AppDataPath()).relative_path() / "Language"; }
+  fs::path language() const {
+    return host.config().deviceDir / fs::path(fc::AppDataPath()).relative_path() / "Language";
+  }
 };
 
 // SaveZip's time in this process, from the archive in memory; false when it did not install.
@@ -188,14 +196,26 @@ bool BenchInstall(fc::bench::Table& table, const fs::path& work, const fs::path&
   fc::host::BuildPack(sources / key, archive);
   const fc::Bytes bytes = ReadAll(archive);
   Timed ours;
-  if (!TimeSaveZip(work, bytes, ours)) { std::printf("%s: SaveZip did not install the pack\n", key.c_str()); return false; }
+  if (!TimeSaveZip(work, bytes, ours)) {
+    std::printf("%s: SaveZip did not install the pack\n", key.c_str());
+    return false;
+  }
   const long peakKb = SaveZipPeakKb(work, archive);
   const fs::path out = work / "extracted";
   const std::vector<std::string> unzipArgs = {"unzip", "-o", "-q", archive.string(), "-d", out.string()};
   const std::vector<std::string> bsdtarArgs = {"bsdtar", "-xf", archive.string(), "-C", out.string()};
-  auto fresh = [&] { fs::remove_all(out); fs::create_directories(out); };
-  const Timed unzip = Median(5, [&] { fresh(); return Spawn(unzipArgs); });
-  const Timed bsdtar = Median(5, [&] { fresh(); return Spawn(bsdtarArgs); });
+  auto fresh = [&] {
+    fs::remove_all(out);
+    fs::create_directories(out);
+  };
+  const Timed unzip = Median(5, [&] {
+    fresh();
+    return Spawn(unzipArgs);
+  });
+  const Timed bsdtar = Median(5, [&] {
+    fresh();
+    return Spawn(bsdtarArgs);
+  });
   // SaveZip flushes what it moves in to the disk, as bsdtar does not: the same extraction followed
   // by a flush of that file system is the durable peer.
   const Timed bsdtarSynced = Median(5, [&] {
@@ -214,18 +234,18 @@ bool BenchInstall(fc::bench::Table& table, const fs::path& work, const fs::path&
   const double mb = static_cast<double>(bytes.size()) / (1 << 20);
   const long limitKb = static_cast<long>(bytes.size() / 1024) + 16 * 1024;
   const bool timeMet = ours.ms <= 0.5 * bsdtar.ms;
-  std::printf("%-11s %5.1f MB %8.1f %8.1f %8.1f %8.1f %8.1f %7.2fx %9.1f %9ld   %s\n", key.c_str(), mb, ours.ms, unzip.ms, bsdtar.ms,
-              bsdtarSynced.ms, plain.ms,
-              ours.ms / bsdtar.ms, static_cast<double>(peakKb) / 1024, limitKb / 1024, timeMet && peakKb <= limitKb ? "met" : "MISSED");
-  std::printf("%-20s (peak memory of the whole process: unzip %.1f MiB, bsdtar %.1f MiB)\n", "", static_cast<double>(unzipPeakKb) / 1024,
-              static_cast<double>(bsdtarPeakKb) / 1024);
+  std::printf("%-11s %5.1f MB %8.1f %8.1f %8.1f %8.1f %8.1f %7.2fx %9.1f %9ld   %s\n", key.c_str(), mb, ours.ms,
+              unzip.ms, bsdtar.ms, bsdtarSynced.ms, plain.ms, ours.ms / bsdtar.ms, static_cast<double>(peakKb) / 1024,
+              limitKb / 1024, timeMet && peakKb <= limitKb ? "met" : "MISSED");
+  std::printf("%-20s (peak memory of the whole process: unzip %.1f MiB, bsdtar %.1f MiB)\n", "",
+              static_cast<double>(unzipPeakKb) / 1024, static_cast<double>(bsdtarPeakKb) / 1024);
   using fc::bench::Figure;
   table.row("installing the " + key + " pack", Figure("%.1f ms", ours.ms),
             Figure("%.1f ms (unzip), %.1f ms (bsdtar), %.1f ms (bsdtar + sync)", unzip.ms, bsdtar.ms, bsdtarSynced.ms),
             "<= 0.5x bsdtar's time", timeMet);
   table.row("peak memory installing " + key, Figure("%.1f MiB", static_cast<double>(peakKb) / 1024),
-            Figure("%.1f MiB (unzip)", static_cast<double>(unzipPeakKb) / 1024), Figure("<= the archive + 16 MiB (%ld MiB)", limitKb / 1024),
-            peakKb <= limitKb);
+            Figure("%.1f MiB (unzip)", static_cast<double>(unzipPeakKb) / 1024),
+            Figure("<= the archive + 16 MiB (%ld MiB)", limitKb / 1024), peakKb <= limitKb);
   return true;
 }
 
@@ -235,15 +255,25 @@ class Nginx {
   Nginx(const fs::path& root, const fs::path& dir) {
     port_ = 20000 + static_cast<int>(getpid() % 20000);
     fs::create_directories(dir / "tmp");
-    std::ofstream(dir / "nginx.conf") << "daemon off;\nmaster_process off;\nworker_processes 1;\npid " << (dir / "nginx.pid").string()
-        << ";\nerror_log " << (dir / "error.log").string() << ";\nevents { worker_connections 64; }\nhttp {\n  access_log off;\n"
-        << "  client_body_temp_path " << (dir / "tmp").string() << ";\n  proxy_temp_path " << (dir / "tmp").string() << ";\n"
-        << "  fastcgi_temp_path " << (dir / "tmp").string() << ";\n  uwsgi_temp_path " << (dir / "tmp").string() << ";\n"
-        << "  scgi_temp_path " << (dir / "tmp").string() << ";\n  sendfile on;\n"
-        << "  server { listen 127.0.0.1:" << port_ << "; root " << root.string() << "; }\n}\n";
+    std::ofstream(dir / "nginx.conf") << "daemon off;\nmaster_process off;\nworker_processes 1;\npid "
+                                      << (dir / "nginx.pid").string() << ";\nerror_log " << (dir / "error.log").string()
+                                      << ";\nevents { worker_connections 64; }\nhttp {\n  access_log off;\n"
+                                      << "  client_body_temp_path " << (dir / "tmp").string() << ";\n  proxy_temp_path "
+                                      << (dir / "tmp").string() << ";\n"
+                                      << "  fastcgi_temp_path " << (dir / "tmp").string() << ";\n  uwsgi_temp_path "
+                                      << (dir / "tmp").string() << ";\n"
+                                      << "  scgi_temp_path " << (dir / "tmp").string() << ";\n  sendfile on;\n"
+                                      << "  server { listen 127.0.0.1:" << port_ << "; root " << root.string()
+                                      << "; }\n}\n";
     std::string conf = (dir / "nginx.conf").string(), prefix = dir.string(), errors = (dir / "error.log").string();
-    std::vector<char*> argv = {const_cast<char*>("nginx"), const_cast<char*>("-e"), errors.data(), const_cast<char*>("-p"),
-                               prefix.data(), const_cast<char*>("-c"), conf.data(), nullptr};
+    std::vector<char*> argv = {const_cast<char*>("nginx"),
+                               const_cast<char*>("-e"),
+                               errors.data(),
+                               const_cast<char*>("-p"),
+                               prefix.data(),
+                               const_cast<char*>("-c"),
+                               conf.data(),
+                               nullptr};
     if (posix_spawnp(&pid_, "nginx", nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
     for (int i = 0; i < 200 && pid_ && Spawn({"curl", "-s", "-o", "/dev/null", url("")}).ms < 0; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -255,6 +285,7 @@ class Nginx {
   }
   std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + "/" + path; }
   bool running() const { return pid_ != 0; }
+
  private:
   pid_t pid_ = 0;
   int port_ = 0;
@@ -262,7 +293,10 @@ class Nginx {
 
 bool BenchDownload(fc::bench::Table& table, const fs::path& work, const std::string& file) {
   Nginx nginx(work / "www", work / "nginx");
-  if (!nginx.running()) { std::printf("nginx could not be started\n"); return false; }
+  if (!nginx.running()) {
+    std::printf("nginx could not be started\n");
+    return false;
+  }
   const auto size = static_cast<double>(fs::file_size(work / "www" / file));
   Installer installer(work);
   bool whole = true;
@@ -275,12 +309,16 @@ bool BenchDownload(fc::bench::Table& table, const fs::path& work, const std::str
     return Timed{std::chrono::duration<double, std::milli>(Clock::now() - start).count()};
   });
   const Timed curl = Median(7, [&] { return Spawn({"curl", "-s", "-o", "/dev/null", nginx.url(file)}); });
-  if (!whole || curl.ms < 0) { std::printf("the download could not be measured\n"); return false; }
+  if (!whole || curl.ms < 0) {
+    std::printf("the download could not be measured\n");
+    return false;
+  }
   const double oursMbs = size / (1 << 20) / (ours.ms / 1000), curlMbs = size / (1 << 20) / (curl.ms / 1000);
-  std::printf("%-11s %8.1f ms %8.0f MB/s   curl %8.1f ms %8.0f MB/s   %5.0f%% of curl   %s\n", file.c_str(), ours.ms, oursMbs,
-              curl.ms, curlMbs, 100 * oursMbs / curlMbs, oursMbs >= 0.9 * curlMbs ? "met" : "MISSED");
-  table.row("downloading " + file + " from nginx", fc::bench::Figure("%.0f MB/s", oursMbs), fc::bench::Figure("%.0f MB/s (curl)", curlMbs),
-            ">= 90% of the peer's throughput", oursMbs >= 0.9 * curlMbs);
+  std::printf("%-11s %8.1f ms %8.0f MB/s   curl %8.1f ms %8.0f MB/s   %5.0f%% of curl   %s\n", file.c_str(), ours.ms,
+              oursMbs, curl.ms, curlMbs, 100 * oursMbs / curlMbs, oursMbs >= 0.9 * curlMbs ? "met" : "MISSED");
+  table.row("downloading " + file + " from nginx", fc::bench::Figure("%.0f MB/s", oursMbs),
+            fc::bench::Figure("%.0f MB/s (curl)", curlMbs), ">= 90% of the peer's throughput",
+            oursMbs >= 0.9 * curlMbs);
   return true;
 }
 
@@ -288,14 +326,16 @@ bool BenchDownload(fc::bench::Table& table, const fs::path& work, const std::str
 
 int main(int argc, char** argv) {
   fc::bench::Table table;
-  const fs::path work = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / ("pack_install_bench-" + std::to_string(getpid()));
+  const fs::path work =
+      argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / ("pack_install_bench-" + std::to_string(getpid()));
   fs::remove_all(work);
   fs::create_directories(work / "assets/scenes");
   fs::create_directories(work / "www");
-  std::ofstream(work / "assets/scenes/Packs.json") << R"({"objects":[{"name":"Packs","components":[{"type":"LoadMusic"}]}]})";
+  std::ofstream(work / "assets/scenes/Packs.json")
+      << R"({"objects":[{"name":"Packs","components":[{"type":"LoadMusic"}]}]})";
   MakeSources(work / "sources");
-  std::printf("Installing a pack of %d files in %d folders from memory; median ms of 5 runs, in %s.\n", kFolders * kFilesPerFolder, kFolders,
-              work.c_str());
+  std::printf("Installing a pack of %d files in %d folders from memory; median ms of 5 runs, in %s.\n",
+              kFolders * kFilesPerFolder, kFolders, work.c_str());
   std::printf("Goal: SaveZip <= 0.5x bsdtar's time; its peak memory <= the archive + 16 MiB.\n\n");
   std::printf("pack          size  SaveZip    unzip   bsdtar  +sync    plain  /bsdtar  peak MiB  limit MiB  goal\n");
   bool measured = BenchInstall(table, work, work / "sources", "zhongwen01");

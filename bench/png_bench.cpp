@@ -77,14 +77,19 @@ struct Scene {
 void drawFrame(fc::host::Raster& raster, const Scene& scene) {
   using namespace fc::host;
   const glm::mat4 view = glm::lookAtLH(glm::vec3(0, 1.2f, -3.0f), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
-  const glm::mat4 viewProjection = glm::perspectiveLH_NO(glm::radians(60.0f), float(kWidth) / kHeight, 0.1f, 100.0f) * view;
+  const glm::mat4 viewProjection =
+      glm::perspectiveLH_NO(glm::radians(60.0f), float(kWidth) / kHeight, 0.1f, 100.0f) * view;
   raster.clear(scene.camera);
-  const glm::mat4 card = glm::scale(glm::rotate(glm::mat4(1), glm::radians(90.0f), glm::vec3(1, 0, 0)), glm::vec3(1.4f, 2, 1));
+  const glm::mat4 card =
+      glm::scale(glm::rotate(glm::mat4(1), glm::radians(90.0f), glm::vec3(1, 0, 0)), glm::vec3(1.4f, 2, 1));
   raster.drawMesh(scene.quad, card, viewProjection, {236, 236, 228}, Shading::Lit);
-  const glm::mat4 prop = glm::rotate(glm::translate(glm::mat4(1), glm::vec3(-0.2f, 0.35f, 0.1f)), 0.6f, glm::vec3(0, 1, 0));
+  const glm::mat4 prop =
+      glm::rotate(glm::translate(glm::mat4(1), glm::vec3(-0.2f, 0.35f, 0.1f)), 0.6f, glm::vec3(0, 1, 0));
   raster.drawMesh(scene.box, glm::scale(prop, glm::vec3(0.7f)), viewProjection, {210, 60, 50}, Shading::Lit);
-  raster.drawMesh(scene.sphere, glm::translate(glm::mat4(1), glm::vec3(0.45f, 0.3f, -0.3f)) * glm::scale(glm::mat4(1), glm::vec3(0.6f)),
-                  viewProjection, {60, 170, 80}, Shading::Lit);
+  raster.drawMesh(
+      scene.sphere,
+      glm::translate(glm::mat4(1), glm::vec3(0.45f, 0.3f, -0.3f)) * glm::scale(glm::mat4(1), glm::vec3(0.6f)),
+      viewProjection, {60, 170, 80}, Shading::Lit);
   raster.fillRect({0, kHeight - 140.0f, float(kWidth), 140}, {30, 30, 36});
   raster.fillRect({40, kHeight - 100.0f, 420, 60}, {240, 240, 240});
   for (int i = 0; i < 4; ++i) raster.drawImage({60.0f + i * 250, 80, 180, 180}, scene.icon);
@@ -155,7 +160,8 @@ Row convertRow(const RgbImage& image) {
   bool ok = true;
   double ms = medianMs([&] { ok = ok && std::system(command.c_str()) == 0; });
   std::size_t bytes = ok && fs::exists(dir / "frame.png") ? fs::file_size(dir / "frame.png") : 0;
-  if (ok && fc::host::readPngFile(dir / "frame.png") != image) std::fprintf(stderr, "convert's file holds other pixels\n");
+  if (ok && fc::host::readPngFile(dir / "frame.png") != image)
+    std::fprintf(stderr, "convert's file holds other pixels\n");
   fs::remove_all(dir);
   return {ok ? "convert (process, reads PPM)" : "convert (FAILED)", ms, bytes};
 }
@@ -188,18 +194,19 @@ int main() {
   std::printf("PNG encoding of a %dx%d capture (%.0f bytes raw), median of %d runs\n\n", kWidth, kHeight, raw, kRuns);
   std::printf("%-36s %10s %12s %8s %12s %12s\n", "encoder", "ms", "bytes", "% raw", "x lib time", "x lib size");
   for (const Row& row : rows)
-    std::printf("%-36s %10.1f %12zu %7.1f%% %12.3f %12.3f\n", row.name.c_str(), row.ms, row.bytes, 100 * row.bytes / raw,
-                row.ms / base.ms, double(row.bytes) / double(base.bytes));
+    std::printf("%-36s %10.1f %12zu %7.1f%% %12.3f %12.3f\n", row.name.c_str(), row.ms, row.bytes,
+                100 * row.bytes / raw, row.ms / base.ms, double(row.bytes) / double(base.bytes));
   const double timeRatio = rows[0].ms / base.ms, sizeRatio = double(rows[0].bytes) / double(base.bytes);
   std::printf("\ndrawing the frame: %.1f ms; whole capture (draw, read, encode): %.1f ms\n", drawMs, captureMs);
   std::printf("goal: ours <= 0.1x libpng default's time: %.3fx %s\n", timeRatio, timeRatio <= 0.1 ? "met" : "NOT MET");
-  std::printf("goal: ours <= 1.15x libpng default's size: %.3fx %s\n", sizeRatio, sizeRatio <= 1.15 ? "met" : "NOT MET");
+  std::printf("goal: ours <= 1.15x libpng default's size: %.3fx %s\n", sizeRatio,
+              sizeRatio <= 1.15 ? "met" : "NOT MET");
   std::printf("goal: whole capture <= 33 ms: %.1f ms %s\n", captureMs, captureMs <= 33 ? "met" : "NOT MET");
   using fc::bench::Figure;
-  table.row("PNG encoding of a 1080x1920 capture", Figure("%.1f ms", rows[0].ms), Figure("%.1f ms (libpng default)", base.ms),
-            "<= 0.1x the peer's time", timeRatio <= 0.1);
-  table.row("PNG size of that capture", Figure("%zu bytes", rows[0].bytes), Figure("%zu bytes (libpng default)", base.bytes),
-            "<= 1.15x the peer's size", sizeRatio <= 1.15);
+  table.row("PNG encoding of a 1080x1920 capture", Figure("%.1f ms", rows[0].ms),
+            Figure("%.1f ms (libpng default)", base.ms), "<= 0.1x the peer's time", timeRatio <= 0.1);
+  table.row("PNG size of that capture", Figure("%zu bytes", rows[0].bytes),
+            Figure("%zu bytes (libpng default)", base.bytes), "<= 1.15x the peer's size", sizeRatio <= 1.15);
   table.row("whole capture: draw, read, encode", Figure("%.1f ms", captureMs), "-", "<= 33 ms", captureMs <= 33);
   return 0;
 }

@@ -48,7 +48,8 @@ Cards loadCards(const std::filesystem::path& extraDir) {
     cards.art.push_back(cv::imread(host::CardImagePath(assets, "Cards", name).string(), cv::IMREAD_COLOR));
     cards.features.push_back(host::BuildCardFeatures(name, host::CardImagePath(assets, "Cards", name)));
   }
-  const std::string make = "'" + (assets.parent_path() / "scripts/make_card_art.sh").string() + "' --extra '" + extraDir.string() + "'";
+  const std::string make =
+      "'" + (assets.parent_path() / "scripts/make_card_art.sh").string() + "' --extra '" + extraDir.string() + "'";
   if (std::system(make.c_str()) != 0) throw std::runtime_error("cannot make the extra cards: " + make);
   for (int i = 1; i <= 10; ++i) {
     const std::string name = Figure("extra%02d", i);
@@ -88,7 +89,9 @@ evalset::ClipScore runPlain(const evalset::Clip& clip, const Cards& cards) {
   return score;
 }
 
-bool inGoal(const std::string& condition) { return condition != "tilt 70" && condition != "scale 3%" && condition != "card-free"; }
+bool inGoal(const std::string& condition) {
+  return condition != "tilt 70" && condition != "scale 3%" && condition != "card-free";
+}
 
 }  // namespace
 
@@ -102,19 +105,19 @@ int main() {
   std::vector<double> tracking, detection, errors;
   evalset::ClipScore plainTilt, plainStill, oursStill;
   int confusions = 0, worstFound = 0, worstLost = 0;
-  std::printf("%-16s %8s %8s %8s %7s %6s %6s %9s %9s\n", "condition", "pictures", "recall", "corners", "confuse", "found", "lost",
-              "track ms", "detect ms");
+  std::printf("%-16s %8s %8s %8s %7s %6s %6s %9s %9s\n", "condition", "pictures", "recall", "corners", "confuse",
+              "found", "lost", "track ms", "detect ms");
   for (const evalset::Clip& clip : evalset::EvaluationSet(cards.art, scale)) {
     const evalset::ClipScore s = runOurs(clip, cards);
-    std::printf("%-16s %8d %7.1f%% %6.2fpx %7d %6d %6d %9.2f %9.2f\n", clip.condition.c_str(), clip.frames, 100 * s.recall(),
-                s.medianCornerError(), s.confusions(), s.worstFoundAfter(), s.worstLostAfter(), evalset::Mean(s.trackingMs()),
-                evalset::Mean(s.detectionMs()));
+    std::printf("%-16s %8d %7.1f%% %6.2fpx %7d %6d %6d %9.2f %9.2f\n", clip.condition.c_str(), clip.frames,
+                100 * s.recall(), s.medianCornerError(), s.confusions(), s.worstFoundAfter(), s.worstLostAfter(),
+                evalset::Mean(s.trackingMs()), evalset::Mean(s.detectionMs()));
     tracking.insert(tracking.end(), s.trackingMs().begin(), s.trackingMs().end());
     detection.insert(detection.end(), s.detectionMs().begin(), s.detectionMs().end());
     confusions += s.confusions();
     if (clip.condition == "card-free") {
-      table.row("false found events, " + Figure("%d", clip.frames) + " card-free pictures", Figure("%d", s.foundEvents()),
-                "truth: 0", "0", s.foundEvents() == 0);
+      table.row("false found events, " + Figure("%d", clip.frames) + " card-free pictures",
+                Figure("%d", s.foundEvents()), "truth: 0", "0", s.foundEvents() == 0);
       continue;
     }
     const std::string truth = Figure("truth: %d pictures with a whole card", s.wholeFrames());
@@ -133,20 +136,25 @@ int main() {
     }
   }
   const double cornerError = evalset::Median(errors);
-  table.row("median corner error at 640x480", Figure("%.2f px", cornerError), Figure("%.2f px (plain pipeline, tilt 30)", plainTilt.medianCornerError()),
-            "<= 1.5 px", cornerError <= 1.5);
+  table.row("median corner error at 640x480", Figure("%.2f px", cornerError),
+            Figure("%.2f px (plain pipeline, tilt 30)", plainTilt.medianCornerError()), "<= 1.5 px",
+            cornerError <= 1.5);
   table.row("confusions between cards", Figure("%d", confusions), "truth: 0", "0", confusions == 0);
-  table.row("found after a card is whole (worst)", Figure("%d pictures", worstFound), "-", "<= 3 pictures", worstFound <= 3);
-  table.row("lost after a card leaves (worst)", Figure("%d pictures", worstLost), "-", "<= 5 pictures (lostAfter + 1)", worstLost <= 5);
+  table.row("found after a card is whole (worst)", Figure("%d pictures", worstFound), "-", "<= 3 pictures",
+            worstFound <= 3);
+  table.row("lost after a card leaves (worst)", Figure("%d pictures", worstLost), "-", "<= 5 pictures (lostAfter + 1)",
+            worstLost <= 5);
   const double plainMs = evalset::Mean(plainTilt.detectionMs());
-  table.row("tracking, per picture, 20 cards", Figure("%.2f ms", evalset::Median(tracking)), Figure("%.1f ms (plain pipeline)", plainMs),
-            "<= 4 ms", evalset::Median(tracking) <= 4);
-  table.row("detection, per picture, 20 cards", Figure("%.2f ms", evalset::Median(detection)), Figure("%.1f ms (plain pipeline)", plainMs),
-            "<= 20 ms", evalset::Median(detection) <= 20);
-  table.row("jitter of a still card", Figure("%.3f px", oursStill.jitter()), Figure("%.3f px (plain pipeline)", plainStill.jitter()),
-            "<= the plain pipeline's", oursStill.jitter() <= plainStill.jitter());
-  std::printf("\ntracking %.2f ms median, detection %.2f ms median (%zu and %zu pictures); plain pipeline %.1f ms a picture\n",
-              evalset::Median(tracking), evalset::Median(detection), tracking.size(), detection.size(), plainMs);
+  table.row("tracking, per picture, 20 cards", Figure("%.2f ms", evalset::Median(tracking)),
+            Figure("%.1f ms (plain pipeline)", plainMs), "<= 4 ms", evalset::Median(tracking) <= 4);
+  table.row("detection, per picture, 20 cards", Figure("%.2f ms", evalset::Median(detection)),
+            Figure("%.1f ms (plain pipeline)", plainMs), "<= 20 ms", evalset::Median(detection) <= 20);
+  table.row("jitter of a still card", Figure("%.3f px", oursStill.jitter()),
+            Figure("%.3f px (plain pipeline)", plainStill.jitter()), "<= the plain pipeline's",
+            oursStill.jitter() <= plainStill.jitter());
+  std::printf(
+      "\ntracking %.2f ms median, detection %.2f ms median (%zu and %zu pictures); plain pipeline %.1f ms a picture\n",
+      evalset::Median(tracking), evalset::Median(detection), tracking.size(), detection.size(), plainMs);
   std::printf("jitter of a still card: %.3f px, plain pipeline %.3f px\n", oursStill.jitter(), plainStill.jitter());
   return 0;
 }

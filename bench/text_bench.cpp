@@ -57,13 +57,16 @@ void plainFreeType(host::text::FontSet& fonts, const std::vector<TextLabel*>& la
     for (char32_t c : host::text::decodeUtf8(label->text())) {
       FT_Face face = chain.front();
       for (FT_Face f : chain)
-        if (FT_Get_Char_Index(f, c)) { face = f; break; }
+        if (FT_Get_Char_Index(f, c)) {
+          face = f;
+          break;
+        }
       fonts.useSize(face, static_cast<int>(label->fontSize()));
       if (FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0) continue;
       const FT_GlyphSlot slot = face->glyph;
       raster.blendCoverage(static_cast<int>(pen >> 6) + slot->bitmap_left, baseline - slot->bitmap_top,
-                           static_cast<int>(slot->bitmap.pitch), static_cast<int>(slot->bitmap.rows), slot->bitmap.buffer,
-                           host::Rgb{255, 255, 255}, 255, host::ScreenRect{0, 0, 1080, 1920});
+                           static_cast<int>(slot->bitmap.pitch), static_cast<int>(slot->bitmap.rows),
+                           slot->bitmap.buffer, host::Rgb{255, 255, 255}, 255, host::ScreenRect{0, 0, 1080, 1920});
       pen += slot->advance.x;
     }
   }
@@ -91,7 +94,11 @@ int main() {
   t0 = Clock::now();
   for (const TextLabel* label : labels) painter.draw(*label, raster);
   const double firstMs = msSince(t0);
-  const double laterMs = medianMs([&] { for (const TextLabel* label : labels) painter.draw(*label, raster); }, 501);
+  const double laterMs = medianMs(
+      [&] {
+        for (const TextLabel* label : labels) painter.draw(*label, raster);
+      },
+      501);
   host::text::FontSet fonts;
   const double plainMs = medianMs([&] { plainFreeType(fonts, labels, raster); }, 101);
 
@@ -111,8 +118,9 @@ int main() {
               withText / withoutText);
   const std::string peer = fc::bench::Figure("%.2f ms (plain FreeType loop)", plainMs);
   table.row("chooser's 20 labels, first draw", fc::bench::Figure("%.2f ms", firstMs), peer, "<= 5 ms", firstMs <= 5);
-  table.row("chooser's 20 labels, unchanged frame", fc::bench::Figure("%.3f ms", laterMs), peer, "<= 0.3 ms", laterMs <= 0.3);
-  table.row("menu frame with text", fc::bench::Figure("%.2f ms", withText), fc::bench::Figure("%.2f ms (no text)", withoutText),
-            "<= 1.2x without", withText <= 1.2 * withoutText);
+  table.row("chooser's 20 labels, unchanged frame", fc::bench::Figure("%.3f ms", laterMs), peer, "<= 0.3 ms",
+            laterMs <= 0.3);
+  table.row("menu frame with text", fc::bench::Figure("%.2f ms", withText),
+            fc::bench::Figure("%.2f ms (no text)", withoutText), "<= 1.2x without", withText <= 1.2 * withoutText);
   return 0;
 }

@@ -26,12 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     k = fc::host::ParseCalibration(text, "cam.json");
   } catch (const fc::host::CalibrationError& e) {
-    if (std::string(e.what()).rfind("cam.json: ", 0) != 0) Fail(std::string("an error without the file name: ") + e.what());
+    if (std::string(e.what()).rfind("cam.json: ", 0) != 0)
+      Fail(std::string("an error without the file name: ") + e.what());
     return 0;
   }
-  if (!(k.fx > 0 && k.fy > 0) || !std::isfinite(k.fx) || !std::isfinite(k.fy)) Fail("a focal length that is not positive");
+  if (!(k.fx > 0 && k.fy > 0) || !std::isfinite(k.fx) || !std::isfinite(k.fy))
+    Fail("a focal length that is not positive");
   if (k.cx < 0 || k.cx > k.width || k.cy < 0 || k.cy > k.height) Fail("a principal point outside the picture");
   const auto twice = k.scaledTo(k.width * 2, k.height * 2);
-  if (!near(twice.fx, 2 * k.fx) || !near(twice.cy, 2 * k.cy)) Fail("scaling to twice the size does not double the lens");
+  if (!near(twice.fx, 2 * k.fx) || !near(twice.cy, 2 * k.cy))
+    Fail("scaling to twice the size does not double the lens");
   return 0;
 }

@@ -23,13 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     cards = fc::host::ReadCardDatabase(bytes, "S.cards");
   } catch (const fc::host::CardDatabaseError& e) {
-    if (std::string(e.what()).rfind("S.cards: not a card database: ", 0) != 0) Fail(std::string("an error without the file name: ") + e.what());
+    if (std::string(e.what()).rfind("S.cards: not a card database: ", 0) != 0)
+      Fail(std::string("an error without the file name: ") + e.what());
     return 0;
   }
   for (const auto& card : cards) {
     if (card.descriptors.rows != static_cast<int>(card.points.size())) Fail("descriptors and points differ in number");
     for (const auto& p : card.points)
-      if (!(p.x >= -1 && p.y >= -1 && p.x <= card.width + 1 && p.y <= card.height + 1)) Fail("a feature outside its image");
+      if (!(p.x >= -1 && p.y >= -1 && p.x <= card.width + 1 && p.y <= card.height + 1))
+        Fail("a feature outside its image");
   }
   if (fc::host::WriteCardDatabase(cards) != bytes) Fail("the database does not write back to the same bytes");
   return 0;

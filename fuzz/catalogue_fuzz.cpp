@@ -28,7 +28,8 @@ std::string KeyFor(std::uint8_t byte) {
 void CheckWalk(const pugi::xml_document& doc, const std::string& key, const std::optional<std::string>& card) {
   const fc::catalogue::Walk walk = fc::catalogue::WalkSections(doc, key, card);
   if (!walk.error.empty()) {
-    if (walk.error.rfind(std::string(fc::catalogue::kFileName), 0) != 0) Fail("an error without the file name: " + walk.error);
+    if (walk.error.rfind(std::string(fc::catalogue::kFileName), 0) != 0)
+      Fail("an error without the file name: " + walk.error);
     return;
   }
   std::size_t expected = 0;
@@ -38,7 +39,8 @@ void CheckWalk(const pugi::xml_document& doc, const std::string& key, const std:
     Fail("found " + std::to_string(walk.found.size()) + " entries of " + std::to_string(expected) + " for " + key);
   std::ptrdiff_t last = -1;
   for (const pugi::xml_node& entry : walk.found) {
-    if (entry.type() != pugi::node_element || !card || entry.name() != *card) Fail("found an entry not named like the card");
+    if (entry.type() != pugi::node_element || !card || entry.name() != *card)
+      Fail("found an entry not named like the card");
     if (entry.offset_debug() <= last) Fail("entries out of document order");
     last = entry.offset_debug();
   }

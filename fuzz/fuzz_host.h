@@ -42,13 +42,14 @@ class FuzzHost {
   FuzzHost& operator=(const FuzzHost&) = delete;
 
   // Runs `input` on a fresh host showing the first scene, over an empty device folder.
-  template <class Input> void run(Input&& input) {
+  template <class Input>
+  void run(Input&& input) {
     std::filesystem::remove_all(root_ / "device");
     host::HostConfig config;
     config.assetsDir = root_ / "assets";
     config.deviceDir = root_ / "device";
     config.logToStderr = false;
-    config.waitLimitSeconds = 1;   // an input that stalls background work costs a second, not ten
+    config.waitLimitSeconds = 1;  // an input that stalls background work costs a second, not ten
     RegisterSystemComponents();
     host::Host host(config);
     if (!first_.empty()) host.scenes().loadNow(first_);

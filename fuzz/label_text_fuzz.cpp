@@ -25,10 +25,15 @@ using namespace fc::host;
 std::string encodeUtf8(const std::u32string& chars) {
   std::string out;
   for (char32_t c : chars) {
-    if (c < 0x80) out += char(c);
-    else if (c < 0x800) out += {char(0xC0 | c >> 6), char(0x80 | (c & 0x3F))};
-    else if (c < 0x10000) out += {char(0xE0 | c >> 12), char(0x80 | (c >> 6 & 0x3F)), char(0x80 | (c & 0x3F))};
-    else out += {char(0xF0 | c >> 18), char(0x80 | (c >> 12 & 0x3F)), char(0x80 | (c >> 6 & 0x3F)), char(0x80 | (c & 0x3F))};
+    if (c < 0x80)
+      out += char(c);
+    else if (c < 0x800)
+      out += {char(0xC0 | c >> 6), char(0x80 | (c & 0x3F))};
+    else if (c < 0x10000)
+      out += {char(0xE0 | c >> 12), char(0x80 | (c >> 6 & 0x3F)), char(0x80 | (c & 0x3F))};
+    else
+      out +=
+          {char(0xF0 | c >> 18), char(0x80 | (c >> 12 & 0x3F)), char(0x80 | (c >> 6 & 0x3F)), char(0x80 | (c & 0x3F))};
   }
   return out;
 }
@@ -75,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const text::TextBlock& block = engine.layout(bytes, style, width, height);
   if (block.size > style.size) Fail("the block grew past its style's size");
-  if (style.overflow == text::Overflow::Clip && !block.glyphs.empty() && block.size != style.size) Fail("a clipped block changed size");
+  if (style.overflow == text::Overflow::Clip && !block.glyphs.empty() && block.size != style.size)
+    Fail("a clipped block changed size");
   // A block shrunk above the smallest size fits its box: its glyphs stay within a size of it.
   if (style.overflow == text::Overflow::Shrink && block.size > 6)
     for (const text::PlacedGlyph& g : block.glyphs)

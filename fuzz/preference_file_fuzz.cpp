@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fc::Bytes written;
     fc::ReadFile(path, written);
     if (written.size() > kGrowth * (size - 1) + kSlack)
-      fc::fuzz::Fail("a file of " + std::to_string(size - 1) + " bytes was rewritten as " + std::to_string(written.size()));
+      fc::fuzz::Fail("a file of " + std::to_string(size - 1) + " bytes was rewritten as " +
+                     std::to_string(written.size()));
     if (element && fc::preference::Read(path, position, chatty) != kind)
       fc::fuzz::Fail("the stored key does not read back at position " + std::to_string(position));
   });

@@ -11,8 +11,8 @@
 
 #include "host/core/host.h"
 #include "host/core/scenes.h"
-#include "system/components.h"
 #include "language/load_music.h"
+#include "system/components.h"
 
 namespace {
 
@@ -32,8 +32,10 @@ std::map<std::string, std::string> Outside(const fs::path& root, const fs::path&
       it.disable_recursion_pending();
       continue;
     }
-    if (it->is_symlink()) seen[path.string()] = "link " + fs::read_symlink(path).string();
-    else if (it->is_directory()) seen[path.string()] = "folder";
+    if (it->is_symlink())
+      seen[path.string()] = "link " + fs::read_symlink(path).string();
+    else if (it->is_directory())
+      seen[path.string()] = "folder";
     else {
       std::ifstream in(path, std::ios::binary);
       seen[path.string()] = std::string(std::istreambuf_iterator<char>(in), {});
@@ -52,7 +54,8 @@ struct Rig {
   Rig() {
     fs::remove_all(root);
     fs::create_directories(root / "assets/scenes");
-    std::ofstream(root / "assets/scenes/Packs.json") << R"({"objects":[{"name":"Packs","components":[{"type":"LoadMusic"}]}]})";
+    std::ofstream(root / "assets/scenes/Packs.json")
+        << R"({"objects":[{"name":"Packs","components":[{"type":"LoadMusic"}]}]})";
     config.assetsDir = root / "assets";
     config.deviceDir = root / "device";
     config.logToStderr = false;
@@ -84,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fc::RegisterSystemComponents();
     fc::host::Host host(rig.config);
     host.scenes().loadNow("Packs");
-    if (fc::AppDataPath() != "/" + rig.files.lexically_relative(device).string()) Fail("unexpected data folder " + fc::AppDataPath());
+    if (fc::AppDataPath() != "/" + rig.files.lexically_relative(device).string())
+      Fail("unexpected data folder " + fc::AppDataPath());
     fc::FindObject("Packs").getComponent<fc::LoadMusic>()->SaveZip("Language", fc::Bytes(data, data + size));
   }
   const auto after = Outside(device, rig.install);

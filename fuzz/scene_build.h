@@ -18,7 +18,8 @@ namespace fc::fuzz {
 
 // `source` is the name the input is parsed under; every error must name it first.
 inline void CheckNamesSource(const host::SceneFileError& e, const std::string& source) {
-  if (std::string(e.what()).rfind(source, 0) != 0) Fail("an error that does not name its file: " + std::string(e.what()));
+  if (std::string(e.what()).rfind(source, 0) != 0)
+    Fail("an error that does not name its file: " + std::string(e.what()));
 }
 
 // An object or component of a few bytes in the file dumps as a few hundred (its state's lines).
@@ -35,9 +36,11 @@ inline void BuildAndRun(host::Host& host, const std::vector<host::ObjectDesc>& d
     if (host.world().objectCount() != before) Fail("a tree that failed to build left objects behind");
     return;
   }
-  if (roots.size() != descs.size()) Fail("built " + std::to_string(roots.size()) + " roots of " + std::to_string(descs.size()));
+  if (roots.size() != descs.size())
+    Fail("built " + std::to_string(roots.size()) + " roots of " + std::to_string(descs.size()));
   for (std::size_t i = 0; i < roots.size(); ++i)
-    if (roots[i] && roots[i].name() != descs[i].name) Fail("root " + std::to_string(i) + " is named " + roots[i].name());
+    if (roots[i] && roots[i].name() != descs[i].name)
+      Fail("root " + std::to_string(i) + " is named " + roots[i].name());
   host.run(3);
   const std::size_t dumped = host::DumpScenes(host, true).size();
   if (dumped > kDumpBytesPerFileByte * fileSize + kDumpSlack)

@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     script = fc::host::ParseScript(text, kSource);
   } catch (const fc::host::ScriptError& e) {
-    if (std::string(e.what()).rfind(kSource + ":", 0) != 0) fc::fuzz::Fail("an error without its line: " + std::string(e.what()));
+    if (std::string(e.what()).rfind(kSource + ":", 0) != 0)
+      fc::fuzz::Fail("an error without its line: " + std::string(e.what()));
     return 0;
   }
   CheckCommands(script, text);
@@ -58,8 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& command : script.commands) {
       if (run.finished()) break;
       const std::string word = FirstWord(command.text);
-      if (word == "wait") run.stepFrames(1);
-      else if (word != "dump" && word != "frame") command.apply(run, command);
+      if (word == "wait")
+        run.stepFrames(1);
+      else if (word != "dump" && word != "frame")
+        command.apply(run, command);
     }
     run.finish();
   });

@@ -17,9 +17,12 @@ void clutter(cv::Mat& picture, cv::RNG& rng, int count) {
     const cv::Point at(rng.uniform(0, kWidth), rng.uniform(0, kHeight));
     const cv::Scalar colour(rng.uniform(30, 230), rng.uniform(30, 230), rng.uniform(30, 230));
     const int size = rng.uniform(6, 50);
-    if (rng.uniform(0, 3) == 0) cv::circle(picture, at, size, colour, cv::FILLED, cv::LINE_AA);
-    else if (rng.uniform(0, 2) == 0) cv::rectangle(picture, cv::Rect(at, cv::Size(size, size / 2 + 4)), colour, cv::FILLED);
-    else cv::putText(picture, "abc", at, cv::FONT_HERSHEY_SIMPLEX, size / 40.0 + 0.3, colour, 2, cv::LINE_AA);
+    if (rng.uniform(0, 3) == 0)
+      cv::circle(picture, at, size, colour, cv::FILLED, cv::LINE_AA);
+    else if (rng.uniform(0, 2) == 0)
+      cv::rectangle(picture, cv::Rect(at, cv::Size(size, size / 2 + 4)), colour, cv::FILLED);
+    else
+      cv::putText(picture, "abc", at, cv::FONT_HERSHEY_SIMPLEX, size / 40.0 + 0.3, colour, 2, cv::LINE_AA);
   }
 }
 
@@ -36,14 +39,15 @@ cv::Mat wood(cv::RNG& rng) {
 }
 
 cv::Mat room(cv::RNG& rng) {
-  cv::Mat out(kHeight, kWidth, CV_8UC3, cv::Scalar(rng.uniform(150, 220), rng.uniform(160, 220), rng.uniform(170, 230)));
+  cv::Mat out(kHeight, kWidth, CV_8UC3,
+              cv::Scalar(rng.uniform(150, 220), rng.uniform(160, 220), rng.uniform(170, 230)));
   for (int shelf = 0; shelf < 3; ++shelf) {
     const int y = 60 + shelf * 140 + rng.uniform(-10, 10);
     cv::rectangle(out, cv::Rect(0, y + 80, kWidth, 12), cv::Scalar(40, 70, 100), cv::FILLED);
     for (int x = rng.uniform(0, 40); x < kWidth;) {  // books standing on the shelf
       const int w = rng.uniform(10, 28), h = rng.uniform(50, 80);
-      cv::rectangle(out, cv::Rect(x, y + 80 - h, w, h), cv::Scalar(rng.uniform(20, 200), rng.uniform(20, 200), rng.uniform(20, 200)),
-                    cv::FILLED);
+      cv::rectangle(out, cv::Rect(x, y + 80 - h, w, h),
+                    cv::Scalar(rng.uniform(20, 200), rng.uniform(20, 200), rng.uniform(20, 200)), cv::FILLED);
       x += w + rng.uniform(0, 30);
     }
   }
@@ -67,8 +71,8 @@ void hand(cv::Mat& picture, const std::array<cv::Point2f, 4>& corners, double sh
   const cv::Point2f dir = across * (1.0f / static_cast<float>(cv::norm(across)));
   const cv::Point2f side(-dir.y, dir.x);
   std::vector<cv::Point> palm;
-  for (cv::Point2f p : {reach - side * height * 0.5f, reach + side * height * 0.5f, right + side * height * 0.5f - dir * 200.f,
-                        right - side * height * 0.5f - dir * 200.f})
+  for (cv::Point2f p : {reach - side * height * 0.5f, reach + side * height * 0.5f,
+                        right + side * height * 0.5f - dir * 200.f, right - side * height * 0.5f - dir * 200.f})
     palm.emplace_back(p);
   cv::fillConvexPoly(picture, palm, skin, cv::LINE_AA);
   for (int f = 0; f < 4; ++f) {
@@ -81,7 +85,8 @@ void spoil(cv::Mat& picture, const Spoil& s, cv::RNG& rng) {
   if (s.blur >= 1) {
     const int size = static_cast<int>(std::ceil(s.blur)) | 1;
     cv::Mat kernel = cv::Mat::zeros(size, size, CV_32F);
-    const cv::Point2f c(size / 2.0f, size / 2.0f), d(std::cos(radians(s.blurAngle)) * size / 2, std::sin(radians(s.blurAngle)) * size / 2);
+    const cv::Point2f c(size / 2.0f, size / 2.0f),
+        d(std::cos(radians(s.blurAngle)) * size / 2, std::sin(radians(s.blurAngle)) * size / 2);
     cv::line(kernel, c - d, c + d, cv::Scalar(1), 1, cv::LINE_AA);
     kernel /= cv::sum(kernel)[0];
     cv::filter2D(picture, picture, -1, kernel);
@@ -144,7 +149,8 @@ Frame Compose(const cv::Mat& background, const std::vector<cv::Mat>& art, const 
     const float w = static_cast<float>(card.cols), h = static_cast<float>(card.rows);
     const std::vector<cv::Point2f> from{{-0.5f, -0.5f}, {w - 0.5f, -0.5f}, {w - 0.5f, h - 0.5f}, {-0.5f, h - 0.5f}};
     const cv::Mat homography = cv::getPerspectiveTransform(from, to);
-    cv::warpPerspective(card, frame.picture, homography, frame.picture.size(), cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
+    cv::warpPerspective(card, frame.picture, homography, frame.picture.size(), cv::INTER_LINEAR,
+                        cv::BORDER_TRANSPARENT);
     int corners = 0;
     for (const auto& c : truth.corners) corners += inside.contains(c) ? 1 : 0;
     truth.whole = corners == 4;

@@ -14,41 +14,41 @@
 namespace fc::evalset {
 
 constexpr int kWidth = 640, kHeight = 480;
-constexpr double kFieldOfView = 60;          // vertical, degrees: the camera's focal length
+constexpr double kFieldOfView = 60;  // vertical, degrees: the camera's focal length
 
 // How one card sits in one picture.
 struct Placement {
-  int card = 0;                              // index into the card art
-  double area = 0.15;                        // of the picture, for the card seen square on
-  double tilt = 0;                           // degrees, about the card's horizontal axis
-  double roll = 0;                           // degrees, in the picture's plane
+  int card = 0;        // index into the card art
+  double area = 0.15;  // of the picture, for the card seen square on
+  double tilt = 0;     // degrees, about the card's horizontal axis
+  double roll = 0;     // degrees, in the picture's plane
   cv::Point2d centre{kWidth / 2.0, kHeight / 2.0};
-  double hand = 0;                           // share of the card a hand covers (0 to 0.4)
+  double hand = 0;  // share of the card a hand covers (0 to 0.4)
 };
 
 struct Spoil {
-  double blur = 0;                           // motion blur length, pixels
-  double blurAngle = 0;                      // degrees
-  double noise = 2;                          // sensor noise, standard deviation in grey levels
-  double gain = 1, bias = 0;                 // exposure: pixel * gain + bias
-  cv::Scalar tint{1, 1, 1};                  // colour shift, per channel (B, G, R)
+  double blur = 0;            // motion blur length, pixels
+  double blurAngle = 0;       // degrees
+  double noise = 2;           // sensor noise, standard deviation in grey levels
+  double gain = 1, bias = 0;  // exposure: pixel * gain + bias
+  cv::Scalar tint{1, 1, 1};   // colour shift, per channel (B, G, R)
 };
 
 struct TruthCard {
   int card = 0;
-  std::array<cv::Point2f, 4> corners;        // top left, top right, bottom right, bottom left
-  bool whole = false;                        // every corner inside the picture
-  bool inView = false;                       // some of the card inside the picture
+  std::array<cv::Point2f, 4> corners;  // top left, top right, bottom right, bottom left
+  bool whole = false;                  // every corner inside the picture
+  bool inView = false;                 // some of the card inside the picture
 };
 
 struct Frame {
-  cv::Mat picture;                           // BGR, kWidth x kHeight
+  cv::Mat picture;  // BGR, kWidth x kHeight
   std::vector<TruthCard> truth;
 };
 
 struct Clip {
-  std::string condition;                     // "tilt 50", "scale 3%", "card-free", ...
-  std::function<Frame(int index)> frame;     // draws frame `index` on demand
+  std::string condition;                  // "tilt 50", "scale 3%", "card-free", ...
+  std::function<Frame(int index)> frame;  // draws frame `index` on demand
   int frames = 0;
 };
 

@@ -38,7 +38,8 @@ void ClipScore::add(const Frame& frame, const std::vector<Reported>& found, cons
     }
     if (!r.seen || !it->second->whole) continue;
     errors_.push_back(cornerDistance(r.corners, it->second->corners));
-    if (auto last = lastCorners_.find(r.card); last != lastCorners_.end()) motion_.push_back(cornerDistance(r.corners, last->second));
+    if (auto last = lastCorners_.find(r.card); last != lastCorners_.end())
+      motion_.push_back(cornerDistance(r.corners, last->second));
     lastCorners_[r.card] = r.corners;
   }
   for (const auto& [card, t] : truth) {
@@ -52,14 +53,18 @@ void ClipScore::add(const Frame& frame, const std::vector<Reported>& found, cons
     if (t->inView) seenInView_.insert(card);
   for (int card : seenInView_) {
     auto it = truth.find(card);
-    if (it != truth.end() && it->second->inView) goneSince_.erase(card);
-    else goneSince_.try_emplace(card, frame_);
+    if (it != truth.end() && it->second->inView)
+      goneSince_.erase(card);
+    else
+      goneSince_.try_emplace(card, frame_);
   }
   foundEvents_ += static_cast<int>(becameFound.size());
   for (int card : becameFound)
-    if (auto it = wholeSince_.find(card); it != wholeSince_.end()) worstFound_ = std::max(worstFound_, frame_ - it->second + 1);
+    if (auto it = wholeSince_.find(card); it != wholeSince_.end())
+      worstFound_ = std::max(worstFound_, frame_ - it->second + 1);
   for (int card : becameLost) {
-    if (auto it = goneSince_.find(card); it != goneSince_.end()) worstLost_ = std::max(worstLost_, frame_ - it->second + 1);
+    if (auto it = goneSince_.find(card); it != goneSince_.end())
+      worstLost_ = std::max(worstLost_, frame_ - it->second + 1);
     wholeSince_.erase(card);
     lastCorners_.erase(card);
   }

@@ -30,11 +30,11 @@ class ClipScore {
   int wholeFrames() const { return whole_; }
   double recall() const { return whole_ ? static_cast<double>(reported_) / whole_ : 1; }
   double medianCornerError() const;
-  double jitter() const;                     // mean corner motion between consecutive seen pictures, px
+  double jitter() const;  // mean corner motion between consecutive seen pictures, px
   int confusions() const { return confusions_; }
   int foundEvents() const { return foundEvents_; }
-  int worstFoundAfter() const { return worstFound_; }   // pictures from becoming whole to found (1: at once)
-  int worstLostAfter() const { return worstLost_; }     // pictures from leaving the picture to lost
+  int worstFoundAfter() const { return worstFound_; }  // pictures from becoming whole to found (1: at once)
+  int worstLostAfter() const { return worstLost_; }    // pictures from leaving the picture to lost
   const std::vector<double>& trackingMs() const { return trackingMs_; }
   const std::vector<double>& detectionMs() const { return detectionMs_; }
 

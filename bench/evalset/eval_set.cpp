@@ -33,7 +33,9 @@ Clip clipOf(const std::vector<cv::Mat>& art, Shot shot, int index) {
   Clip clip;
   clip.condition = shot.condition;
   clip.frames = shot.frames;
-  clip.frame = [&art, background, shot, index](int i) { return Compose(background, art, shot.cards(i), shot.spoil(i), index * 100003 + i); };
+  clip.frame = [&art, background, shot, index](int i) {
+    return Compose(background, art, shot.cards(i), shot.spoil(i), index * 100003 + i);
+  };
   return clip;
 }
 
@@ -57,7 +59,8 @@ Clip cardFree(const std::vector<cv::Mat>& art, int frames) {
 }  // namespace
 
 const std::vector<std::string>& CardNames() {
-  static const std::vector<std::string> names{"cat", "dog", "dog2", "duck", "apple", "banana2", "pear", "scene", "weather", "animals"};
+  static const std::vector<std::string> names{"cat",     "dog",  "dog2",  "duck",    "apple",
+                                              "banana2", "pear", "scene", "weather", "animals"};
   return names;
 }
 
@@ -66,41 +69,63 @@ std::vector<Clip> EvaluationSet(const std::vector<cv::Mat>& art, double scale) {
   const int cards = static_cast<int>(art.size());
   std::vector<Shot> shots;
   for (int tilt : {0, 30, 50, 70})
-    shots.push_back({"tilt " + std::to_string(tilt), n, [=](int i) { return std::vector{held(tilt / 10 % cards, i, 0.15, tilt)}; }});
+    shots.push_back({"tilt " + std::to_string(tilt), n,
+                     [=](int i) { return std::vector{held(tilt / 10 % cards, i, 0.15, tilt)}; }});
   // A card of 60% fits the picture only on its side.
   for (double area : {0.03, 0.05, 0.15, 0.6})
-    shots.push_back({"scale " + std::to_string(static_cast<int>(area * 100)) + "%", n, [=](int i) {
+    shots.push_back({"scale " + std::to_string(static_cast<int>(area * 100)) + "%", n,
+                     [=](int i) {
                        Placement p = held(static_cast<int>(area * 100) % cards, i, area, area > 0.5 ? 0 : 10);
                        if (area > 0.5) p.roll = 90 + std::sin(i * 0.05);
                        return std::vector{p};
-                     }, [](int) { return Spoil{}; }, 1});
-  shots.push_back({"rotation", n, [=](int i) {
+                     },
+                     [](int) { return Spoil{}; }, 1});
+  shots.push_back({"rotation", n,
+                   [=](int i) {
                      Placement p = held(4 % cards, i, 0.12, 15);
                      p.roll = 360.0 * i / n;
                      return std::vector{p};
-                   }, [](int) { return Spoil{}; }, 2});
+                   },
+                   [](int) { return Spoil{}; }, 2});
   shots.push_back({"motion blur", n, [=](int i) { return std::vector{held(5 % cards, i, 0.15, 20)}; },
-                   [](int i) { Spoil s; s.blur = 6 + 3 * std::sin(i * 0.2); s.blurAngle = i * 7.0; return s; }});
+                   [](int i) {
+                     Spoil s;
+                     s.blur = 6 + 3 * std::sin(i * 0.2);
+                     s.blurAngle = i * 7.0;
+                     return s;
+                   }});
   shots.push_back({"noise", n, [=](int i) { return std::vector{held(6 % cards, i, 0.12, 20)}; },
-                   [](int) { Spoil s; s.noise = 12; return s; }, 1});
-  shots.push_back({"exposure", n, [=](int i) { return std::vector{held(7 % cards, i, 0.15, 20)}; }, [](int i) {
+                   [](int) {
+                     Spoil s;
+                     s.noise = 12;
+                     return s;
+                   },
+                   1});
+  shots.push_back({"exposure", n, [=](int i) { return std::vector{held(7 % cards, i, 0.15, 20)}; },
+                   [](int i) {
                      Spoil s;
                      s.gain = i % 40 < 20 ? 0.55 : 1.5;
                      s.bias = i % 40 < 20 ? 0 : -30;
                      s.tint = i % 40 < 20 ? cv::Scalar(1.2, 1.0, 0.8) : cv::Scalar(0.85, 1.0, 1.15);
                      return s;
-                   }, 2});
+                   },
+                   2});
   shots.push_back({"occlusion 40%", n, [=](int i) {
                      Placement p = held(8 % cards, i, 0.15, 15);
                      p.hand = 0.2 + 0.2 * (i % 30) / 29.0;
                      return std::vector{p};
                    }});
-  shots.push_back({"two cards", n, [=](int i) {
+  shots.push_back({"two cards", n,
+                   [=](int i) {
                      return std::vector{held(1, i, 0.1, 20, {190, 240}), held(2, i, 0.1, 20, {450, 240})};
-                   }, [](int) { return Spoil{}; }, 1});
-  shots.push_back({"three cards", n, [=](int i) {
-                     return std::vector{held(3, i, 0.07, 20, {130, 170}), held(0, i, 0.07, 20, {320, 330}), held(9 % cards, i, 0.07, 20, {510, 170})};
-                   }, [](int) { return Spoil{}; }, 2});
+                   },
+                   [](int) { return Spoil{}; }, 1});
+  shots.push_back({"three cards", n,
+                   [=](int i) {
+                     return std::vector{held(3, i, 0.07, 20, {130, 170}), held(0, i, 0.07, 20, {320, 330}),
+                                        held(9 % cards, i, 0.07, 20, {510, 170})};
+                   },
+                   [](int) { return Spoil{}; }, 2});
   // In from the left, held a while, out to the right, then gone: 2n pictures.
   shots.push_back({"enter and leave", 2 * n, [=](int i) {
                      const double t = static_cast<double>(i) / (2 * n);
@@ -108,13 +133,20 @@ std::vector<Clip> EvaluationSet(const std::vector<cv::Mat>& art, double scale) {
                      if (x > 800) return std::vector<Placement>{};
                      return std::vector{held(6 % cards, i, 0.12, 15, {x, 240})};
                    }});
-  shots.push_back({"still card", n, [=](int) {
+  shots.push_back({"still card", n,
+                   [=](int) {
                      Placement p;
                      p.card = 3 % cards;
                      p.tilt = 25;
                      p.roll = 8;
                      return std::vector{p};
-                   }, [](int) { Spoil s; s.noise = 4; return s; }, 1});
+                   },
+                   [](int) {
+                     Spoil s;
+                     s.noise = 4;
+                     return s;
+                   },
+                   1});
   std::vector<Clip> clips;
   for (std::size_t i = 0; i < shots.size(); ++i) clips.push_back(clipOf(art, shots[i], static_cast<int>(i) + 1));
   clips.push_back(cardFree(art, std::max(20, static_cast<int>(20000 * scale))));

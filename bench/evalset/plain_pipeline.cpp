@@ -6,7 +6,8 @@
 
 namespace fc::evalset {
 
-PlainPipeline::PlainPipeline(const std::vector<host::CardFeatures>& cards) : cards_(cards), orb_(cv::ORB::create(1000)) {}
+PlainPipeline::PlainPipeline(const std::vector<host::CardFeatures>& cards)
+    : cards_(cards), orb_(cv::ORB::create(1000)) {}
 
 std::vector<PlainSighting> PlainPipeline::detect(const cv::Mat& grey) {
   std::vector<cv::KeyPoint> keys;

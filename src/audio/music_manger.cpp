@@ -24,16 +24,20 @@ AudioPlayer& MusicManger::ensure(Ref<AudioPlayer>& player, GameObject& carrier, 
 }
 
 void MusicManger::removeAfterClip(ScheduledDestroy& removal, GameObject carrier, const SoundClip& clip) {
-  if (removal.pending()) removal.moveTo(clip.length());
-  else removal = DestroyAfter(carrier, clip.length());
+  if (removal.pending())
+    removal.moveTo(clip.length());
+  else
+    removal = DestroyAfter(carrier, clip.length());
 }
 
 // A carrier's pending removal follows whatever it plays now, so a later clip is never cut at an
 // earlier clip's end: a looping clip keeps its carrier, a one-shot one keeps it until it ends.
 void MusicManger::followPlaying(ScheduledDestroy& removal, const AudioPlayer& p) {
   if (!removal.pending() || !p.clip()) return;
-  if (p.loop()) removal.cancel();
-  else removal.moveTo(std::max(0.0, p.clip()->length() - p.time()));
+  if (p.loop())
+    removal.cancel();
+  else
+    removal.moveTo(std::max(0.0, p.clip()->length() - p.time()));
 }
 
 void MusicManger::Play(std::shared_ptr<SoundClip> clip, bool /*loop: the main player's looping is PlayResum's*/) {
@@ -57,8 +61,10 @@ void MusicManger::PlayResum(std::shared_ptr<SoundClip> clip, bool loop) {
   }
   p.setLoop(loop);
   p.Play();
-  if (!loop && clip) removeAfterClip(removeMain, playerGo, *clip);
-  else followPlaying(removeMain, p);
+  if (!loop && clip)
+    removeAfterClip(removeMain, playerGo, *clip);
+  else
+    followPlaying(removeMain, p);
 }
 
 void MusicManger::Play01(std::shared_ptr<SoundClip> clip, bool loop) {
@@ -69,8 +75,10 @@ void MusicManger::Play01(std::shared_ptr<SoundClip> clip, bool loop) {
   }
   p.setLoop(loop);
   p.Play();
-  if (!loop && clip) removeAfterClip(removeEffects, playerGo1, *clip);
-  else followPlaying(removeEffects, p);
+  if (!loop && clip)
+    removeAfterClip(removeEffects, playerGo1, *clip);
+  else
+    followPlaying(removeEffects, p);
 }
 
 void MusicManger::Play03(std::shared_ptr<SoundClip> clip, bool loop) {
@@ -83,9 +91,15 @@ void MusicManger::Play03(std::shared_ptr<SoundClip> clip, bool loop) {
   p.Play();
 }
 
-void MusicManger::Stop() { if (AudioPlayer* p = player.get()) p->Stop(); }
-void MusicManger::Stop1() { if (AudioPlayer* p = player1.get()) p->Stop(); }
-void MusicManger::Stop2() { if (AudioPlayer* p = player2.get()) p->Stop(); }
+void MusicManger::Stop() {
+  if (AudioPlayer* p = player.get()) p->Stop();
+}
+void MusicManger::Stop1() {
+  if (AudioPlayer* p = player1.get()) p->Stop();
+}
+void MusicManger::Stop2() {
+  if (AudioPlayer* p = player2.get()) p->Stop();
+}
 
 void MusicManger::Pause() {
   if (AudioPlayer* p = player.get(); p && p->clip()) p->Pause();

@@ -12,9 +12,9 @@ namespace fc {
 class MusicManger : public Component {
  public:
   // The players; one counts as absent once its carrier object is gone.
-  static Ref<AudioPlayer> player;          // main, on "MusicPlayer": names, weather, shutter
-  static Ref<AudioPlayer> player1;         // effects, on "mm": the sound of a found card
-  static Ref<AudioPlayer> player2;         // background, on "backGame": the menu music
+  static Ref<AudioPlayer> player;   // main, on "MusicPlayer": names, weather, shutter
+  static Ref<AudioPlayer> player1;  // effects, on "mm": the sound of a found card
+  static Ref<AudioPlayer> player2;  // background, on "backGame": the menu music
 
   static void Play(std::shared_ptr<SoundClip> clip, bool loop);
   static void PlayResum(std::shared_ptr<SoundClip> clip, bool loop);
@@ -28,14 +28,14 @@ class MusicManger : public Component {
   static void SetVolume(float vol);
   static float GetVolume();
 
-  static void ResetProcessState();         // every player absent, as at process start (each new host)
+  static void ResetProcessState();  // every player absent, as at process start (each new host)
 
  private:
   // Each player's carrier has a record of its own, so a timed removal meant for one carrier can
   // never remove another (the background music's, say).
-  static GameObject playerGo;              // carrier of the main player
-  static GameObject playerGo1;             // carrier of the effects player
-  static GameObject playerGo2;             // carrier of the background player
+  static GameObject playerGo;   // carrier of the main player
+  static GameObject playerGo1;  // carrier of the effects player
+  static GameObject playerGo2;  // carrier of the background player
   // The pending removal of each one-shot carrier; every later play call moves it to its own end.
   static ScheduledDestroy removeMain;
   static ScheduledDestroy removeEffects;

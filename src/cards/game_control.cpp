@@ -59,8 +59,10 @@ void GameControl::placeModel(const std::string& name1) {
 }
 
 void GameControl::LostObject() {
-  if (Lost) Lost.setActive(true);
-  else LogError(gameObject().name() + ": Lost is not set");
+  if (Lost)
+    Lost.setActive(true);
+  else
+    LogError(gameObject().name() + ": Lost is not set");
 }
 
 void GameControl::Describe(Schema& schema) {

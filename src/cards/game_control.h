@@ -10,12 +10,12 @@ namespace fc {
 
 class GameControl : public Component {
  public:
-  GameObject GongJu;                       // the prop holder; set in the scene
-  GameObject Lost;                         // the lost-card holder; set in the scene
+  GameObject GongJu;  // the prop holder; set in the scene
+  GameObject Lost;    // the lost-card holder; set in the scene
 
   // `name`: the prop's template under "daoju/"; `name1`: the lost-card model's template path.
   void AddObject(std::string name, std::string name1);
-  void LostObject();                       // shows Lost with the model it holds
+  void LostObject();  // shows Lost with the model it holds
 
   void Describe(Schema& schema) override;
 

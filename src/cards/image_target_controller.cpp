@@ -77,7 +77,8 @@ void ImageTargetController::OnCardLost() {
 GameControl* ImageTargetController::spawner() const {
   GameControl* control = gameControl ? gameControl.getComponent<GameControl>() : nullptr;
   if (!control)
-    LogError(gameObject().name() + ": gameControl " + (gameControl ? gameControl.name() + " has no GameControl" : "is not set"));
+    LogError(gameObject().name() + ": gameControl " +
+             (gameControl ? gameControl.name() + " has no GameControl" : "is not set"));
   return control;
 }
 

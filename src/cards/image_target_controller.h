@@ -16,8 +16,8 @@ class GameControl;
 
 class ImageTargetController : public CardTarget {
  public:
-  GameObject gameControl;                  // carries the content spawner; set in the scene
-  GameObject prefabInstance;               // the scene card's prop from its last found
+  GameObject gameControl;     // carries the content spawner; set in the scene
+  GameObject prefabInstance;  // the scene card's prop from its last found
 
   // A general card's base name: the object name less its last six characters, or less seven
   // when the seventh from the end is "2". Characters are Unicode code points of the UTF-8 text.
@@ -29,12 +29,12 @@ class ImageTargetController : public CardTarget {
   void OnCardLost();
   void OnSceneCardFound();
   void OnSceneCardLost();
-  Task XuanZe(std::string shibieName);     // speaks the card's name in the chosen language
+  Task XuanZe(std::string shibieName);  // speaks the card's name in the chosen language
 
   void Describe(Schema& schema) override;
 
  private:
-  GameControl* spawner() const;            // logs when the scene gave none
+  GameControl* spawner() const;  // logs when the scene gave none
   void addContent(const std::string& baseName);
   void playEffect(const std::string& baseName);
 };

@@ -13,14 +13,14 @@ class Move : public Component {
   // sbName: the base name to pronounce and look up. The found handler of a general card fills it
   // right after deriving the base name, so the pronunciation and catalogue read the card found last.
   static std::optional<std::string> sbName;
-  static std::string sbName2;                 // object name of the last found general card, "" once lost
-  static std::optional<std::string> sbTag;    // tag of the last found general card; kept when lost
+  static std::string sbName2;               // object name of the last found general card, "" once lost
+  static std::optional<std::string> sbTag;  // tag of the last found general card; kept when lost
 
   // Releasing the back key quits the app on Android; elsewhere the key is ignored.
   void OnFrame() override;
-  void DumpState(StateWriter& w) const override;   // the record; an absent text is left out
+  void DumpState(StateWriter& w) const override;  // the record; an absent text is left out
 
-  static void ResetProcessState();            // the record as at process start (each new host)
+  static void ResetProcessState();  // the record as at process start (each new host)
 };
 
 }  // namespace fc

@@ -78,7 +78,8 @@ Task Speak(std::function<std::string()> baseName, Detail detail) {
   const bool full = detail == Detail::Full;
   if (full && language == load::Direction::Jiekeyu) LogInfo(std::string(61, 't'));
   // The task owns the request: a task killed while it waits drops it, which releases it.
-  std::shared_ptr<AudioRequest> request = AudioRequest::Get("file:///" + AppDataPath() + Location(*row, n), row->format);
+  std::shared_ptr<AudioRequest> request =
+      AudioRequest::Get("file:///" + AppDataPath() + Location(*row, n), row->format);
   request->Send();
   co_await request->Wait();
   const bool chinese = language == load::Direction::Chinese;

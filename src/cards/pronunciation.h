@@ -18,10 +18,10 @@ enum class Source { Pack, Store };
 struct Language {
   load::Direction language;
   Source source;
-  std::string_view folder;                 // pack: under "/Language/"; store: the resource folder
-  std::string_view extension;              // pack files only
-  AudioFormat format;                      // pack files only
-  bool folderPerCard = false;              // the file is N + "/" + N + "02" in the folder
+  std::string_view folder;     // pack: under "/Language/"; store: the resource folder
+  std::string_view extension;  // pack files only
+  AudioFormat format;          // pack files only
+  bool folderPerCard = false;  // the file is N + "/" + N + "02" in the folder
 };
 
 // The row of `language`; null for a value outside the twenty.

@@ -12,12 +12,12 @@
 namespace fc::host {
 
 void DeclareServices(Host& host) {
-  host.declareService<Tracker>();          // tracking: found and lost notifications
-  host.declareService<PhysicsWorld>();     // physics: trigger contacts; taps: the tapped collider
-  host.declareService<Drawing>();          // drawing: the frame
-  host.declareService<FrameOutput>();      // input: asks for the frame; after the frame: writes it
-  host.declareService<AudioSystem>();      // after the frame: the mix advances
-  host.declareService<AnimationClock>();   // after the frame: the clips advance
+  host.declareService<Tracker>();         // tracking: found and lost notifications
+  host.declareService<PhysicsWorld>();    // physics: trigger contacts; taps: the tapped collider
+  host.declareService<Drawing>();         // drawing: the frame
+  host.declareService<FrameOutput>();     // input: asks for the frame; after the frame: writes it
+  host.declareService<AudioSystem>();     // after the frame: the mix advances
+  host.declareService<AnimationClock>();  // after the frame: the clips advance
 }
 
 }  // namespace fc::host

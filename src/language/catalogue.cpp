@@ -10,8 +10,9 @@ namespace {
 // Indexed by the language's value; the keys are capitalised and differ from the stored keys
 // and from the pack folders.
 constexpr std::array<std::string_view, 20> kKeys{
-    "Chinese", "English", "Riyu",      "Alabo",   "Deyu",     "Fayu",     "Eyu",     "Yinduyu", "Xibanyayu", "Putaoyayu",
-    "Wukelanyu", "Hanyu", "Xibolaiwen", "Yuenanyu", "Tuerqiyu", "Malaiyu", "Yinniyu", "Taiyu", "Bosiyu", "Jiekeyu",
+    "Chinese",  "English",   "Riyu",      "Alabo",     "Deyu",   "Fayu",       "Eyu",
+    "Yinduyu",  "Xibanyayu", "Putaoyayu", "Wukelanyu", "Hanyu",  "Xibolaiwen", "Yuenanyu",
+    "Tuerqiyu", "Malaiyu",   "Yinniyu",   "Taiyu",     "Bosiyu", "Jiekeyu",
 };
 
 }  // namespace

@@ -21,8 +21,8 @@ std::optional<std::string_view> KeyOf(load::Direction language);
 // A walk through every section whose key is `key` (every character counting), to the entries
 // named like the card. Sections with other keys are passed over.
 struct Walk {
-  std::vector<pugi::xml_node> found;       // in document order
-  std::string error;                       // why the walk stopped short; "" when it went through
+  std::vector<pugi::xml_node> found;  // in document order
+  std::string error;                  // why the walk stopped short; "" when it went through
 };
 Walk WalkSections(const pugi::xml_document& doc, std::string_view key, const std::optional<std::string>& card);
 

@@ -9,11 +9,11 @@ namespace fc {
 
 class LanguageSelect : public Component {
  public:
-  static bool isChinese;                   // the interface language: Chinese when set, else English
+  static bool isChinese;  // the interface language: Chinese when set, else English
 
-  GameObject English;                      // shown for the English interface
-  GameObject LanguageUi;                   // the chooser panel, hidden once a language is chosen
-  std::string LanguageKind;                // full path of the preference file
+  GameObject English;        // shown for the English interface
+  GameObject LanguageUi;     // the chooser panel, hidden once a language is chosen
+  std::string LanguageKind;  // full path of the preference file
 
   void OnFirstFrame() override;
   void YuYanXuanZe(std::string mm);

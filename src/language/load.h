@@ -12,20 +12,38 @@ namespace fc {
 class load : public Component {
  public:
   enum class Direction : std::int32_t {
-    Chinese, English, Japan, Alabai, Deyu, Fayu, Eyu, Yinduyu, Xibanya, Putaoyayu,
-    Wukelanyu, Hanyu, XibolaiWen, Yuenanyu, Tuerqiyu, Malaiyu, Yinniyu, Taiyu, Bosiyu, Jiekeyu,
+    Chinese,
+    English,
+    Japan,
+    Alabai,
+    Deyu,
+    Fayu,
+    Eyu,
+    Yinduyu,
+    Xibanya,
+    Putaoyayu,
+    Wukelanyu,
+    Hanyu,
+    XibolaiWen,
+    Yuenanyu,
+    Tuerqiyu,
+    Malaiyu,
+    Yinniyu,
+    Taiyu,
+    Bosiyu,
+    Jiekeyu,
   };
-  static Direction LanguageSel;            // written only by the restore step
+  static Direction LanguageSel;  // written only by the restore step
 
-  std::string LanguageKind;                // full path of the preference file
+  std::string LanguageKind;  // full path of the preference file
   // The card-name catalogue (load_catalogue.cpp): the key of the current language's section as
   // the last lookup chose it (first from the scene), and the catalogue's device path.
   std::string languageKinds;
   std::string LanguagePath;
 
-  void OnCreate() override;                // sets LanguagePath
+  void OnCreate() override;  // sets LanguagePath
   void OnFirstFrame() override;
-  void LanguageKinds();                    // the restore step
+  void LanguageKinds();  // the restore step
   std::optional<std::string> GetYuYanXMLInformation(const std::string& xmlFilePath, int scenename);
   bool ModifyYuyanXmlInformation(const std::string& xmlFilePath, int scenename, const std::string& kind);
   void Active(GameObject gameobj);
@@ -35,7 +53,7 @@ class load : public Component {
 
   // Catalogue lookups of a card name: the English section, or the current language's. Nothing
   // in the app runs them; they locate the card's entry and take nothing from it.
-  Task LoadLanguage();                     // fetches the shipped catalogue, looks Move.sbName up
+  Task LoadLanguage();  // fetches the shipped catalogue, looks Move.sbName up
   void ParseXml(const std::string& www, const std::optional<std::string>& animalname);
   void ParseXmlChinese(const std::string& www, const std::optional<std::string>& animalname);
   void AnimalNaimal(const std::optional<std::string>& animalname, const std::string& languagePath);
@@ -47,7 +65,7 @@ class load : public Component {
 
  private:
   void startXuanZe2() { StartTask(XuanZe2()); }
-  void chooseCatalogueKey();               // languageKinds for LanguageSel, when it has a key
+  void chooseCatalogueKey();  // languageKinds for LanguageSel, when it has a key
   void startLoadLanguage() { StartTask(LoadLanguage()); }
   void animalNaimalShipped(std::string animalname) { AnimalNaimal(animalname, LanguagePath); }
   void animalNaimalEngShipped(std::string animalname) { AnimalNaimalEng(animalname, LanguagePath); }

@@ -94,9 +94,10 @@ void load::describeCatalogue(Schema& s) {
 }
 
 namespace {
-constexpr std::array<const char*, 20> kDirectionNames{
-    "Chinese", "English", "Japan", "Alabai", "Deyu", "Fayu", "Eyu", "Yinduyu", "Xibanya", "Putaoyayu",
-    "Wukelanyu", "Hanyu", "XibolaiWen", "Yuenanyu", "Tuerqiyu", "Malaiyu", "Yinniyu", "Taiyu", "Bosiyu", "Jiekeyu"};
+constexpr std::array<const char*, 20> kDirectionNames{"Chinese",   "English", "Japan",      "Alabai",   "Deyu",
+                                                      "Fayu",      "Eyu",     "Yinduyu",    "Xibanya",  "Putaoyayu",
+                                                      "Wukelanyu", "Hanyu",   "XibolaiWen", "Yuenanyu", "Tuerqiyu",
+                                                      "Malaiyu",   "Yinniyu", "Taiyu",      "Bosiyu",   "Jiekeyu"};
 }  // namespace
 
 void load::DumpState(StateWriter& w) const {

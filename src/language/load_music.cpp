@@ -21,7 +21,8 @@ void LoadMusic::DoadLanguage(std::string name) {
   const std::string folder = AppDataPath() + "/" + yinyue + "/" + name;
   // Nothing could be installed there, so fetching the pack would only fail again at every start.
   if (IsSymbolicLink(folder) || FileExists(folder)) {
-    LogError("LoadMusic: " + folder + " is a file or a symbolic link, not a folder; the pack is not fetched until it is removed");
+    LogError("LoadMusic: " + folder +
+             " is a file or a symbolic link, not a folder; the pack is not fetched until it is removed");
     return;
   }
   if (DirectoryExists(folder)) return;

@@ -10,8 +10,8 @@ namespace fc {
 
 class LoadMusic : public Component {
  public:
-  std::string yinyue = "Language";         // the install folder, directly in the app's data folder
-  GameObject UILoadGame;                   // the loading panel, shown while a pack downloads
+  std::string yinyue = "Language";  // the install folder, directly in the app's data folder
+  GameObject UILoadGame;            // the loading panel, shown while a pack downloads
 
   void DoadLanguage(std::string name);
   Task Wait_LoadDown(std::string ZipID, std::string url);

@@ -33,9 +33,12 @@ std::string UrlPart(std::string_view key) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : key) {
-    if (std::isalnum(c) && c < 0x80) out += static_cast<char>(c);
-    else if (c == '-' || c == '.' || c == '_' || c == '~') out += static_cast<char>(c);
-    else out += {'%', kHex[c >> 4], kHex[c & 15]};
+    if (std::isalnum(c) && c < 0x80)
+      out += static_cast<char>(c);
+    else if (c == '-' || c == '.' || c == '_' || c == '~')
+      out += static_cast<char>(c);
+    else
+      out += {'%', kHex[c >> 4], kHex[c & 15]};
   }
   return out;
 }
@@ -53,9 +56,12 @@ std::optional<std::string> EntryPath(std::string_view name) {
     last = rest.substr(0, slash);
     rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
     if (last.empty() || last == ".") continue;
-    if (last != "..") parts.push_back(last);
-    else if (parts.empty()) return {};
-    else parts.pop_back();
+    if (last != "..")
+      parts.push_back(last);
+    else if (parts.empty())
+      return {};
+    else
+      parts.pop_back();
   }
   if (parts.empty()) return {};
   std::string out;
@@ -73,7 +79,8 @@ FileResult copyInPieces(ZipReader& zip, FileWriter& file, const std::string& tar
   std::uint64_t written = 0;
   for (std::ptrdiff_t got; (got = zip.read(buffer.data(), buffer.size())) != 0;) {
     if (got < 0) return FileResult::failure(zip.error());
-    if ((written += static_cast<std::uint64_t>(got)) > allowance) return budget.spend(target, written, zip.packedSize());
+    if ((written += static_cast<std::uint64_t>(got)) > allowance)
+      return budget.spend(target, written, zip.packedSize());
     if (FileResult result = file.write(buffer.data(), static_cast<std::size_t>(got)); !result) return result;
   }
   return budget.spend(target, written, zip.packedSize());
@@ -81,12 +88,14 @@ FileResult copyInPieces(ZipReader& zip, FileWriter& file, const std::string& tar
 
 }  // namespace
 
-FileResult UnpackEntry(ZipReader& zip, const std::string& root, UnpackBudget& budget, std::vector<std::uint8_t>& scratch) {
+FileResult UnpackEntry(ZipReader& zip, const std::string& root, UnpackBudget& budget,
+                       std::vector<std::uint8_t>& scratch) {
   if (zip.type() == ZipReader::EntryType::Other) return {};
   std::optional<std::string> path = EntryPath(zip.name());
   if (!path) return {};
   const std::string target = root + "/" + *path;
-  if (target.ends_with('/') || zip.type() == ZipReader::EntryType::Folder) return CreateDirectory(withoutTrailingSlash(target));
+  if (target.ends_with('/') || zip.type() == ZipReader::EntryType::Folder)
+    return CreateDirectory(withoutTrailingSlash(target));
   if (zip.unpackedSize() && *zip.unpackedSize() > budget.allowance(zip.packedSize()))
     return budget.spend(target, *zip.unpackedSize(), zip.packedSize());
   FileResult result;
@@ -130,7 +139,9 @@ FileResult StagingFolder::moveInto(const std::string& from, const std::string& t
     Move move{from + "/" + name, to + "/" + name, ""};
     const bool taken = IsSymbolicLink(move.to) || FileExists(move.to);
     if (DirectoryExists(move.from)) {
-      if (taken) return FileResult::failure("cannot install " + move.to + "/: a file or a link stands in the place of that folder");
+      if (taken)
+        return FileResult::failure("cannot install " + move.to +
+                                   "/: a file or a link stands in the place of that folder");
       if (DirectoryExists(move.to)) {
         if (FileResult merged = moveInto(move.from, move.to, done); !merged) return merged;
         continue;
@@ -162,7 +173,8 @@ FileResult StagingFolder::moveIn() {
 }
 
 std::string StagingFolder::asInstalled(std::string text) const {
-  for (std::size_t at; (at = text.find(unpacked_)) != std::string::npos;) text.replace(at, unpacked_.size(), installPath_);
+  for (std::size_t at; (at = text.find(unpacked_)) != std::string::npos;)
+    text.replace(at, unpacked_.size(), installPath_);
   return text;
 }
 

@@ -30,7 +30,8 @@ std::optional<std::string> EntryPath(std::string_view name);
 // above it; a file is written whole from the archive (inflated into `scratch`) or, when large or
 // of unknown size, copied in large pieces, and refused once it would overspend `budget`. Links
 // and other kinds of entry, and the names EntryPath skips, write nothing.
-FileResult UnpackEntry(ZipReader& zip, const std::string& root, UnpackBudget& budget, std::vector<std::uint8_t>& scratch);
+FileResult UnpackEntry(ZipReader& zip, const std::string& root, UnpackBudget& budget,
+                       std::vector<std::uint8_t>& scratch);
 
 // A fresh folder beside an install folder, in which one archive is unpacked before its entries
 // move into the install folder together. Removed, with whatever is left in it, on destruction.
@@ -43,7 +44,7 @@ class StagingFolder {
 
   // Creates it, first removing any that an interrupted install of this folder left behind.
   FileResult create();
-  const std::string& unpacked() const { return unpacked_; }   // where the entries are written
+  const std::string& unpacked() const { return unpacked_; }  // where the entries are written
   // Moves each unpacked entry into the install folder: a folder already there (a language
   // installed meanwhile) takes the new entries into it, and a file replaces the one there. A file
   // or link in the place of a folder, or a folder in the place of a file, refuses the install. On
@@ -53,12 +54,14 @@ class StagingFolder {
   std::string asInstalled(std::string text) const;
 
  private:
-  struct Move { std::string from, to, aside; };
+  struct Move {
+    std::string from, to, aside;
+  };
   FileResult moveInto(const std::string& from, const std::string& to, std::vector<Move>& done);
   std::string installPath_;
   std::string path_;
   std::string unpacked_;
-  std::string replaced_;                   // files that moveIn replaced, until it succeeds
+  std::string replaced_;  // files that moveIn replaced, until it succeeds
 };
 
 }  // namespace fc::pack

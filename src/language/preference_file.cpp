@@ -26,7 +26,8 @@ bool load(pugi::xml_document& doc, std::string_view path) {
 std::string FilePath() { return AppDataPath() + std::string(kFileName); }
 
 bool WriteDefault(std::string_view path) {
-  const std::string text = "<?xml version=\"1.0\"?>\n<yuyan>\n  <kind>" + std::string(kDefaultKey) + "</kind>\n</yuyan>\n";
+  const std::string text =
+      "<?xml version=\"1.0\"?>\n<yuyan>\n  <kind>" + std::string(kDefaultKey) + "</kind>\n</yuyan>\n";
   if (FileResult written = WriteText(path, text); !written) {
     LogError(written.error);
     return false;

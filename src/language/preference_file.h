@@ -11,8 +11,8 @@ namespace fc::preference {
 inline constexpr std::string_view kFileName = "/yuyankind.xml";
 inline constexpr std::string_view kDefaultKey = "yingyu";
 
-std::string FilePath();                                  // data folder + "/yuyankind.xml"
-bool WriteDefault(std::string_view path);                // root `yuyan` with `kind` "yingyu", replacing any file
+std::string FilePath();                    // data folder + "/yuyankind.xml"
+bool WriteDefault(std::string_view path);  // root `yuyan` with `kind` "yingyu", replacing any file
 
 // The text of the child at `position` of the element `yuyan`; nothing when the file is missing,
 // unreadable or not well-formed, or has no such element or child. `chatty` adds the element's

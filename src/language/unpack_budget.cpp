@@ -9,18 +9,21 @@ namespace fc::pack {
 
 namespace {
 
-std::string mib(std::uint64_t bytes) { return FormatNumber(std::ceil(static_cast<double>(bytes) / (1 << 20) * 10) / 10) + " MiB"; }
+std::string mib(std::uint64_t bytes) {
+  return FormatNumber(std::ceil(static_cast<double>(bytes) / (1 << 20) * 10) / 10) + " MiB";
+}
 
 }  // namespace
 
-FileResult UnpackBudget::checkDeclared(std::optional<std::uint64_t> declared, std::optional<std::uint64_t> freeBytes) const {
+FileResult UnpackBudget::checkDeclared(std::optional<std::uint64_t> declared,
+                                       std::optional<std::uint64_t> freeBytes) const {
   if (!declared) return {};
   if (*declared > limits_.maxUnpackedBytes)
     return FileResult::failure("the pack is refused: its files unpack to " + mib(*declared) + ", more than the " +
                                mib(limits_.maxUnpackedBytes) + " a pack may take (the packMaxUnpackedMiB setting)");
   if (freeBytes && *declared > *freeBytes)
-    return FileResult::failure("the pack is refused: its files unpack to " + mib(*declared) + ", and the phone has only " +
-                               mib(*freeBytes) + " free");
+    return FileResult::failure("the pack is refused: its files unpack to " + mib(*declared) +
+                               ", and the phone has only " + mib(*freeBytes) + " free");
   return {};
 }
 
@@ -35,10 +38,11 @@ std::uint64_t UnpackBudget::allowance(std::optional<std::uint64_t> packed) const
 
 FileResult UnpackBudget::spend(const std::string& path, std::uint64_t bytes, std::optional<std::uint64_t> packed) {
   if (spent_ + bytes > limits_.maxUnpackedBytes)
-    return FileResult::failure("the pack is refused: its files unpack to more than the " + mib(limits_.maxUnpackedBytes) +
-                               " a pack may take (the packMaxUnpackedMiB setting)");
+    return FileResult::failure("the pack is refused: its files unpack to more than the " +
+                               mib(limits_.maxUnpackedBytes) + " a pack may take (the packMaxUnpackedMiB setting)");
   if (bytes > ratioLimit(packed))
-    return FileResult::failure("the pack is refused: " + path + " unpacks to more than " + FormatNumber(limits_.maxExpansionRatio) +
+    return FileResult::failure("the pack is refused: " + path + " unpacks to more than " +
+                               FormatNumber(limits_.maxExpansionRatio) +
                                " times its packed size (the packMaxExpansionRatio setting)");
   spent_ += bytes;
   return {};

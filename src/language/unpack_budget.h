@@ -25,7 +25,7 @@ class UnpackBudget {
  private:
   std::uint64_t ratioLimit(std::optional<std::uint64_t> packed) const;
   PackLimits limits_;
-  std::uint64_t archiveBytes_;             // no entry packs smaller than the whole archive
+  std::uint64_t archiveBytes_;  // no entry packs smaller than the whole archive
   std::uint64_t spent_ = 0;
 };
 

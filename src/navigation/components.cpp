@@ -5,8 +5,6 @@
 
 namespace fc {
 
-void RegisterNavigationComponents() {
-  RegisterComponent<MenuLoad>("MenuLoad");
-}
+void RegisterNavigationComponents() { RegisterComponent<MenuLoad>("MenuLoad"); }
 
 }  // namespace fc

@@ -24,8 +24,10 @@ void MenuLoad::OnFrame() {
 void MenuLoad::Loading(std::string zz) {
   if (Required(*this, loadImage, "loadImage")) loadImage.setActive(true);
   Required(*this, jinduText, "jinduText");  // said once here: the read-out would skip it every frame
-  if (UILoadGame.size() > 1) UILoadGame[1].setActive(true);
-  else LogError("MenuLoad: UILoadGame has no panel at index 1");
+  if (UILoadGame.size() > 1)
+    UILoadGame[1].setActive(true);
+  else
+    LogError("MenuLoad: UILoadGame has no panel at index 1");
   StartTask(loadScene(std::move(zz)));
 }
 

@@ -14,13 +14,13 @@ namespace fc {
 
 class MenuLoad : public Component {
  public:
-  std::vector<GameObject> UILoadGame;      // loading panels; Loading shows the one at index 1
+  std::vector<GameObject> UILoadGame;  // loading panels; Loading shows the one at index 1
   GameObject loadImage;
   std::shared_ptr<SoundClip> backMusic;
-  Ref<TextLabel> jinduText;                // shows the read-out, "57%"
+  Ref<TextLabel> jinduText;  // shows the read-out, "57%"
 
   void OnCreate() override;
-  void OnFrame() override;                 // the progress step
+  void OnFrame() override;  // the progress step
   void Loading(std::string zz);
   void StopMusic();
   void Active(GameObject gameobj);
@@ -31,7 +31,7 @@ class MenuLoad : public Component {
  private:
   Task loadScene(std::string zz);
 
-  std::shared_ptr<SceneLoad> async;        // the load under way; absent until Loading starts one
+  std::shared_ptr<SceneLoad> async;  // the load under way; absent until Loading starts one
   bool isOn = true;
   std::uint32_t _nowprocess = 0;
   float mm = 0;

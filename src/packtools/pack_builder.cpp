@@ -40,7 +40,8 @@ bool compressedAlready(const fs::path& file) {
 
 std::time_t modified(const fs::path& path) {
   auto time = fs::last_write_time(path);
-  return std::chrono::system_clock::to_time_t(std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(time)));
+  return std::chrono::system_clock::to_time_t(
+      std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(time)));
 }
 
 class Writer {
@@ -51,20 +52,21 @@ class Writer {
       fail("cannot write " + out.string());
   }
 
-  void folder(const fs::path& path, const std::string& name) {
-    header(path, name + "/", AE_IFDIR, 0755, 0);
-  }
+  void folder(const fs::path& path, const std::string& name) { header(path, name + "/", AE_IFDIR, 0755, 0); }
 
   void file(const fs::path& path, const std::string& name, std::uintmax_t size) {
-    if (compressedAlready(path)) archive_write_zip_set_compression_store(archive_.get());
-    else archive_write_zip_set_compression_deflate(archive_.get());
+    if (compressedAlready(path))
+      archive_write_zip_set_compression_store(archive_.get());
+    else
+      archive_write_zip_set_compression_deflate(archive_.get());
     header(path, name, AE_IFREG, 0644, size);
     std::ifstream in(path, std::ios::binary);
     std::vector<char> buffer(1 << 16);
     std::uintmax_t written = 0;
     while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
       const auto n = static_cast<std::size_t>(in.gcount());
-      if (archive_write_data(archive_.get(), buffer.data(), n) != static_cast<la_ssize_t>(n)) fail("cannot write " + name);
+      if (archive_write_data(archive_.get(), buffer.data(), n) != static_cast<la_ssize_t>(n))
+        fail("cannot write " + name);
       written += n;
     }
     if (in.bad() || written != size) throw std::runtime_error("cannot read " + path.string());
@@ -108,7 +110,8 @@ void addFolder(Writer& writer, const fs::path& path, const std::string& name, Pa
   for (const fs::path& child : sortedEntries(path)) {
     const std::string childName = name + "/" + child.filename().string();
     const auto status = fs::symlink_status(child);
-    if (fs::is_symlink(status)) throw std::runtime_error(child.string() + " is a symbolic link; a pack holds folders and files only");
+    if (fs::is_symlink(status))
+      throw std::runtime_error(child.string() + " is a symbolic link; a pack holds folders and files only");
     if (fs::is_directory(status)) {
       addFolder(writer, child, childName, contents);
     } else if (fs::is_regular_file(status)) {

@@ -9,10 +9,10 @@
 namespace fc::host {
 
 struct PackContents {
-  std::string key;                         // the folder's name: the language key the pack installs
-  std::size_t folders = 0;                 // the language folder included
+  std::string key;          // the folder's name: the language key the pack installs
+  std::size_t folders = 0;  // the language folder included
   std::size_t files = 0;
-  std::uintmax_t bytes = 0;                // of the files, before compression
+  std::uintmax_t bytes = 0;  // of the files, before compression
 };
 
 // Packs `folder` into the archive `out` (its folder made if missing), which is replaced only once

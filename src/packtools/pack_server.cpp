@@ -69,7 +69,9 @@ PackServer::PackServer(const std::filesystem::path& folder, int port, RequestLog
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) throw std::runtime_error("no folder to serve at " + folder.string());
   httplib::Server& server = impl_->server;
-  server.Get(".*", [folder](const httplib::Request& request, httplib::Response& response) { Answer(folder, request, response); });
+  server.Get(".*", [folder](const httplib::Request& request, httplib::Response& response) {
+    Answer(folder, request, response);
+  });
   // The library's default also sets SO_REUSEPORT, which would let a second server share a port.
   server.set_socket_options([](int socket) {
     int yes = 1;
@@ -80,8 +82,10 @@ PackServer::PackServer(const std::filesystem::path& folder, int port, RequestLog
       log(request.method, request.path, response.status, response.body.size());
     });
   }
-  if (port == 0) port_ = server.bind_to_any_port(host);
-  else if (server.bind_to_port(host, port)) port_ = port;
+  if (port == 0)
+    port_ = server.bind_to_any_port(host);
+  else if (server.bind_to_port(host, port))
+    port_ = port;
   if (port_ <= 0)
     throw std::runtime_error("cannot listen on " + HostInUrl(host) + ":" + std::to_string(port) +
                              " (is the port taken, or the address not one of this machine's?)");

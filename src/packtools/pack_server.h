@@ -11,13 +11,14 @@ namespace fc::host {
 class PackServer {
  public:
   // Called for each answered request, on the server's threads.
-  using RequestLog = std::function<void(const std::string& method, const std::string& path, int status, std::size_t bytes)>;
+  using RequestLog =
+      std::function<void(const std::string& method, const std::string& path, int status, std::size_t bytes)>;
 
   // Serves the regular files under `folder` on `port` (0: a free one) of the address `host`.
   // Throws std::runtime_error when the folder is missing or the port cannot be bound.
   explicit PackServer(const std::filesystem::path& folder, int port = 0, RequestLog log = {},
                       const std::string& host = "127.0.0.1");
-  ~PackServer();                           // stops serving
+  ~PackServer();  // stops serving
   PackServer(const PackServer&) = delete;
   PackServer& operator=(const PackServer&) = delete;
 

@@ -11,8 +11,8 @@ namespace fc {
 enum class RuntimePlatform { Android, Desktop };
 
 RuntimePlatform CurrentPlatform();
-void OpenUrl(std::string_view url);        // hands the address to the system browser
-void QuitApp();                            // the app ends after the current frame
+void OpenUrl(std::string_view url);  // hands the address to the system browser
+void QuitApp();                      // the app ends after the current frame
 
 // What an Android call throws when it fails (the phone's exception, carried over as its text).
 class AndroidError : public std::runtime_error {
@@ -25,6 +25,7 @@ class AndroidContext {
  public:
   explicit AndroidContext(std::string name) : name_(std::move(name)) {}
   const std::string& name() const { return name_; }
+
  private:
   std::string name_;
 };
@@ -45,7 +46,7 @@ class MediaScannerConnection {
 
   // `client` (may be null) would hear of scans made through the connection once connected.
   MediaScannerConnection(const AndroidContext& context, OnScanCompletedListener* client);
-  ~MediaScannerConnection();               // releases the Android object
+  ~MediaScannerConnection();  // releases the Android object
   MediaScannerConnection(const MediaScannerConnection&) = delete;
   MediaScannerConnection& operator=(const MediaScannerConnection&) = delete;
 

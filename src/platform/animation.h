@@ -19,7 +19,9 @@
 
 namespace fc {
 
-namespace host { class AnimationClock; }
+namespace host {
+class AnimationClock;
+}
 
 struct AnimatorParameter {
   std::string name;
@@ -31,21 +33,21 @@ struct AnimatorParameter {
 class StateAnimator : public Component {
  public:
   void setInteger(std::string_view name, int value);
-  int integer(std::string_view name) const;   // 0 for a parameter it does not have
+  int integer(std::string_view name) const;  // 0 for a parameter it does not have
   bool hasParameter(std::string_view name) const;
 
   void Describe(Schema& s) override;
-  void DumpState(StateWriter& w) const override;   // each parameter by its name
+  void DumpState(StateWriter& w) const override;  // each parameter by its name
 
  private:
-  std::vector<AnimatorParameter> parameters_;   // in the scene's order
+  std::vector<AnimatorParameter> parameters_;  // in the scene's order
 };
 
 // A clip as a scene file declares it: "NAME:SECONDS", then optionally ":loop" and ":layerN"
 // (layer 0 unless given), e.g. "walk:1.2:loop" or "wave:0.8:layer1".
 struct Clip {
   std::string name;
-  float length = 0;                        // seconds; a clip that does not loop ends after it
+  float length = 0;  // seconds; a clip that does not loop ends after it
   int layer = 0;
   bool loop = false;
   bool operator==(const Clip&) const = default;
@@ -64,7 +66,7 @@ class ClipPlayer : public Component {
   // clip in from its start over `seconds`; queued clips start in the order queued, each once
   // the ones before it have ended. With nothing playing it starts at once.
   bool queueCrossFade(std::string_view clip, float seconds);
-  void stopAll();                          // the queue too
+  void stopAll();  // the queue too
 
   bool isPlaying(std::string_view clip) const;
   std::vector<std::string> playing() const;   // in declared order
@@ -77,11 +79,11 @@ class ClipPlayer : public Component {
   void OnDisabled() override;
   ~ClipPlayer() override;
   void Describe(Schema& s) override;
-  void DumpState(StateWriter& w) const override;   // `playing` and `queued`: clip names
+  void DumpState(StateWriter& w) const override;  // `playing` and `queued`: clip names
 
  private:
   friend class host::AnimationClock;
-  void advance(float seconds);             // the clock's step (host)
+  void advance(float seconds);  // the clock's step (host)
 
   struct State {
     bool playing = false;
@@ -91,9 +93,12 @@ class ClipPlayer : public Component {
     float fadeFrom = 0, fadeTo = 1, fadeLength = 0;
     double fadeTime = 0;
   };
-  struct Queued { std::size_t clip; float seconds; };
-  std::size_t indexOf(std::string_view clip) const;   // npos when absent
-  std::size_t find(std::string_view clip) const;      // the same, with an error line
+  struct Queued {
+    std::size_t clip;
+    float seconds;
+  };
+  std::size_t indexOf(std::string_view clip) const;  // npos when absent
+  std::size_t find(std::string_view clip) const;     // the same, with an error line
   void start(std::size_t clip, float fadeSeconds);
   static void fade(State& state, float to, float seconds);
   void startQueued();
@@ -103,10 +108,12 @@ class ClipPlayer : public Component {
   std::deque<Queued> queue_;
 };
 
-template <> struct SceneCodec<std::vector<AnimatorParameter>> {
+template <>
+struct SceneCodec<std::vector<AnimatorParameter>> {
   static bool decode(const SceneValue& v, const SceneContext&, std::vector<AnimatorParameter>& out, std::string& e);
 };
-template <> struct SceneCodec<std::vector<Clip>> {
+template <>
+struct SceneCodec<std::vector<Clip>> {
   static bool decode(const SceneValue& v, const SceneContext&, std::vector<Clip>& out, std::string& e);
 };
 

@@ -23,10 +23,12 @@ class SoundClip {
   SoundClip(std::string name, int sampleRate, int channels, std::vector<float> samples)
       : name_(std::move(name)), sampleRate_(sampleRate), channels_(channels), samples_(std::move(samples)) {}
 
-  const std::string& name() const noexcept { return name_; }        // the resource path or URL
+  const std::string& name() const noexcept { return name_; }  // the resource path or URL
   int sampleRate() const noexcept { return sampleRate_; }
   int channels() const noexcept { return channels_; }
-  std::int64_t frames() const noexcept { return channels_ > 0 ? static_cast<std::int64_t>(samples_.size()) / channels_ : 0; }
+  std::int64_t frames() const noexcept {
+    return channels_ > 0 ? static_cast<std::int64_t>(samples_.size()) / channels_ : 0;
+  }
   double length() const noexcept { return sampleRate_ > 0 ? static_cast<double>(frames()) / sampleRate_ : 0.0; }
   const std::vector<float>& samples() const noexcept { return samples_; }  // frame by frame, channels interleaved
 
@@ -54,29 +56,29 @@ class AudioPlayer : public Component {
   ~AudioPlayer() override;
 
   const std::shared_ptr<SoundClip>& clip() const noexcept { return clip_; }
-  void setClip(std::shared_ptr<SoundClip> clip);     // stops the player
+  void setClip(std::shared_ptr<SoundClip> clip);  // stops the player
   bool loop() const noexcept { return loop_; }
   void setLoop(bool loop) noexcept { loop_ = loop; }
   bool playOnCreate() const noexcept { return playOnCreate_; }
   void setPlayOnCreate(bool play) noexcept { playOnCreate_ = play; }
   float volume() const noexcept { return volume_; }
-  void setVolume(float volume) noexcept;             // kept within 0 (silent) to 1 (full)
+  void setVolume(float volume) noexcept;  // kept within 0 (silent) to 1 (full)
 
   // Stopped or ended: from the start; paused: on from the pause point; playing: from the start.
   // Without a clip nothing happens.
   void Play();
   void Stop();
-  void Pause();                                      // only a playing player pauses
+  void Pause();  // only a playing player pauses
   bool isPlaying() const noexcept { return state_ == State::Playing; }
   bool isPaused() const noexcept { return state_ == State::Paused; }
-  double time() const noexcept { return position_; } // seconds into the clip
+  double time() const noexcept { return position_; }  // seconds into the clip
 
   // One step of the clock while playing: a looping clip wraps, any other ends at its length.
   void advance(double seconds);
 
   void OnCreate() override;
-  void OnEnabled() override;                         // plays each time it is shown, if asked to
-  void OnDisabled() override;                        // a hidden player falls silent
+  void OnEnabled() override;   // plays each time it is shown, if asked to
+  void OnDisabled() override;  // a hidden player falls silent
   void Describe(Schema& schema) override;
   void DumpState(StateWriter& out) const override;
 
@@ -91,7 +93,8 @@ class AudioPlayer : public Component {
 };
 
 // Scene files name a clip by its resource path; a path with no clip is an error.
-template <> struct SceneCodec<std::shared_ptr<SoundClip>> {
+template <>
+struct SceneCodec<std::shared_ptr<SoundClip>> {
   static bool decode(const SceneValue& v, const SceneContext&, std::shared_ptr<SoundClip>& out, std::string& e);
 };
 

@@ -38,11 +38,12 @@ class Shape : public Component {
  public:
   ShapeKind kind() const { return kind_; }
   Colour colour() const { return colour_; }
-  bool lit() const { return lit_; }          // shaded by a fixed light; else the flat colour
+  bool lit() const { return lit_; }  // shaded by a fixed light; else the flat colour
   void setColour(Colour colour) { colour_ = colour; }
   void OnCreate() override;
   void Describe(Schema& s) override;
   void DumpState(StateWriter& w) const override;
+
  private:
   ShapeKind kind_ = ShapeKind::Box;
   Colour colour_;
@@ -58,6 +59,7 @@ class CameraBackground : public Component {
   Colour colour() const { return colour_; }
   void OnCreate() override;
   void Describe(Schema& s) override;
+
  private:
   std::string image_;
   Colour colour_{0, 0, 0};
@@ -75,7 +77,7 @@ struct CaptureResult {
 // before the first.
 class Texture2D {
  public:
-  Texture2D(int width, int height);          // black; throws std::invalid_argument unless both > 0
+  Texture2D(int width, int height);  // black; throws std::invalid_argument unless both > 0
   Texture2D(int width, int height, std::vector<std::uint8_t> pixels);  // applied at once
 
   int width() const { return width_; }
@@ -86,10 +88,10 @@ class Texture2D {
   // Copies `source`, a rectangle of the frame drawn in this frame, to (destX, destY) here.
   // Fails when no frame was drawn in this frame or the rectangles do not fit.
   CaptureResult ReadPixels(const Rect& source, int destX, int destY);
-  Bytes EncodeToPNG() const;                 // 8-bit RGB
-  void Compress(bool highQuality);           // what this means on the host: see texture.cpp
+  Bytes EncodeToPNG() const;        // 8-bit RGB
+  void Compress(bool highQuality);  // what this means on the host: see texture.cpp
   bool compressed() const { return compressed_; }
-  void Apply();                              // later drawing shows the current pixels
+  void Apply();  // later drawing shows the current pixels
 
  private:
   int width_;
@@ -105,6 +107,7 @@ class Material {
   const std::string& path() const { return path_; }
   const std::shared_ptr<const Texture2D>& mainTexture() const { return mainTexture_; }
   void setMainTexture(std::shared_ptr<const Texture2D> texture) { mainTexture_ = std::move(texture); }
+
  private:
   std::string path_;
   std::shared_ptr<const Texture2D> mainTexture_;
@@ -114,14 +117,17 @@ class Material {
 // is none, and a file that cannot be read is logged as an error.
 std::shared_ptr<Material> LoadMaterial(std::string_view resourcePath);
 
-template <> struct SceneCodec<Colour> {
+template <>
+struct SceneCodec<Colour> {
   static bool decode(const SceneValue& v, const SceneContext&, Colour& out, std::string& e);
 };
-template <> struct SceneCodec<ShapeKind> {
+template <>
+struct SceneCodec<ShapeKind> {
   static bool decode(const SceneValue& v, const SceneContext&, ShapeKind& out, std::string& e);
 };
 // A material is named by its resource path; a path with no material is an error.
-template <> struct SceneCodec<std::shared_ptr<Material>> {
+template <>
+struct SceneCodec<std::shared_ptr<Material>> {
   static bool decode(const SceneValue& v, const SceneContext&, std::shared_ptr<Material>& out, std::string& e);
 };
 

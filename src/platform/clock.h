@@ -6,6 +6,6 @@ struct LocalDateTime {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
 
-LocalDateTime LocalNow();                  // advances with the virtual clock from the run's start time
+LocalDateTime LocalNow();  // advances with the virtual clock from the run's start time
 
 }  // namespace fc

@@ -15,7 +15,9 @@
 namespace fc {
 
 class Collider;
-namespace host { struct ComponentAccess; }
+namespace host {
+struct ComponentAccess;
+}
 
 class Component {
  public:
@@ -28,10 +30,10 @@ class Component {
   const std::string& typeName() const noexcept;
 
   // Lifecycle moments, in the order the host calls them.
-  virtual void OnCreate() {}               // when the object is created or the component attached
-  virtual void OnEnabled() {}              // each time the object becomes shown, the first included
-  virtual void OnDisabled() {}             // each time it stops being shown
-  virtual void OnFirstFrame() {}           // before its first every-frame moment
+  virtual void OnCreate() {}      // when the object is created or the component attached
+  virtual void OnEnabled() {}     // each time the object becomes shown, the first included
+  virtual void OnDisabled() {}    // each time it stops being shown
+  virtual void OnFirstFrame() {}  // before its first every-frame moment
   // Every frame, and after each physics step. An override must not call these bases: they mark
   // the component as not wanting the moment, so the host stops calling it.
   virtual void OnFrame();
@@ -39,10 +41,10 @@ class Component {
   // At a physics step, before the after-physics moments: `other` began to overlap a trigger
   // collider on this object (see physics.h for who takes part).
   virtual void OnTriggerContact(Collider& /*other*/) {}
-  virtual void OnTapped() {}               // its object's collider was tapped
-  virtual void OnDestroying() {}           // before the object is destroyed
+  virtual void OnTapped() {}      // its object's collider was tapped
+  virtual void OnDestroying() {}  // before the object is destroyed
 
-  virtual void Describe(Schema&) {}        // fields scene files set, operations buttons call
+  virtual void Describe(Schema&) {}  // fields scene files set, operations buttons call
   virtual void DumpState(StateWriter&) const {}
 
   // Starts a task owned by this component; its first step runs before this returns.
@@ -51,7 +53,7 @@ class Component {
   std::size_t runningTasks() const;
 
  private:
-  friend struct host::ComponentAccess;     // the host's back door
+  friend struct host::ComponentAccess;  // the host's back door
   static constexpr std::size_t kHostStateBytes = 80;
   GameObject object_;
   // The host's bookkeeping of this component (its type name, tasks, flags and places in the
@@ -59,17 +61,20 @@ class Component {
   alignas(std::max_align_t) std::byte hostState_[kHostStateBytes];
 };
 
-template <class T> T* GameObject::getComponent() const {
+template <class T>
+T* GameObject::getComponent() const {
   for (Component* c : components())
     if (auto* t = dynamic_cast<T*>(c)) return t;
   return nullptr;
 }
-template <class T> T* GameObject::addComponent() const {
+template <class T>
+T* GameObject::addComponent() const {
   return static_cast<T*>(attach(std::make_unique<T>(), typeid(T)));
 }
 
 // A reference to a component that stays safe when its object goes.
-template <class T> class Ref {
+template <class T>
+class Ref {
  public:
   Ref() = default;
   Ref(GameObject object) : object_(object) {}  // NOLINT: a reference is set from its object
@@ -77,6 +82,7 @@ template <class T> class Ref {
   T* operator->() const { return get(); }
   explicit operator bool() const { return get() != nullptr; }
   GameObject gameObject() const { return object_; }
+
  private:
   GameObject object_;
 };
@@ -86,11 +92,13 @@ template <class T> class Ref {
 // does nothing; a name or a type already registered otherwise throws std::logic_error.
 using ComponentFactory = std::function<std::unique_ptr<Component>()>;
 void RegisterComponentType(std::string name, const std::type_info& type, ComponentFactory factory);
-template <class T> void RegisterComponent(std::string name) {
+template <class T>
+void RegisterComponent(std::string name) {
   RegisterComponentType(std::move(name), typeid(T), [] { return std::make_unique<T>(); });
 }
 
-template <class T> struct SceneCodec<Ref<T>> {
+template <class T>
+struct SceneCodec<Ref<T>> {
   static bool decode(const SceneValue& v, const SceneContext& c, Ref<T>& out, std::string& e) {
     GameObject object;
     if (!SceneCodec<GameObject>::decode(v, c, object, e)) return false;

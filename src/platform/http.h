@@ -23,24 +23,24 @@ namespace fc {
 
 class Request : public std::enable_shared_from_this<Request> {
  public:
-  virtual ~Request();                      // releases
+  virtual ~Request();  // releases
   Request(const Request&) = delete;
   Request& operator=(const Request&) = delete;
 
   const std::string& url() const;
-  void Send();                             // starts the transfer; later calls do nothing
-  WaitUntil Wait();                        // co_await it: resumes once done or released
-  bool isDone() const;                     // handed over, with or without an error
-  bool isNetworkError() const;             // no answer: refused, cut off, bad URL, missing file...
-  bool isHttpError() const;                // the server answered with a status of 400 or more
-  long responseCode() const;               // the HTTP status; 0 for files and failed transfers
-  const std::string& error() const;        // what went wrong; "" when nothing did
-  float downloadProgress() const;          // 0..1 of the body so far; 1 once done without error
+  void Send();                       // starts the transfer; later calls do nothing
+  WaitUntil Wait();                  // co_await it: resumes once done or released
+  bool isDone() const;               // handed over, with or without an error
+  bool isNetworkError() const;       // no answer: refused, cut off, bad URL, missing file...
+  bool isHttpError() const;          // the server answered with a status of 400 or more
+  long responseCode() const;         // the HTTP status; 0 for files and failed transfers
+  const std::string& error() const;  // what went wrong; "" when nothing did
+  float downloadProgress() const;    // 0..1 of the body so far; 1 once done without error
   // Cancels an unfinished transfer and frees what it fetched; the flags stay as they were.
   void Release();
   bool isReleased() const;
 
-  struct State;                            // the host's side of the request
+  struct State;  // the host's side of the request
 
  protected:
   explicit Request(std::string url);
@@ -53,8 +53,8 @@ class Request : public std::enable_shared_from_this<Request> {
 class WebRequest : public Request {
  public:
   static std::shared_ptr<WebRequest> Get(std::string url);
-  const Bytes& bytes() const;              // the body (also of an HTTP error answer)
-  std::string text() const;                // the body as text
+  const Bytes& bytes() const;  // the body (also of an HTTP error answer)
+  std::string text() const;    // the body as text
 
  private:
   using Request::Request;

@@ -27,7 +27,7 @@ namespace fc {
 
 struct Ray {
   Vec3 origin{0, 0, 0};
-  Vec3 direction{0, 0, 1};                 // unit length
+  Vec3 direction{0, 0, 1};  // unit length
   Vec3 at(float distance) const { return origin + direction * distance; }
 };
 
@@ -35,9 +35,9 @@ class Collider;
 
 struct RaycastHit {
   Vec3 point{0, 0, 0};
-  float distance = 0;                      // from the ray's origin, world units
+  float distance = 0;  // from the ray's origin, world units
   Collider* collider = nullptr;
-  GameObject object;                       // the collider's object
+  GameObject object;  // the collider's object
 };
 
 // Its position and rotation place the view; its scale does not change what it sees.
@@ -45,23 +45,23 @@ class Camera : public Component {
  public:
   static constexpr const char* kMainTag = "MainCamera";
 
-  float fieldOfView() const { return fieldOfView_; }   // vertical, degrees
+  float fieldOfView() const { return fieldOfView_; }  // vertical, degrees
   float nearClip() const { return near_; }
   float farClip() const { return far_; }
   bool orthographic() const { return orthographic_; }
   float orthographicSize() const { return orthographicSize_; }  // half the visible height
   // Out-of-range values are refused with an error line; the setting stays as it was.
-  void setFieldOfView(float degrees);                  // 0 < degrees < 180
-  void setClipPlanes(float nearClip, float farClip);   // 0 < near < far
+  void setFieldOfView(float degrees);                 // 0 < degrees < 180
+  void setClipPlanes(float nearClip, float farClip);  // 0 < near < far
   void setOrthographic(bool orthographic) { orthographic_ = orthographic; }
-  void setOrthographicSize(float size);                // > 0
+  void setOrthographicSize(float size);  // > 0
 
   // x, y in pixels and z the distance in front of the camera. A point on the camera's own
   // plane (z = 0) of a perspective camera maps to the screen's centre; one behind it mirrors.
   Vec3 worldToScreen(Vec3 world) const;
-  Vec3 screenToWorld(Vec3 screen) const;               // the inverse, at depth screen.z
-  Ray screenPointToRay(Vec2 screen) const;             // from the near plane, into the view
-  float aspect() const;                                // screen width over height
+  Vec3 screenToWorld(Vec3 screen) const;    // the inverse, at depth screen.z
+  Ray screenPointToRay(Vec2 screen) const;  // from the near plane, into the view
+  float aspect() const;                     // screen width over height
 
   void OnCreate() override;
   ~Camera() override;
@@ -69,7 +69,8 @@ class Camera : public Component {
   void DumpState(StateWriter& out) const override;
 
  private:
-  static constexpr float kDefaultFieldOfView = 60, kDefaultNear = 0.3f, kDefaultFar = 1000, kDefaultOrthographicSize = 5;
+  static constexpr float kDefaultFieldOfView = 60, kDefaultNear = 0.3f, kDefaultFar = 1000,
+                         kDefaultOrthographicSize = 5;
   float fieldOfView_ = kDefaultFieldOfView;
   float near_ = kDefaultNear;
   float far_ = kDefaultFar;
@@ -77,7 +78,7 @@ class Camera : public Component {
   float orthographicSize_ = kDefaultOrthographicSize;
 };
 
-Camera* MainCamera();                      // null when no shown camera carries the tag
+Camera* MainCamera();  // null when no shown camera carries the tag
 
 // A volume in its object's local space, offset by `center`. A trigger flag marks volumes that
 // report contacts instead of blocking; ray casts and taps reach triggers too.
@@ -111,6 +112,7 @@ class BoxCollider : public Collider {
   void OnCreate() override;
   void Describe(Schema& schema) override;
   void DumpState(StateWriter& out) const override;
+
  private:
   Vec3 size_{1, 1, 1};
 };
@@ -125,6 +127,7 @@ class SphereCollider : public Collider {
   void OnCreate() override;
   void Describe(Schema& schema) override;
   void DumpState(StateWriter& out) const override;
+
  private:
   float radius_ = 0.5f;
 };
@@ -139,6 +142,7 @@ class PlaneCollider : public Collider {
   void OnCreate() override;
   void Describe(Schema& schema) override;
   void DumpState(StateWriter& out) const override;
+
  private:
   Vec2 size_{0, 0};
 };
@@ -152,10 +156,12 @@ class MovingBody : public Component {};
 bool Raycast(const Ray& ray, RaycastHit& hit);
 
 // Scene files write vectors as lists of numbers: [x, y] and [x, y, z].
-template <> struct SceneCodec<Vec2> {
+template <>
+struct SceneCodec<Vec2> {
   static bool decode(const SceneValue& v, const SceneContext&, Vec2& out, std::string& e);
 };
-template <> struct SceneCodec<Vec3> {
+template <>
+struct SceneCodec<Vec3> {
   static bool decode(const SceneValue& v, const SceneContext&, Vec3& out, std::string& e);
 };
 

@@ -24,36 +24,48 @@ class SceneContext {
 };
 
 // How a field or argument type reads a scene value; false with `error` set when it cannot.
-template <class T> struct SceneCodec;
+template <class T>
+struct SceneCodec;
 
 class Schema {
  public:
   using Setter = std::function<bool(const SceneValue&, const SceneContext&, std::string& error)>;
   using Invoker = std::function<bool(Component&, const SceneValue&, const SceneContext&, std::string& error)>;
 
-  template <class T> void field(std::string name, T& target) {
+  template <class T>
+  void field(std::string name, T& target) {
     setters_.push_back({std::move(name), [&target](const SceneValue& v, const SceneContext& c, std::string& e) {
                           return SceneCodec<T>::decode(v, c, target, e);
                         }});
   }
-  template <class C> void operation(std::string name, void (C::*method)()) {
-    invokers_.push_back({std::move(name), [method](Component& self, const SceneValue&, const SceneContext&, std::string&) {
-                           (static_cast<C&>(self).*method)();
-                           return true;
-                         }});
+  template <class C>
+  void operation(std::string name, void (C::*method)()) {
+    invokers_.push_back(
+        {std::move(name), [method](Component& self, const SceneValue&, const SceneContext&, std::string&) {
+           (static_cast<C&>(self).*method)();
+           return true;
+         }});
   }
-  template <class C, class A> void operation(std::string name, void (C::*method)(A)) {
+  template <class C, class A>
+  void operation(std::string name, void (C::*method)(A)) {
     using Arg = std::remove_cvref_t<A>;
-    invokers_.push_back({std::move(name), [method](Component& self, const SceneValue& v, const SceneContext& c, std::string& e) {
-                           Arg arg{};
-                           if (!SceneCodec<Arg>::decode(v, c, arg, e)) return false;
-                           (static_cast<C&>(self).*method)(arg);
-                           return true;
-                         }});
+    invokers_.push_back(
+        {std::move(name), [method](Component& self, const SceneValue& v, const SceneContext& c, std::string& e) {
+           Arg arg{};
+           if (!SceneCodec<Arg>::decode(v, c, arg, e)) return false;
+           (static_cast<C&>(self).*method)(arg);
+           return true;
+         }});
   }
 
-  struct NamedSetter { std::string name; Setter set; };
-  struct NamedInvoker { std::string name; Invoker invoke; };
+  struct NamedSetter {
+    std::string name;
+    Setter set;
+  };
+  struct NamedInvoker {
+    std::string name;
+    Invoker invoke;
+  };
   const std::vector<NamedSetter>& fields() const { return setters_; }
   const std::vector<NamedInvoker>& operations() const { return invokers_; }
 
@@ -74,28 +86,36 @@ class StateWriter {
 };
 
 // The built-in field kinds.
-template <> struct SceneCodec<bool> {
+template <>
+struct SceneCodec<bool> {
   static bool decode(const SceneValue& v, const SceneContext&, bool& out, std::string& e);
 };
-template <> struct SceneCodec<double> {
+template <>
+struct SceneCodec<double> {
   static bool decode(const SceneValue& v, const SceneContext&, double& out, std::string& e);
 };
-template <> struct SceneCodec<float> {
+template <>
+struct SceneCodec<float> {
   static bool decode(const SceneValue& v, const SceneContext&, float& out, std::string& e);
 };
-template <> struct SceneCodec<int> {
+template <>
+struct SceneCodec<int> {
   static bool decode(const SceneValue& v, const SceneContext&, int& out, std::string& e);
 };
-template <> struct SceneCodec<std::uint32_t> {
+template <>
+struct SceneCodec<std::uint32_t> {
   static bool decode(const SceneValue& v, const SceneContext&, std::uint32_t& out, std::string& e);
 };
-template <> struct SceneCodec<std::string> {
+template <>
+struct SceneCodec<std::string> {
   static bool decode(const SceneValue& v, const SceneContext&, std::string& out, std::string& e);
 };
-template <> struct SceneCodec<GameObject> {
+template <>
+struct SceneCodec<GameObject> {
   static bool decode(const SceneValue& v, const SceneContext&, GameObject& out, std::string& e);
 };
-template <> struct SceneCodec<std::vector<GameObject>> {
+template <>
+struct SceneCodec<std::vector<GameObject>> {
   static bool decode(const SceneValue& v, const SceneContext&, std::vector<GameObject>& out, std::string& e);
 };
 

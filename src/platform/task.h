@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <new>
 #include <functional>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -18,8 +18,8 @@ namespace fc {
 struct TaskWait {
   enum class Kind : std::uint8_t { None, NextFrame, EndOfFrame, PhysicsStep, Seconds, Condition };
   Kind kind = Kind::None;
-  std::uint64_t slot = 0;                    // the host's slot counter when the wait began
-  double due = 0;                            // Seconds: how long; once begun, the virtual time to resume at
+  std::uint64_t slot = 0;                        // the host's slot counter when the wait began
+  double due = 0;                                // Seconds: how long; once begun, the virtual time to resume at
   const std::function<bool()>* ready = nullptr;  // Condition: resumed once this holds (the awaiter's)
 };
 
@@ -34,9 +34,9 @@ class [[nodiscard]] Task {
   struct promise_type {
     TaskWait wait;
     // Frames start on a cache line: a small task's frame is then the one line a slot touches.
-    static void* operator new(std::size_t size) { return ::operator new(size, std::align_val_t{64}); }
+    static void* operator new(std::size_t size) { return ::operator new (size, std::align_val_t{64}); }
     // Unsized: clang leaves sized deallocation off by default, and the aligned form needs no size.
-    static void operator delete(void* frame) { ::operator delete(frame, std::align_val_t{64}); }
+    static void operator delete(void* frame) { ::operator delete (frame, std::align_val_t{64}); }
     Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
@@ -57,7 +57,9 @@ class [[nodiscard]] Task {
   }
   Task(const Task&) = delete;
   Task& operator=(const Task&) = delete;
-  ~Task() { if (handle_) handle_.destroy(); }  // kills the task: its locals' destructors run
+  ~Task() {
+    if (handle_) handle_.destroy();
+  }  // kills the task: its locals' destructors run
 
   bool done() const noexcept { return !handle_ || handle_.done(); }
   Handle handle() const noexcept { return handle_; }

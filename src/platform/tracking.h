@@ -19,16 +19,18 @@
 
 namespace fc {
 
-namespace host { struct TrackingAccess; }
+namespace host {
+struct TrackingAccess;
+}
 
 class CardTarget : public Component {
  public:
   using Handler = std::function<void()>;
 
-  const std::string& imageName() const noexcept { return imageName_; }     // scene field "imageName"
-  double width() const noexcept { return width_; }                          // the card's width in scene units
-  double printedWidth() const noexcept { return printedWidth_; }            // on paper, in millimetres
-  bool showWhileTracked() const noexcept { return showWhileTracked_; }      // hidden again on lost
+  const std::string& imageName() const noexcept { return imageName_; }  // scene field "imageName"
+  double width() const noexcept { return width_; }                      // the card's width in scene units
+  double printedWidth() const noexcept { return printedWidth_; }        // on paper, in millimetres
+  bool showWhileTracked() const noexcept { return showWhileTracked_; }  // hidden again on lost
   bool isTracked() const noexcept { return tracked_; }
 
   void onFound(Handler handler);
@@ -40,7 +42,7 @@ class CardTarget : public Component {
   void DumpState(StateWriter& out) const override;
 
  private:
-  friend struct host::TrackingAccess;      // the tracker raises the notifications
+  friend struct host::TrackingAccess;  // the tracker raises the notifications
   std::string imageName_;
   double width_ = 1;
   double printedWidth_ = 60;

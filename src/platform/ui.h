@@ -24,9 +24,9 @@ class TextLabel : public Component {
   const std::string& text() const { return text_; }
   void setText(std::string text) { text_ = std::move(text); }  // also "SetText" for buttons
   const Rect& rect() const { return rect_; }
-  float fontSize() const { return fontSize_; }   // screen pixels per em
+  float fontSize() const { return fontSize_; }  // screen pixels per em
   Colour colour() const { return colour_; }
-  double alpha() const { return alpha_; }        // 0 (unseen) to 1 (opaque)
+  double alpha() const { return alpha_; }  // 0 (unseen) to 1 (opaque)
   Align align() const { return align_; }
   VerticalAlign verticalAlign() const { return verticalAlign_; }
   bool wrap() const { return wrap_; }
@@ -36,6 +36,7 @@ class TextLabel : public Component {
   void OnCreate() override;
   void Describe(Schema& s) override;
   void DumpState(StateWriter& w) const override;
+
  private:
   std::string text_;
   Rect rect_;
@@ -65,6 +66,7 @@ class ImageControl : public Component {
   void OnCreate() override;
   void Describe(Schema& s) override;
   void DumpState(StateWriter& w) const override;
+
  private:
   bool enabled_ = true;
   Rect rect_;
@@ -77,20 +79,25 @@ class ImageControl : public Component {
 // Fires its scene-file bindings when a press lands in its rectangle while its object is shown.
 class Button : public Component {
  public:
-  struct Binding { std::string object, component, operation; SceneValue argument; };
+  struct Binding {
+    std::string object, component, operation;
+    SceneValue argument;
+  };
   const Rect& rect() const { return rect_; }
   const std::vector<Binding>& bindings() const { return bindings_; }
   void addBinding(Binding b) { bindings_.push_back(std::move(b)); }
   void setRect(Rect r) { rect_ = r; }
-  void Click();                            // fires every binding in order
+  void Click();  // fires every binding in order
   void Describe(Schema& s) override;
   void DumpState(StateWriter& w) const override;
+
  private:
   Rect rect_;
   std::vector<Binding> bindings_;
 };
 
-template <> struct SceneCodec<Rect> {
+template <>
+struct SceneCodec<Rect> {
   static bool decode(const SceneValue& v, const SceneContext&, Rect& out, std::string& e);
 };
 

@@ -28,8 +28,8 @@ bool SaveXmlFile(const pugi::xml_document& doc, std::string_view devicePath, std
 // The children a walk counts: elements and text, but no whitespace-only text, comments or processing instructions.
 std::vector<pugi::xml_node> XmlChildren(const pugi::xml_node& parent);
 pugi::xml_node XmlChildAt(const pugi::xml_node& parent, int index);  // of XmlChildren; null when none
-std::string XmlTextContent(const pugi::xml_node& node);         // the text of the node and everything inside it
+std::string XmlTextContent(const pugi::xml_node& node);              // the text of the node and everything inside it
 void SetXmlTextContent(pugi::xml_node node, std::string_view text);  // replaces what the node holds with the text
-std::string XmlOuterText(const pugi::xml_node& node);           // the node as XML, without whitespace-only text
+std::string XmlOuterText(const pugi::xml_node& node);                // the node as XML, without whitespace-only text
 
 }  // namespace fc

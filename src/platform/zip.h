@@ -14,21 +14,21 @@ namespace fc {
 
 class ZipReader {
  public:
-  enum class EntryType { Folder, File, Other };   // Other: symbolic links, devices and the like
+  enum class EntryType { Folder, File, Other };  // Other: symbolic links, devices and the like
   enum class Next { Entry, End, Error };
 
   // Opens a reader over `archive`, which must outlive it. A body that is no ZIP archive gives
   // a reader whose error() says so and whose next() reports Error.
   explicit ZipReader(std::span<const std::uint8_t> archive);
-  ~ZipReader();                                   // closes
+  ~ZipReader();  // closes
   ZipReader(ZipReader&&) noexcept;
   ZipReader& operator=(ZipReader&&) noexcept;
   ZipReader(const ZipReader&) = delete;
   ZipReader& operator=(const ZipReader&) = delete;
 
-  Next next();                                    // moves to the next entry
-  const std::string& name() const;                // the current entry's name; "" before the first, at the end
-  EntryType type() const;                         // the current entry's type
+  Next next();                      // moves to the next entry
+  const std::string& name() const;  // the current entry's name; "" before the first, at the end
+  EntryType type() const;           // the current entry's type
   // Reads the current entry's data: bytes read, 0 at the end of the entry, negative on error.
   std::ptrdiff_t read(void* buffer, std::size_t size);
   // The current entry's data in one piece, when the archive's directory gives its sizes and it
@@ -44,7 +44,7 @@ class ZipReader {
   // What went wrong (damaged data, a password, an unsupported method...); "" while all is well.
   const std::string& error() const;
   bool failed() const { return !error().empty(); }
-  void close();                                   // further calls report an error
+  void close();  // further calls report an error
 
  private:
   struct State;

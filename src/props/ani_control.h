@@ -13,8 +13,8 @@ namespace fc {
 
 class AniControl : public Component {
  public:
-  std::optional<std::string> AniName;      // the object that entered last; absent until one does
-  Ref<ClipPlayer> Ani;                     // set by the scene
+  std::optional<std::string> AniName;  // the object that entered last; absent until one does
+  Ref<ClipPlayer> Ani;                 // set by the scene
 
   void OnEnabled() override;
   void OnTriggerContact(Collider& other) override;
@@ -23,7 +23,7 @@ class AniControl : public Component {
   void DumpState(StateWriter& w) const override;
 
  private:
-  ClipPlayer* player() const;              // an error line when the scene set none
+  ClipPlayer* player() const;  // an error line when the scene set none
 };
 
 }  // namespace fc

@@ -1,11 +1,11 @@
 // The scene-file names of the components in props/, and the resets of their process-wide state.
 #include "system/components.h"
 
+#include "platform/static_state.h"
 #include "props/ani_control.h"
 #include "props/game_controller.h"
 #include "props/geiwei.h"
 #include "props/weather_control.h"
-#include "platform/static_state.h"
 
 namespace fc {
 

@@ -36,7 +36,8 @@ void GameController::OnFrame() {
 void GameController::aimAt(Vec2 screenPoint) {
   Camera* camera = MainCamera();
   if (!camera) {
-    if (!noCameraLogged_) LogError("GameController on " + gameObject().name() + ": no main camera to cast the tap through");
+    if (!noCameraLogged_)
+      LogError("GameController on " + gameObject().name() + ": no main camera to cast the tap through");
     noCameraLogged_ = true;
     return;
   }

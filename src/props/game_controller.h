@@ -12,7 +12,7 @@ namespace fc {
 
 class GameController : public Component {
  public:
-  static constexpr int kAnimals = 14;      // the cycle's length, whatever the holder holds
+  static constexpr int kAnimals = 14;  // the cycle's length, whatever the holder holds
 
   void OnFirstFrame() override;
   void OnFrame() override;
@@ -31,9 +31,9 @@ class GameController : public Component {
   Ray ray{{0, 0, 0}, {0, 0, 0}};
   RaycastHit hit;
   Vec3 endPosition{0, 0, 0};
-  Ref<StateAnimator> ani;                  // absent while the shown child has none
+  Ref<StateAnimator> ani;  // absent while the shown child has none
   int Number = 1;
-  bool noCameraLogged_ = false;            // one error line per spell without a main camera
+  bool noCameraLogged_ = false;  // one error line per spell without a main camera
 };
 
 }  // namespace fc

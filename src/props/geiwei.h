@@ -7,7 +7,7 @@ namespace fc {
 
 class Geiwei : public Component {
  public:
-  void Dingwei();                          // (0, 0.012, 0): just above the parent's origin
+  void Dingwei();  // (0, 0.012, 0): just above the parent's origin
   // At the parent's origin. The numbering starts at 2: there is no Dingwei1.
   void Dingwei2();
   void Dingwei3();

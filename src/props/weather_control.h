@@ -22,7 +22,7 @@ class WeatherControl : public Component {
 
   void Describe(Schema& s) override;
 
-  static void ResetProcessState();         // no weather prop, as at process start (each new host)
+  static void ResetProcessState();  // no weather prop, as at process start (each new host)
 };
 
 }  // namespace fc

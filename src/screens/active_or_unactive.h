@@ -6,13 +6,13 @@ namespace fc {
 
 class ActiveOrUnactive : public Component {
  public:
-  GameObject VrPlane;                      // set by the scene, as are the two below
+  GameObject VrPlane;  // set by the scene, as are the two below
   GameObject ARPlane;
   GameObject PicturePlane;
 
-  void OpenVR();                           // shows VrPlane, then hides ARPlane
-  void CloseVR();                          // hides VrPlane, then shows ARPlane
-  void ClosePicture();                     // hides PicturePlane
+  void OpenVR();        // shows VrPlane, then hides ARPlane
+  void CloseVR();       // hides VrPlane, then shows ARPlane
+  void ClosePicture();  // hides PicturePlane
 
   void Describe(Schema& s) override;
 

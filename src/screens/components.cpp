@@ -1,13 +1,13 @@
 // The scene-file names of the components in screens/, and the resets of their process-wide state.
 #include "system/components.h"
 
+#include "platform/static_state.h"
 #include "screens/active_or_unactive.h"
 #include "screens/game_camera.h"
 #include "screens/instruce_contronal.h"
 #include "screens/remove_image.h"
 #include "screens/take_photo.h"
 #include "screens/ui_move.h"
-#include "platform/static_state.h"
 
 namespace fc {
 

@@ -7,7 +7,7 @@ namespace fc {
 
 class GameCamera : public Component {
  public:
-  float devWidth = 6.4f;                   // the design width that must stay visible
+  float devWidth = 6.4f;  // the design width that must stay visible
 
   // Logs the screen height and the visible width, and on a screen that shows less than devWidth
   // the orthographic size that makes it fit, which it then sets. It only ever enlarges the size.

@@ -17,7 +17,8 @@ void InstruceContronal::RightMove() {
 
 void InstruceContronal::showOnlyPage() const {
   for (std::size_t j = 0; j < instruceGame.size(); ++j) {
-    if (!instruceGame[j]) LogError("InstruceContronal on " + gameObject().name() + ": page " + std::to_string(j) + " is gone");
+    if (!instruceGame[j])
+      LogError("InstruceContronal on " + gameObject().name() + ": page " + std::to_string(j) + " is gone");
     instruceGame[j].setActive(static_cast<std::int32_t>(j) == i);
   }
 }

@@ -10,17 +10,17 @@ namespace fc {
 
 class InstruceContronal : public Component {
  public:
-  std::vector<GameObject> instruceGame;    // set by the scene: the pages, in order
-  std::int32_t i = 0;                      // the page shown last; the scene shows the first one
+  std::vector<GameObject> instruceGame;  // set by the scene: the pages, in order
+  std::int32_t i = 0;                    // the page shown last; the scene shows the first one
 
-  void LiftMove();                         // the next page: 0 -> 1 -> 0
-  void RightMove();                        // the previous page: 0 -> 1 -> 0 as well
+  void LiftMove();   // the next page: 0 -> 1 -> 0
+  void RightMove();  // the previous page: 0 -> 1 -> 0 as well
 
   void Describe(Schema& s) override;
   void DumpState(StateWriter& w) const override;
 
  private:
-  void showOnlyPage() const;               // page i shown, every other page hidden
+  void showOnlyPage() const;  // page i shown, every other page hidden
 };
 
 }  // namespace fc

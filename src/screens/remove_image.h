@@ -8,9 +8,9 @@ namespace fc {
 
 class RemoveImage : public Component {
  public:
-  GameObject ModelOfAugmenter;             // set by the scene: the stand-by object
-  GameObject ImageTarget;                  // set by the scene: the watched object (a card target)
-  bool HasFound = false;                   // the watched object has been shown; never turns back
+  GameObject ModelOfAugmenter;  // set by the scene: the stand-by object
+  GameObject ImageTarget;       // set by the scene: the watched object (a card target)
+  bool HasFound = false;        // the watched object has been shown; never turns back
 
   void OnFirstFrame() override;
   void OnFrame() override;

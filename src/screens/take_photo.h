@@ -17,14 +17,14 @@ class TakePhoto : public Component {
  public:
   static constexpr const char* kGallery = "/storage/emulated/0/DCIM/ARphoto";
 
-  std::vector<GameObject> btn;             // set by the scene: controls whose images the photo leaves out
-  static std::string Path_save;            // the photo written last; empty until the first
-  std::string destination;                 // the gallery folder, then the file being saved
-  GameObject photo;                        // set by the scene: the preview
-  std::shared_ptr<Material> image;         // set by the scene: the preview's material
-  std::shared_ptr<SoundClip> clip;         // set by the scene: the shutter sound
+  std::vector<GameObject> btn;      // set by the scene: controls whose images the photo leaves out
+  static std::string Path_save;     // the photo written last; empty until the first
+  std::string destination;          // the gallery folder, then the file being saved
+  GameObject photo;                 // set by the scene: the preview
+  std::shared_ptr<Material> image;  // set by the scene: the preview's material
+  std::shared_ptr<SoundClip> clip;  // set by the scene: the shutter sound
 
-  void OnClick();                          // the shutter sound, then the capture task
+  void OnClick();  // the shutter sound, then the capture task
   void ScanFile(const std::vector<std::string>& path);
 
   // "image{day}{hour}{minute}{second}.png", each without leading zeros.

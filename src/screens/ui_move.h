@@ -7,10 +7,10 @@ namespace fc {
 
 class UiMove : public Component {
  public:
-  GameObject VRGame;                       // set by the scene: the object ActiveArVr toggles
+  GameObject VRGame;  // set by the scene: the object ActiveArVr toggles
 
-  void ActiveOrNot(GameObject obj);        // flips obj's own flag
-  void UnActive(GameObject obj);           // hides obj; a hidden obj is left alone
+  void ActiveOrNot(GameObject obj);  // flips obj's own flag
+  void UnActive(GameObject obj);     // hides obj; a hidden obj is left alone
   // Gives VrPlan and VRGame the opposite of VRGame's present flag: showing VrPlan first, or
   // hiding VRGame first, so what reacts on VRGame finds VrPlan already switched on.
   void ActiveArVr(GameObject VrPlan);

@@ -3,7 +3,7 @@
 // (its components.cpp). A program runs RegisterSystemComponents() before it starts a host.
 namespace fc {
 
-void RegisterSystemComponents();           // all the lists below
+void RegisterSystemComponents();  // all the lists below
 
 void RegisterTouchComponents();
 void RegisterNavigationComponents();

@@ -11,12 +11,12 @@ namespace fc {
 
 class RoateAndScale : public Component {
  public:
-  static constexpr float kTurnPerPixelSecond = 10;   // degrees per pixel of movement per second of frame
-  static constexpr float kPixelsPerScale = 200;      // spread change that adds 1 to the scale
+  static constexpr float kTurnPerPixelSecond = 10;         // degrees per pixel of movement per second of frame
+  static constexpr float kPixelsPerScale = 200;            // spread change that adds 1 to the scale
   static constexpr float kMinScale = 0.5f, kMaxScale = 6;  // the band, both bounds excluded
 
   void OnCreate() override;
-  void OnFrame() override;                 // the gesture step
+  void OnFrame() override;  // the gesture step
   void OnTapped() override;
   void DumpState(StateWriter& out) const override;
 

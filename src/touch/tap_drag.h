@@ -10,10 +10,10 @@ namespace fc {
 
 // A dragged component's drag state, which the routine reads and writes.
 struct DragState {
-  Vec3 targetScreenSpace{0, 0, 0};         // the object in screen space when the drag began
-  Vec3 targetWorldSpace{0, 0, 0};          // the last world position the drag gave it
-  Vec3 mouseScreenSpace{0, 0, 0};          // the pointer at the drag's depth
-  Vec3 offset{0, 0, 0};                    // object minus the pointer's world point, from the start
+  Vec3 targetScreenSpace{0, 0, 0};  // the object in screen space when the drag began
+  Vec3 targetWorldSpace{0, 0, 0};   // the last world position the drag gave it
+  Vec3 mouseScreenSpace{0, 0, 0};   // the pointer at the drag's depth
+  Vec3 offset{0, 0, 0};             // object minus the pointer's world point, from the start
 
   // The dump's view: how many drags run on `owner` and the grab offset.
   void dump(StateWriter& out, const Component& owner) const;

@@ -99,7 +99,8 @@ TEST_F(MusicMangerTest, ALaterPlayCallIsNeverCutAtAnEarlierClipsEnd) {
   };
   const Case cases[] = {
       {"PlayResum then a longer Play", MusicManger::PlayResum, MusicManger::Play, false, &MusicManger::player},
-      {"PlayResum then a looping PlayResum", MusicManger::PlayResum, MusicManger::PlayResum, true, &MusicManger::player},
+      {"PlayResum then a looping PlayResum", MusicManger::PlayResum, MusicManger::PlayResum, true,
+       &MusicManger::player},
       {"Play01 then a looping Play01", MusicManger::Play01, MusicManger::Play01, true, &MusicManger::player1},
   };
   for (const Case& c : cases) {

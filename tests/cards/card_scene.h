@@ -42,8 +42,9 @@ class CardScene : public ::testing::Test {
   // A template whose root is named after the path's last part, with a collider to touch.
   void writeTemplate(const std::string& path, const std::string& components = "") {
     const std::string name = path.substr(path.rfind('/') + 1);
-    t.writeResource(path + ".json", R"({"name":")" + name + R"(","rotation":[10,20,30],"components":[{"type":"BoxCollider"})" +
-                                        components + "]}");
+    t.writeResource(
+        path + ".json",
+        R"({"name":")" + name + R"(","rotation":[10,20,30],"components":[{"type":"BoxCollider"})" + components + "]}");
   }
   void resource(const std::string& data, const std::string& to) {
     std::filesystem::create_directories((t.assets() / "resources" / to).parent_path());
@@ -59,8 +60,12 @@ class CardScene : public ::testing::Test {
     t.loadScene("Cards");
     t.step();
   }
-  void found(const std::string& name) { t.host().service<host::Tracker>().queue(host::TrackingEvent::Found, name, "test"); }
-  void lost(const std::string& name) { t.host().service<host::Tracker>().queue(host::TrackingEvent::Lost, name, "test"); }
+  void found(const std::string& name) {
+    t.host().service<host::Tracker>().queue(host::TrackingEvent::Found, name, "test");
+  }
+  void lost(const std::string& name) {
+    t.host().service<host::Tracker>().queue(host::TrackingEvent::Lost, name, "test");
+  }
   std::string url(const std::string& location) { return "file:///" + AppDataPath() + location; }
   // What the main player has and whether it plays: "clip name playing|stopped", or "none".
   static std::string mainPlayer() {

@@ -23,7 +23,8 @@ class Heard {
   void sample(const Ref<AudioPlayer>& player) {
     AudioPlayer* p = player.get();
     if (!p || !p->isPlaying() || !p->clip()) return;
-    if (player.gameObject() != carrier_ || p->clip().get() != clip_ || p->time() < time_) names.push_back(p->clip()->name());
+    if (player.gameObject() != carrier_ || p->clip().get() != clip_ || p->time() < time_)
+      names.push_back(p->clip()->name());
     carrier_ = player.gameObject();
     clip_ = p->clip().get();
     time_ = p->time();

@@ -24,12 +24,20 @@ class OrderProbe : public Component {
 
 TEST(BaseName, DropsTheLastSixCharactersAndAPrecedingTwo) {
   const std::pair<const char*, std::optional<std::string>> cases[] = {
-      {"cat2abcdef", "cat"},   {"catabcdef", "cat"},      {"cat1abcdef", "cat1"},
-      {"2abcdef", ""},         {"xabcdef", "x"},          {"a2bcdefgh", "a2b"},
-      {"abcdef", std::nullopt}, {"", std::nullopt},
+      {"cat2abcdef", "cat"},
+      {"catabcdef", "cat"},
+      {"cat1abcdef", "cat1"},
+      {"2abcdef", ""},
+      {"xabcdef", "x"},
+      {"a2bcdefgh", "a2b"},
+      {"abcdef", std::nullopt},
+      {"", std::nullopt},
       // Characters are code points: each of these Chinese characters is three bytes.
-      {"小猫2abcdef", "小猫"}, {"小猫abcdef", "小猫"},   {"猫abcdef", "猫"},
-      {"2卡卡卡卡卡卡", ""},   {"猫卡卡卡卡卡", std::nullopt},
+      {"小猫2abcdef", "小猫"},
+      {"小猫abcdef", "小猫"},
+      {"猫abcdef", "猫"},
+      {"2卡卡卡卡卡卡", ""},
+      {"猫卡卡卡卡卡", std::nullopt},
   };
   for (const auto& [name, base] : cases) EXPECT_EQ(ImageTargetController::BaseName(name), base) << name;
 }
@@ -98,8 +106,8 @@ TEST_F(TargetTest, FoundPlacesTheContentThenStartsTheEffectThenSpeaksBeforeItRet
   cat->onFound([] { LogInfo("returned: main " + mainPlayer()); });
   found("cat123456");
   t.step();
-  const std::vector<std::string> expected{"made catImage: effects no, main no", "made cat: effects no, main no",
-                                          "1.5", "returned: main english/cat playing"};
+  const std::vector<std::string> expected{"made catImage: effects no, main no", "made cat: effects no, main no", "1.5",
+                                          "returned: main english/cat playing"};
   EXPECT_EQ(t.logTexts(), expected) << "the main player logs the length of a new clip";
   std::vector<std::string> roots;
   for (GameObject root : t.host().world().allRoots()) roots.push_back(root.name());

@@ -39,7 +39,11 @@ class PronunciationTest : public testing::CardScene {
 };
 
 TEST_F(PronunciationTest, EachOfTheTwentyLanguagesPlaysItsOwnFileInItsOwnFormat) {
-  struct Row { D language; const char* location; const char* data; };  // data: "" for the resource store
+  struct Row {
+    D language;
+    const char* location;
+    const char* data;
+  };  // data: "" for the resource store
   const Row rows[] = {
       {D::Chinese, "/Language/zhongwen01/cat/cat02.ogg", "speech.ogg"},
       {D::English, "english/cat", ""},
@@ -88,7 +92,8 @@ TEST_F(PronunciationTest, ChineseLogsTheProgressAndTheClipLengthBeforePlaying) {
   packFile("speech.ogg", "/Language/zhongwen01/cat/cat02.ogg");
   speak("cat", D::Chinese);
   t.step();
-  EXPECT_EQ(t.logTexts(), (std::vector<std::string>{"1", "1.5", "1.5"})) << "progress, length, then the player's own line";
+  EXPECT_EQ(t.logTexts(), (std::vector<std::string>{"1", "1.5", "1.5"}))
+      << "progress, length, then the player's own line";
   EXPECT_EQ(mainPlayer(), url("/Language/zhongwen01/cat/cat02.ogg") + " playing");
 }
 
@@ -186,7 +191,8 @@ TEST_F(PronunciationTest, XuanZe2WithNoCardFoundYetAsksForTheFileWithAnEmptyName
   t.host().queueAction([l] { l->StartTask(l->XuanZe2()); });
   t.step(2);
   ASSERT_GE(errors(), 1u);
-  EXPECT_NE(t.log().back().text.find(AppDataPath() + "/Language/riyu01/.wav"), std::string::npos) << t.log().back().text;
+  EXPECT_NE(t.log().back().text.find(AppDataPath() + "/Language/riyu01/.wav"), std::string::npos)
+      << t.log().back().text;
   EXPECT_EQ(mainPlayer(), "none");
 }
 

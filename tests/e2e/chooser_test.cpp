@@ -19,14 +19,26 @@ struct Language {
 
 // Ukrainian, Hebrew and Persian have no stored key that the restore step knows; their buttons
 // store the names of their shipped clip folders.
-constexpr Language kLanguages[] = {
-    {"Chinese", "中文", "zhongwen"},         {"English", "English", "yingyu"},     {"Japanese", "日本語", "riyu"},
-    {"Arabic", "العربية", "alabo"},           {"German", "Deutsch", "deyu"},        {"French", "Français", "fayu"},
-    {"Russian", "Русский", "eyu"},          {"Hindi", "हिन्दी", "yinduyu"},         {"Spanish", "Español", "xibanyayu"},
-    {"Portuguese", "Português", "putaoya"}, {"Ukrainian", "Українська", "wukelan"}, {"Korean", "한국어", "hanyu"},
-    {"Hebrew", "עברית", "xibolaiwen"},      {"Vietnamese", "Tiếng Việt", "yuenanyu"}, {"Turkish", "Türkçe", "tuerqiyu"},
-    {"Malay", "Bahasa Melayu", "malaiyu"},  {"Indonesian", "Bahasa Indonesia", "yinniyu"}, {"Thai", "ไทย", "taiyu"},
-    {"Persian", "فارسی", "bosiyu"},          {"Czech", "Čeština", "jiekeyu"}};
+constexpr Language kLanguages[] = {{"Chinese", "中文", "zhongwen"},
+                                   {"English", "English", "yingyu"},
+                                   {"Japanese", "日本語", "riyu"},
+                                   {"Arabic", "العربية", "alabo"},
+                                   {"German", "Deutsch", "deyu"},
+                                   {"French", "Français", "fayu"},
+                                   {"Russian", "Русский", "eyu"},
+                                   {"Hindi", "हिन्दी", "yinduyu"},
+                                   {"Spanish", "Español", "xibanyayu"},
+                                   {"Portuguese", "Português", "putaoya"},
+                                   {"Ukrainian", "Українська", "wukelan"},
+                                   {"Korean", "한국어", "hanyu"},
+                                   {"Hebrew", "עברית", "xibolaiwen"},
+                                   {"Vietnamese", "Tiếng Việt", "yuenanyu"},
+                                   {"Turkish", "Türkçe", "tuerqiyu"},
+                                   {"Malay", "Bahasa Melayu", "malaiyu"},
+                                   {"Indonesian", "Bahasa Indonesia", "yinniyu"},
+                                   {"Thai", "ไทย", "taiyu"},
+                                   {"Persian", "فارسی", "bosiyu"},
+                                   {"Czech", "Čeština", "jiekeyu"}};
 
 std::string StoredKey() {
   Bytes bytes;

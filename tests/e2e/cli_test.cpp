@@ -60,7 +60,7 @@ TEST_F(CliTest, RunsAScriptFromTheFirstSceneAndWritesTheDumpAndLog) {
   const json& title = dump["scenes"][0]["objects"][1]["children"][0];
   EXPECT_EQ(title["name"], "Title");
   EXPECT_EQ(title["components"][0], json::parse(R"({"type":"TextLabel","state":{"text":"Hello"}})"));
-  EXPECT_EQ(json::parse(o.out)["frame"], 10);   // the bare dump, on standard output
+  EXPECT_EQ(json::parse(o.out)["frame"], 10);  // the bare dump, on standard output
   EXPECT_TRUE(std::filesystem::exists(dir / "log.txt"));
 }
 
@@ -73,7 +73,9 @@ TEST_F(CliTest, TheBackKeyQuitsOnAndroidOnly) {
 }
 
 TEST_F(CliTest, BadInputGivesOneLineAndANonZeroExitBeforeAnyFrame) {
-  struct Case { std::string args, message; };
+  struct Case {
+    std::string args, message;
+  };
   testing::WriteFile(dir / "bad.txt", "wait 1\n\njump 3\n");
   const Case cases[] = {
       {"run --assets assets --fps 0", "flashcards: --fps: Value 0 not in range 1 to 1000 (see flashcards --help)\n"},
@@ -81,10 +83,13 @@ TEST_F(CliTest, BadInputGivesOneLineAndANonZeroExitBeforeAnyFrame) {
        "flashcards: --screen: expected WIDTHxHEIGHT in pixels, such as 1080x1920 (see flashcards --help)\n"},
       {"run --assets assets --clock 2026-02-30T10:00:00",
        "flashcards: --clock: expected a date and time YYYY-MM-DDTHH:MM:SS (see flashcards --help)\n"},
-      {"run --assets assets --wait-limit nan", "flashcards: --wait-limit: expected seconds from 0 to 3600, not 'nan' (see flashcards --help)\n"},
-      {"run --assets assets --wait-limit 1e10", "flashcards: --wait-limit: expected seconds from 0 to 3600, not '1e10' (see flashcards --help)\n"},
+      {"run --assets assets --wait-limit nan",
+       "flashcards: --wait-limit: expected seconds from 0 to 3600, not 'nan' (see flashcards --help)\n"},
+      {"run --assets assets --wait-limit 1e10",
+       "flashcards: --wait-limit: expected seconds from 0 to 3600, not '1e10' (see flashcards --help)\n"},
       {"run --assets assets --wait-limit -1", ""},
-      {"run --assets assets --load-seconds nan", "flashcards: --load-seconds: expected seconds from 0 to 3600, not 'nan' (see flashcards --help)\n"},
+      {"run --assets assets --load-seconds nan",
+       "flashcards: --load-seconds: expected seconds from 0 to 3600, not 'nan' (see flashcards --help)\n"},
       {"run --assets assets --pack-server 'http://[::1/'",
        "flashcards: --pack-server: the pack server address \"http://[::1/\" is malformed: Bad IPv6 address\n"},
       {"run --assets assets --platform ios", ""},
@@ -107,9 +112,12 @@ TEST_F(CliTest, BadInputGivesOneLineAndANonZeroExitBeforeAnyFrame) {
 }
 
 TEST_F(CliTest, AnErrorQuotesAtMostTwoHundredCharactersOfTheInputAndEscapesIt) {
-  struct Case { std::string script, message; };
+  struct Case {
+    std::string script, message;
+  };
   const Case cases[] = {
-      {std::string(10'000'000, 'x') + "\n", "flashcards: s.txt:1: unknown command '" + std::string(200, 'x') + "... (9999800 more bytes)'\n"},
+      {std::string(10'000'000, 'x') + "\n",
+       "flashcards: s.txt:1: unknown command '" + std::string(200, 'x') + "... (9999800 more bytes)'\n"},
       {"\x01\x7f\xff\xfe\x1b[31m\n", "flashcards: s.txt:1: unknown command '\\x01\\x7f\\xff\\xfe\\x1b[31m'\n"},
   };
   for (const Case& c : cases) {
@@ -124,7 +132,7 @@ TEST_F(CliTest, ALineThatFailsDuringTheRunIsLoggedAndMakesTheExitNonZero) {
   Outcome o = runScript("wait 1\nclick Canvas/Title\nwait 1\n");
   EXPECT_EQ(o.code, 1);
   EXPECT_NE(o.err.find("error: session.txt:2: click: Canvas/Title has no Button"), std::string::npos) << o.err;
-  EXPECT_EQ(finalDump()["frame"], 2);   // the run went on to its end
+  EXPECT_EQ(finalDump()["frame"], 2);  // the run went on to its end
 }
 
 TEST_F(CliTest, HelpNamesEveryOptionOfRunAndDemo) {
@@ -135,7 +143,8 @@ TEST_F(CliTest, HelpNamesEveryOptionOfRunAndDemo) {
     EXPECT_NE(o.out.find(option), std::string::npos) << option;
   o = run("demo --help");
   EXPECT_EQ(o.code, 0);
-  for (const char* option : {"--out", "--realtime", "--video-out", "--no-video"}) EXPECT_NE(o.out.find(option), std::string::npos) << option;
+  for (const char* option : {"--out", "--realtime", "--video-out", "--no-video"})
+    EXPECT_NE(o.out.find(option), std::string::npos) << option;
 }
 
 TEST_F(CliTest, TheDemoLeavesItsOutputsAndASecondDemoReplacesThem) {
@@ -144,8 +153,10 @@ TEST_F(CliTest, TheDemoLeavesItsOutputsAndASecondDemoReplacesThem) {
   EXPECT_NE(o.out.find("the back key quits"), std::string::npos) << o.out;
   json dump = json::parse(host::ReadTextFile(dir / "out/dump.json"));
   EXPECT_EQ(dump["scenes"][0]["name"], "Animals") << "the tour ends in the animal scene";
-  EXPECT_NE(host::ReadTextFile(dir / "out/device/data/data/com.flashcards.app/files/yuyankind.xml").find("<kind>eyu</kind>"),
-            std::string::npos) << "the language picked last is stored";
+  EXPECT_NE(
+      host::ReadTextFile(dir / "out/device/data/data/com.flashcards.app/files/yuyankind.xml").find("<kind>eyu</kind>"),
+      std::string::npos)
+      << "the language picked last is stored";
   for (const char* output : {"log.txt", "session.wav", "frames/01-menu-languages.png", "dumps/photo.json"})
     EXPECT_TRUE(std::filesystem::exists(dir / "out" / output)) << output;
   EXPECT_GT(std::filesystem::file_size(dir / "out/session.wav"), 48000u * 4);
@@ -153,7 +164,8 @@ TEST_F(CliTest, TheDemoLeavesItsOutputsAndASecondDemoReplacesThem) {
   ASSERT_FALSE(probe.is_null()) << "the tour as a video";
   const json* video = testing::StreamOf(probe, "video");
   ASSERT_TRUE(video && testing::StreamOf(probe, "audio")) << probe.dump();
-  EXPECT_EQ((*video)["nb_read_frames"], std::to_string(dump["frame"].get<int>())) << "one video frame per frame of the tour";
+  EXPECT_EQ((*video)["nb_read_frames"], std::to_string(dump["frame"].get<int>()))
+      << "one video frame per frame of the tour";
   // A second demo replaces the first one's outputs rather than adding to them.
   testing::WriteFile(dir / "out/device/stale.txt", "old");
   testing::WriteFile(dir / "out/frames/stale.png", "old");

@@ -19,8 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Call {
-  std::string name;               // fsync, syncfs (a folder with all beneath it) or rename
-  std::string path, to;           // the file flushed, or the rename's two paths
+  std::string name;      // fsync, syncfs (a folder with all beneath it) or rename
+  std::string path, to;  // the file flushed, or the rename's two paths
 };
 
 // The quoted texts of a strace line, in order ("..." with no escapes inside: test paths have none).
@@ -58,16 +58,22 @@ std::vector<Call> ReadTrace(const fs::path& file) {
 // flushed after it.
 void ExpectDurableRename(const std::vector<Call>& calls, const fs::path& target) {
   SCOPED_TRACE(target.string());
-  auto renamed = std::find_if(calls.begin(), calls.end(), [&](const Call& c) { return c.name == "rename" && c.to == target; });
+  auto renamed =
+      std::find_if(calls.begin(), calls.end(), [&](const Call& c) { return c.name == "rename" && c.to == target; });
   ASSERT_NE(renamed, calls.end());
   const std::string from = renamed->path;
-  const bool flushedBefore = std::any_of(calls.begin(), renamed, [&](const Call& c) { return (c.name == "fsync" || c.name == "syncfs") && c.path == from; });
+  const bool flushedBefore = std::any_of(calls.begin(), renamed, [&](const Call& c) {
+    return (c.name == "fsync" || c.name == "syncfs") && c.path == from;
+  });
   EXPECT_TRUE(flushedBefore) << from;
-  const bool wholeFilesystem = std::any_of(calls.begin(), renamed, [&](const Call& c) { return c.name == "syncfs" && c.path == from; });
+  const bool wholeFilesystem =
+      std::any_of(calls.begin(), renamed, [&](const Call& c) { return c.name == "syncfs" && c.path == from; });
   if (fs::is_directory(target) && !wholeFilesystem) {
     for (const auto& entry : fs::recursive_directory_iterator(target)) {
       const std::string before = from + entry.path().string().substr(target.string().size());
-      EXPECT_TRUE(std::any_of(calls.begin(), renamed, [&](const Call& c) { return c.name == "fsync" && c.path == before; })) << before;
+      EXPECT_TRUE(std::any_of(calls.begin(), renamed, [&](const Call& c) {
+        return c.name == "fsync" && c.path == before;
+      })) << before;
     }
   }
   const auto next = std::find_if(renamed + 1, calls.end(), [](const Call& c) { return c.name == "fsync"; });
@@ -88,10 +94,12 @@ TEST(DurabilityTest, ThePreferenceFileAndThePackAreFlushedBeforeTheirRenameAndTh
   ASSERT_EQ(std::system((cd + "'" FLASHCARDS_BINARY "' pack src/deyu www/deyu.zip >/dev/null").c_str()), 0);
   testing::NginxServer nginx(dir / "www");
   // A sanitizer build's leak check at exit traces the process itself, which strace already does.
-  const std::string traced = cd + "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
-                             "strace -f -qq -y -e trace=fsync,syncfs,rename,renameat,renameat2 -o trace.txt '" FLASHCARDS_BINARY
-                             "' run session.txt --assets assets --device device --pack-server " + nginx.url("") +
-                             " >out.txt 2>err.txt";
+  const std::string traced =
+      cd +
+      "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
+      "strace -f -qq -y -e trace=fsync,syncfs,rename,renameat,renameat2 -o trace.txt '" FLASHCARDS_BINARY
+      "' run session.txt --assets assets --device device --pack-server " +
+      nginx.url("") + " >out.txt 2>err.txt";
   const int status = std::system(traced.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << host::ReadTextFile(dir / "err.txt");
 

@@ -25,7 +25,8 @@ struct Outcome {
 };
 
 Outcome RunCommand(const testing::TempDir& dir, const std::string& args, const std::string& env = "") {
-  const std::string command = "cd " + Quoted(dir.path()) + " && " + env + " '" FLASHCARDS_BINARY "' " + args + " >out.txt 2>err.txt </dev/null";
+  const std::string command =
+      "cd " + Quoted(dir.path()) + " && " + env + " '" FLASHCARDS_BINARY "' " + args + " >out.txt 2>err.txt </dev/null";
   const int status = std::system(command.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, host::ReadTextFile(dir / "err.txt")};
 }
@@ -45,9 +46,11 @@ class CameraVideoRun : public ::testing::Test {
   static void SetUpTestSuite() {
     dir_ = new testing::TempDir;
     testing::MakeGreyVideo(*dir_ / "camera.mp4", 8, 30, "-c:v libx264 -pix_fmt yuv420p -crf 12", 320, 240);
-    testing::WriteFile(*dir_ / "session.txt", "frame f1.png\nwait 1\nframe f3.png\nwait 9\nframe f13.png\nwait 30\nframe f44.png\nwait 16\n");
-    outcome_ = new Outcome(RunCommand(*dir_, "run session.txt --assets " + Assets() +
-                                          " --scene Photo --camera camera.mp4 --video-out session.mp4 --log log.txt --dump dump.json"));
+    testing::WriteFile(*dir_ / "session.txt",
+                       "frame f1.png\nwait 1\nframe f3.png\nwait 9\nframe f13.png\nwait 30\nframe f44.png\nwait 16\n");
+    outcome_ = new Outcome(RunCommand(
+        *dir_, "run session.txt --assets " + Assets() +
+                   " --scene Photo --camera camera.mp4 --video-out session.mp4 --log log.txt --dump dump.json"));
   }
   static void TearDownTestSuite() {
     delete outcome_;
@@ -71,7 +74,8 @@ TEST_F(CameraVideoRun, EachVideoPictureShowsForTwoFramesFromItsOwnTimeAndTheLast
 TEST_F(CameraVideoRun, TheEndOfTheVideoIsOneLineInTheLog) {
   ASSERT_EQ(outcome_->code, 0) << outcome_->err;
   const std::string log = host::ReadTextFile(*dir_ / "log.txt");
-  const std::string line = "camera: the video file camera.mp4 ended after 8 pictures (the video ended); its last picture stays";
+  const std::string line =
+      "camera: the video file camera.mp4 ended after 8 pictures (the video ended); its last picture stays";
   const auto at = log.find(line);
   ASSERT_NE(at, std::string::npos) << log;
   EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "once";
@@ -94,7 +98,8 @@ TEST_F(CameraVideoRun, TheSessionVideoHoldsEveryFrameAtTheRunsRateAndItsSound) {
   EXPECT_NEAR(testing::Seconds((*audio)["duration"]), kFrames / 60.0, 0.03);
   EXPECT_EQ((*video)["width"], 540);
   EXPECT_EQ((*video)["height"], 960);
-  EXPECT_NE(outcome_->err.find("video: session.mp4, 60 frames at 60 a second, 540x960, H.264 and AAC"), std::string::npos)
+  EXPECT_NE(outcome_->err.find("video: session.mp4, 60 frames at 60 a second, 540x960, H.264 and AAC"),
+            std::string::npos)
       << outcome_->err;
   for (const char* left : {"session.mp4.pictures.mp4", "session.mp4.sound.wav", "session.mp4.ffmpeg.txt"})
     EXPECT_FALSE(fs::exists(*dir_ / left)) << left;
@@ -106,8 +111,8 @@ TEST(CameraPhoto, ThePhotoHoldsTheMirroredCameraPictureWithTheSceneOverIt) {
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 320; ++x) halves.at(x, y)[0] = 255, halves.at(x, y)[2] = 0;  // left red, right blue
   testing::WritePng(dir / "halves.png", halves);
-  const Outcome o = RunCommand(dir, "run " + Quoted(fs::path(FLASHCARDS_ASSETS_DIR) / "photo.script") + " --assets " + Assets() +
-                                 " --scene Photo --camera halves.png --mirror --device device");
+  const Outcome o = RunCommand(dir, "run " + Quoted(fs::path(FLASHCARDS_ASSETS_DIR) / "photo.script") + " --assets " +
+                                        Assets() + " --scene Photo --camera halves.png --mirror --device device");
   ASSERT_EQ(o.code, 0) << o.err;
   const host::RgbImage photo = host::readPngFile(dir / "device/storage/emulated/0/DCIM/ARphoto/image1900.png");
   EXPECT_EQ(photo.at(20, 400)[2], 255) << "mirrored: blue at the left";
@@ -140,21 +145,25 @@ TEST(MediaErrors, AnFfmpegThatStopsIsOneLoggedErrorAndAFailedRunNamingWhatItSaid
   testing::WriteFile(dir / "bin/ffmpeg", "#!/bin/sh\necho \"Unknown encoder 'libx264'\" >&2\nexit 1\n");
   fs::permissions(dir / "bin/ffmpeg", fs::perms::owner_all);
   testing::WriteFile(dir / "session.txt", "wait 5\n");
-  const Outcome o = RunCommand(dir, "run session.txt --assets " + Assets() + " --scene Photo --log log.txt --video-out s.mp4",
-                               "PATH=" + (dir / "bin").string() + ":/usr/bin:/bin");
+  const Outcome o =
+      RunCommand(dir, "run session.txt --assets " + Assets() + " --scene Photo --log log.txt --video-out s.mp4",
+                 "PATH=" + (dir / "bin").string() + ":/usr/bin:/bin");
   EXPECT_EQ(o.code, 1);
-  const std::string said = "the video s.mp4 could not be made: ffmpeg failed while encoding frame 1: Unknown encoder 'libx264'";
+  const std::string said =
+      "the video s.mp4 could not be made: ffmpeg failed while encoding frame 1: Unknown encoder 'libx264'";
   EXPECT_NE(o.err.find("flashcards: " + said), std::string::npos) << o.err;
   const std::string log = host::ReadTextFile(dir / "log.txt");
   EXPECT_NE(log.find("1\terror\t" + said + "; no more frames are recorded"), std::string::npos) << log;
-  for (const char* left : {"s.mp4", "s.mp4.pictures.mp4", "s.mp4.sound.wav", "s.mp4.ffmpeg.txt"}) EXPECT_FALSE(fs::exists(dir / left)) << left;
+  for (const char* left : {"s.mp4", "s.mp4.pictures.mp4", "s.mp4.sound.wav", "s.mp4.ffmpeg.txt"})
+    EXPECT_FALSE(fs::exists(dir / left)) << left;
 }
 
 TEST(MediaErrors, TheDemoWithoutFfmpegSaysItLeavesNoVideoAndRunsTheTour) {
   testing::TempDir dir;
   const Outcome o = RunCommand(dir, "demo --out out", "PATH=/nonexistent");
   EXPECT_EQ(o.code, 0) << o.err;
-  EXPECT_NE(host::ReadTextFile(dir / "out.txt").find("no tour.mp4: the video needs the ffmpeg program"), std::string::npos);
+  EXPECT_NE(host::ReadTextFile(dir / "out.txt").find("no tour.mp4: the video needs the ffmpeg program"),
+            std::string::npos);
   EXPECT_TRUE(fs::exists(dir / "out/session.wav"));
   EXPECT_FALSE(fs::exists(dir / "out/tour.mp4"));
 }

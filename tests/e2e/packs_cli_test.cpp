@@ -47,9 +47,11 @@ class PacksCliTest : public ::testing::Test {
     testing::WriteFile(dir / "src/deyu/dog.mp3", "hund");
   }
   Outcome run(const std::string& args) {
-    const std::string command = "cd " + testing::Quoted(dir.path()) + " && '" FLASHCARDS_BINARY "' " + args + " >out.txt 2>err.txt </dev/null";
+    const std::string command =
+        "cd " + testing::Quoted(dir.path()) + " && '" FLASHCARDS_BINARY "' " + args + " >out.txt 2>err.txt </dev/null";
     const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, host::ReadTextFile(dir / "out.txt"), host::ReadTextFile(dir / "err.txt")};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, host::ReadTextFile(dir / "out.txt"),
+            host::ReadTextFile(dir / "err.txt")};
   }
   testing::TempDir dir;
 };
@@ -58,11 +60,14 @@ TEST_F(PacksCliTest, PackWritesEveryFolderBeforeWhatLiesInIt) {
   Outcome o = run("pack src/zhongwen01 zh.zip");
   ASSERT_EQ(o.code, 0) << o.err;
   EXPECT_EQ(o.out, "packed zhongwen01: 3 folders, 3 files, 25004 bytes, into zh.zip\n");
-  EXPECT_EQ(Listing(dir / "zh.zip"), (std::vector<std::string>{"zhongwen01/", "zhongwen01/dog/", "zhongwen01/dog/dog02.ogg",
-                                                                "zhongwen01/readme.wav", "zhongwen01/猫/", "zhongwen01/猫/猫02.ogg"}));
+  EXPECT_EQ(Listing(dir / "zh.zip"),
+            (std::vector<std::string>{"zhongwen01/", "zhongwen01/dog/", "zhongwen01/dog/dog02.ogg",
+                                      "zhongwen01/readme.wav", "zhongwen01/猫/", "zhongwen01/猫/猫02.ogg"}));
   std::string methods;
   for (const std::string& line : Listing(dir / "zh.zip", "-Zs"))
-    if (line.find(".ogg") != std::string::npos || line.find(".wav") != std::string::npos) methods += line.substr(line.rfind(' ') + 1) + (line.find("stor") != std::string::npos ? "=stored " : "=deflated ");
+    if (line.find(".ogg") != std::string::npos || line.find(".wav") != std::string::npos)
+      methods +=
+          line.substr(line.rfind(' ') + 1) + (line.find("stor") != std::string::npos ? "=stored " : "=deflated ");
   EXPECT_EQ(methods, "zhongwen01/dog/dog02.ogg=stored zhongwen01/readme.wav=deflated zhongwen01/猫/猫02.ogg=stored ");
   EXPECT_EQ(std::system(("unzip -tqq " + testing::Quoted(dir / "zh.zip")).c_str()), 0);
 }
@@ -71,7 +76,11 @@ TEST_F(PacksCliTest, PackRefusesWhatTheInstallerWouldNotTakeAndLeavesTheOldPack)
   ASSERT_EQ(run("pack src/deyu out.zip").code, 0);
   const Bytes before = testing::ReadBytes(dir / "out.zip");
   fs::create_symlink("/etc/passwd", dir / "src/deyu/link.mp3");
-  struct Case { std::string args; int code; std::string error; };
+  struct Case {
+    std::string args;
+    int code;
+    std::string error;
+  };
   const std::vector<Case> cases = {
       {"pack src/deyu out.zip", 1, "link.mp3 is a symbolic link; a pack holds folders and files only"},
       {"pack src/zhongwen01 src/zhongwen01/self.zip", 1, "lies inside the folder it would pack"},
@@ -85,15 +94,18 @@ TEST_F(PacksCliTest, PackRefusesWhatTheInstallerWouldNotTakeAndLeavesTheOldPack)
     EXPECT_NE(o.err.find(c.error), std::string::npos) << o.err;
   }
   EXPECT_TRUE(testing::ReadBytes(dir / "out.zip") == before);
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 4) << "src, out.zip, out.txt, err.txt only";
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 4)
+      << "src, out.zip, out.txt, err.txt only";
 }
 
 // `flashcards serve` in the background, stopped with SIGTERM.
 class Served {
  public:
   Served(const fs::path& cwd, const std::string& args) : out_(cwd / "serve.txt") {
-    const std::string command = "cd " + testing::Quoted(cwd) + " && exec '" FLASHCARDS_BINARY "' serve " + args + " >serve.txt 2>&1";
-    std::vector<char*> argv = {const_cast<char*>("sh"), const_cast<char*>("-c"), const_cast<char*>(command.c_str()), nullptr};
+    const std::string command =
+        "cd " + testing::Quoted(cwd) + " && exec '" FLASHCARDS_BINARY "' serve " + args + " >serve.txt 2>&1";
+    std::vector<char*> argv = {const_cast<char*>("sh"), const_cast<char*>("-c"), const_cast<char*>(command.c_str()),
+                               nullptr};
     EXPECT_EQ(posix_spawnp(&pid_, "sh", nullptr, nullptr, argv.data(), environ), 0);
     testing::Eventually([&] { return text().find('\n') != std::string::npos || exited(); });
   }
@@ -117,6 +129,7 @@ class Served {
     }
     return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
   }
+
  private:
   fs::path out_;
   pid_t pid_ = 0;
@@ -136,9 +149,9 @@ TEST_F(PacksCliTest, ServeAnswersWithThePacksAndNothingOutsideItsFolder) {
   fs::create_symlink("deyu.zip", dir / "www/same.zip");
   fs::create_symlink("../src", dir / "www/src");
   fs::create_directories(dir / "www/folder.zip");
-  for (const char* path : {"/fayu.zip", "/../src/deyu/dog.mp3", "/%2e%2e/src/deyu/dog.mp3", "/link.zip", "/same.zip",
-                           "/src/deyu/dog.mp3", "/deyu.zip%00.txt", "/deyu.zip%0a", "/de%01yu.zip", "/folder.zip", "/",
-                           "//deyu.zip", "/./deyu.zip"}) {
+  for (const char* path :
+       {"/fayu.zip", "/../src/deyu/dog.mp3", "/%2e%2e/src/deyu/dog.mp3", "/link.zip", "/same.zip", "/src/deyu/dog.mp3",
+        "/deyu.zip%00.txt", "/deyu.zip%0a", "/de%01yu.zip", "/folder.zip", "/", "//deyu.zip", "/./deyu.zip"}) {
     auto answer = client.Get(path);
     ASSERT_TRUE(answer) << path;
     EXPECT_EQ(answer->status, 404) << path;
@@ -159,7 +172,8 @@ TEST_F(PacksCliTest, ServeListensOnLoopbackUnlessToldAnotherAddress) {
   fs::create_directories(dir / "other");
   Served other(dir / "other", "../www --port 0 --host 127.0.0.2");
   ASSERT_NE(other.port(), 0) << other.text();
-  EXPECT_NE(other.text().find("at http://127.0.0.2:" + std::to_string(other.port()) + "/"), std::string::npos) << other.text();
+  EXPECT_NE(other.text().find("at http://127.0.0.2:" + std::to_string(other.port()) + "/"), std::string::npos)
+      << other.text();
   auto answer = httplib::Client("127.0.0.2", other.port()).Get("/x.zip");
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->body, "x");
@@ -204,13 +218,18 @@ TEST_F(RunWithPacksTest, InstallsFromTheServerGivenWithAProgressBar) {
 TEST_F(RunWithPacksTest, SettingsFileGivesTheDefaultAndBadAddressesStopTheRun) {
   ASSERT_EQ(run("pack src/deyu www/deyu.zip").code, 0);
   testing::NginxServer nginx(dir / "www");
-  testing::WriteFile(dir / "assets/settings.json", R"({"firstScene": "Packs", "packServer": ")" + nginx.url("") + R"("})");
+  testing::WriteFile(dir / "assets/settings.json",
+                     R"({"firstScene": "Packs", "packServer": ")" + nginx.url("") + R"("})");
   ASSERT_EQ(run("run session.txt --assets assets --device device").code, 0);
   EXPECT_TRUE(installed());
-  struct Case { std::string options, settings, error; };
+  struct Case {
+    std::string options, settings, error;
+  };
   const std::vector<Case> cases = {
-      {"--pack-server ftp://x/", "", "--pack-server: the pack server address \"ftp://x/\" is no http, https or file URL"},
-      {"", R"({"firstScene": "Packs", "packServer": "packs.example.com"})", "settings.json: \"packServer\": the pack server address"},
+      {"--pack-server ftp://x/", "",
+       "--pack-server: the pack server address \"ftp://x/\" is no http, https or file URL"},
+      {"", R"({"firstScene": "Packs", "packServer": "packs.example.com"})",
+       "settings.json: \"packServer\": the pack server address"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options + c.settings);

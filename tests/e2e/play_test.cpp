@@ -59,9 +59,11 @@ class PlayTest : public ::testing::Test {
   // leak checker of the sanitizer build would count against the command (as it would libdbus's).
   Outcome play(const std::string& env, const std::string& script, const std::string& args) {
     testing::WriteFile(dir / "s.txt", script);
-    const std::string command = "cd '" + dir.path().string() + "' && SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 "
-                                "LSAN_OPTIONS=suppressions=" FLASHCARDS_SOURCE_DIR "/scripts/lsan.supp " + env + " '" FLASHCARDS_BINARY
-                                "' play s.txt --assets assets --screen 40x30 " + args + " >/dev/null 2>err.txt </dev/null";
+    const std::string command = "cd '" + dir.path().string() +
+                                "' && SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 "
+                                "LSAN_OPTIONS=suppressions=" FLASHCARDS_SOURCE_DIR "/scripts/lsan.supp " +
+                                env + " '" FLASHCARDS_BINARY "' play s.txt --assets assets --screen 40x30 " + args +
+                                " >/dev/null 2>err.txt </dev/null";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, host::ReadTextFile(dir / "err.txt")};
   }
@@ -82,7 +84,8 @@ long FramesLeftOut(const std::vector<float>& device, const std::vector<float>& f
   std::size_t at = 0;
   long skipped = 0;
   for (std::size_t i = 0; i + 1 < device.size(); i += 2) {
-    while (at + 1 < file.size() && (std::abs(file[at] - device[i]) > 1.0f / 32768 || std::abs(file[at + 1] - device[i + 1]) > 1.0f / 32768)) {
+    while (at + 1 < file.size() &&
+           (std::abs(file[at] - device[i]) > 1.0f / 32768 || std::abs(file[at + 1] - device[i + 1]) > 1.0f / 32768)) {
       at += 2;
       ++skipped;
     }
@@ -97,13 +100,17 @@ TEST_F(PlayTest, TheSamplesThatReachTheSoundDeviceAreThoseOfTheAudioFile) {
   // when the buffer runs dry is left out of the comparison. A busy machine may still make the
   // frames late and then fast, so that the buffer overflows: the frames lost must be the ones
   // the command reports lost.
-  const Outcome o = play("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=device.raw SDL_DISKAUDIODELAY=1",
-                         "wait 45\nquit\n", "--audio-out heard.wav");
+  const Outcome o =
+      play("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=device.raw SDL_DISKAUDIODELAY=1",
+           "wait 45\nquit\n", "--audio-out heard.wav");
   ASSERT_EQ(o.code, 0) << o.err;
   long underruns = -1, lost = -1;
   const auto report = o.err.find("flashcards: sound: ");
   ASSERT_NE(report, std::string::npos) << o.err;
-  ASSERT_EQ(std::sscanf(o.err.c_str() + report, "flashcards: sound: %ld underrun(s), %ld frame(s) lost", &underruns, &lost), 2) << o.err;
+  ASSERT_EQ(
+      std::sscanf(o.err.c_str() + report, "flashcards: sound: %ld underrun(s), %ld frame(s) lost", &underruns, &lost),
+      2)
+      << o.err;
 
   std::ifstream raw(dir / "device.raw", std::ios::binary);
   std::vector<float> device((fs::file_size(dir / "device.raw")) / sizeof(float));
@@ -119,11 +126,13 @@ TEST_F(PlayTest, TheSamplesThatReachTheSoundDeviceAreThoseOfTheAudioFile) {
   const std::vector<float> fromDevice = WithoutSilence(device), fromFile = WithoutSilence(heard);
   ASSERT_EQ(fromFile.size(), 2u * 24000) << "the whole clip is in the file";
   ASSERT_LT(lost, 12000) << o.err;
-  EXPECT_EQ(FramesLeftOut(fromDevice, fromFile), lost) << "the device heard the file's frames in order, less those lost";
+  EXPECT_EQ(FramesLeftOut(fromDevice, fromFile), lost)
+      << "the device heard the file's frames in order, less those lost";
 }
 
 TEST_F(PlayTest, WithoutASoundDeviceOneLineSaysSoAndTheAppPlaysSilent) {
-  const Outcome o = play("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=no-such-driver", "wait 5\nquit\n", "--dump end.json");
+  const Outcome o =
+      play("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=no-such-driver", "wait 5\nquit\n", "--dump end.json");
   EXPECT_EQ(o.code, 0) << o.err;
   const auto first = o.err.find("no sound device could be opened");
   ASSERT_NE(first, std::string::npos) << o.err;
@@ -142,7 +151,8 @@ TEST_F(PlayTest, AScreenshotOfTheWindowIsTheDrawnFrameScaledBetweenBars) {
   ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
   // 40 x 30 in 200 x 300: five window pixels a screen pixel, bars of 75 above and below.
   std::thread session([&] {
-    const Outcome o = play("DISPLAY=" + x.display() + " SDL_AUDIODRIVER=dummy", "wait 10\nframe drawn.png\nwait 600\nquit\n", "--window 200x300");
+    const Outcome o = play("DISPLAY=" + x.display() + " SDL_AUDIODRIVER=dummy",
+                           "wait 10\nframe drawn.png\nwait 600\nquit\n", "--window 200x300");
     EXPECT_EQ(o.code, 0) << o.err;
   });
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -153,7 +163,8 @@ TEST_F(PlayTest, AScreenshotOfTheWindowIsTheDrawnFrameScaledBetweenBars) {
   const std::string on = "cd '" + dir.path().string() + "' && export DISPLAY=" + x.display() + " && ";
   // Without a window to name, import would wait for a click on one.
   const int shot = std::system((on + "id=$(xdotool search --name '^flashcards') && [ -n \"$id\" ] && "
-                                     "timeout 20 import -window \"$id\" -depth 8 -type TrueColor PNG24:window.png").c_str());
+                                     "timeout 20 import -window \"$id\" -depth 8 -type TrueColor PNG24:window.png")
+                                   .c_str());
   session.join();
   ASSERT_EQ(shot, 0);
 

@@ -16,7 +16,7 @@ namespace fc {
 namespace {
 
 struct Outcome {
-  std::string dumpAtStart;                 // the scene as loaded, before its first frame
+  std::string dumpAtStart;  // the scene as loaded, before its first frame
   std::string dumpAtEnd;
   std::vector<std::string> log;
 };

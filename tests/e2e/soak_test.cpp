@@ -57,7 +57,7 @@ TEST(Soak, TheCardSceneKeepsItsInvariantsUnderARandomMix) {
       for (const auto& binding : button->bindings())
         if (binding.operation == "Loading") button->gameObject().setActive(false);
   auto& tracker = host.service<host::Tracker>();
-  const std::vector<std::string> cards = {"catTarget", "dogTarget", "dog2Target", "duckTarget",
+  const std::vector<std::string> cards = {"catTarget",   "dogTarget",     "dog2Target", "duckTarget",
                                           "appleTarget", "banana2Target", "pearTarget"};
   const std::vector<std::string> weather = {"Canvas/Controls/Xue", "Canvas/Controls/Yu", "Canvas/Controls/Qing"};
   std::set<std::string> tracked;
@@ -72,19 +72,28 @@ TEST(Soak, TheCardSceneKeepsItsInvariantsUnderARandomMix) {
         const std::string& card = cards[pick(cards.size())];
         bool lose = tracked.contains(card);
         tracker.queue(lose ? host::TrackingEvent::Lost : host::TrackingEvent::Found, card, "soak");
-        if (lose) tracked.erase(card);
-        else tracked.insert(card), added = true;
+        if (lose)
+          tracked.erase(card);
+        else
+          tracked.insert(card), added = true;
         break;
       }
-      case 1: host.input().pointerDown(Vec2(pick(1080), pick(1920))); break;
-      case 2: host.input().pointerMove(Vec2(pick(1080), pick(1920))); break;
-      case 3: host.input().pointerUp(); break;
+      case 1:
+        host.input().pointerDown(Vec2(pick(1080), pick(1920)));
+        break;
+      case 2:
+        host.input().pointerMove(Vec2(pick(1080), pick(1920)));
+        break;
+      case 3:
+        host.input().pointerUp();
+        break;
       case 4: {
         GameObject button = t.object(weather[pick(weather.size())]);
         host.queueAction([button] { button.getComponent<Button>()->Click(); });
         break;
       }
-      default: break;  // a quiet frame
+      default:
+        break;  // a quiet frame
     }
     t.step();
     ASSERT_LE(t.object("GongJu").childCount(), 1u) << "frame " << host.frame();

@@ -19,8 +19,8 @@
 #include <nlohmann/json.hpp>
 
 #include "cards/pronunciation.h"
-#include "host/draw/png.h"
 #include "host/core/scene_file.h"
+#include "host/draw/png.h"
 #include "support/dump_json.h"
 #include "support/expect_near.h"
 #include "support/test_host.h"
@@ -42,7 +42,8 @@ std::vector<LogLine> ReadLog(const fs::path& file) {
   std::istringstream in(host::ReadTextFile(file));
   for (std::string line; std::getline(in, line);) {
     const auto tab1 = line.find('\t'), tab2 = line.find('\t', tab1 + 1);
-    lines.push_back({std::stoull(line.substr(0, tab1)), line.substr(tab1 + 1, tab2 - tab1 - 1) == "error", line.substr(tab2 + 1)});
+    lines.push_back(
+        {std::stoull(line.substr(0, tab1)), line.substr(tab1 + 1, tab2 - tab1 - 1) == "error", line.substr(tab2 + 1)});
   }
   return lines;
 }
@@ -78,7 +79,8 @@ class TourTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = std::make_unique<testing::TempDir>();
-    const std::string command = "cd '" + dir_->path().string() + "' && '" FLASHCARDS_BINARY "' demo --out out --no-video >summary.txt 2>err.txt";
+    const std::string command = "cd '" + dir_->path().string() +
+                                "' && '" FLASHCARDS_BINARY "' demo --out out --no-video >summary.txt 2>err.txt";
     const int status = std::system(command.c_str());
     code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -132,18 +134,28 @@ TEST_F(TourTest, TheLogHasTheLinesOfEachStepInOrderAndNoErrors) {
   ASSERT_FALSE(photo.empty());
   // The read-out's lines ("0", "90") come between these and are left out of the comparison.
   const std::vector<std::string> expected = {
-      "<kind>yingyu</kind>",         // the chooser made the file with English before German was picked
-      "下载成功", data, data + "/Language",  // the German pack arrived and was unpacked
-      "<kind>deyu</kind>",           // the card scene's load restored German
-      "screenHeight = 1920", "cameraWidth = 5.625", "new orthographicSize = 5.688889",
-      "1", "1",                      // the cat's and the dog's German names, a second each
-      "<kind>deyu</kind>",           // the card scene's chooser, as Russian is picked
-      "<kind>eyu</kind>",            // the card scene, started again, restored Russian
-      "screenHeight = 1920", "cameraWidth = 5.625", "new orthographicSize = 5.688889",
-      "1",                           // the duck's Russian name
-      "1.2", "1.2",                  // the snow's and the sun's sounds
-      "0.1300227", photo, "media scan: " + photo,  // the shutter, the photo and its scan
-      "<kind>eyu</kind>",            // the animal scene's load
+      "<kind>yingyu</kind>",  // the chooser made the file with English before German was picked
+      "下载成功",
+      data,
+      data + "/Language",   // the German pack arrived and was unpacked
+      "<kind>deyu</kind>",  // the card scene's load restored German
+      "screenHeight = 1920",
+      "cameraWidth = 5.625",
+      "new orthographicSize = 5.688889",
+      "1",
+      "1",                  // the cat's and the dog's German names, a second each
+      "<kind>deyu</kind>",  // the card scene's chooser, as Russian is picked
+      "<kind>eyu</kind>",   // the card scene, started again, restored Russian
+      "screenHeight = 1920",
+      "cameraWidth = 5.625",
+      "new orthographicSize = 5.688889",
+      "1",  // the duck's Russian name
+      "1.2",
+      "1.2",  // the snow's and the sun's sounds
+      "0.1300227",
+      photo,
+      "media scan: " + photo,  // the shutter, the photo and its scan
+      "<kind>eyu</kind>",      // the animal scene's load
   };
   std::vector<std::string> seen;
   for (const auto& line : log) {
@@ -151,7 +163,8 @@ TEST_F(TourTest, TheLogHasTheLinesOfEachStepInOrderAndNoErrors) {
     if (line.text != "0" && line.text != "90") seen.push_back(line.text);
   }
   EXPECT_EQ(seen, expected);
-  EXPECT_EQ(frameOf("下载成功"), frameOf("<kind>yingyu</kind>") + 1) << "the pack is handed over in the frame after the press";
+  EXPECT_EQ(frameOf("下载成功"), frameOf("<kind>yingyu</kind>") + 1)
+      << "the pack is handed over in the frame after the press";
 }
 
 TEST_F(TourTest, TheDumpsShowThePropsModelsNamesAndWeatherOfEachStep) {
@@ -162,7 +175,8 @@ TEST_F(TourTest, TheDumpsShowThePropsModelsNamesAndWeatherOfEachStep) {
   ASSERT_TRUE(Find(german, "GongJu/yarnBall"));
   EXPECT_EQ(Find(german, "GongJu")->at("children").size(), 1u);
   EXPECT_TRUE(ComponentOf(*Find(german, "GongJu/yarnBall"), "MoveMent"));
-  testing::ExpectNear(World(*Find(german, "GongJu/yarnBall/yarn")), {0, 0.25f, 2}, 1e-3f);  // turned to stand on the holder
+  testing::ExpectNear(World(*Find(german, "GongJu/yarnBall/yarn")), {0, 0.25f, 2},
+                      1e-3f);  // turned to stand on the holder
   const json* lost = Find(german, "Main Camera/Lost");
   EXPECT_FALSE((*lost)["active"].get<bool>()) << "hidden while the card is tracked";
   ASSERT_EQ(Names((*lost)["children"]), std::vector<std::string>{"catModel"});
@@ -189,8 +203,8 @@ TEST_F(TourTest, TheDumpsShowThePropsModelsNamesAndWeatherOfEachStep) {
   EXPECT_FALSE(Find(photo, "duckTarget/xue")) << "the sun replaced the snow";
   EXPECT_TRUE((*Find(photo, "Canvas/Preview"))["active"].get<bool>());
   EXPECT_EQ(Player(photo, "MusicPlayer").substr(0, 13), "photo/shutter");
-  EXPECT_EQ(photo["mediaScans"], json::parse(R"([{"frame": )" + std::to_string(frameOf(photoPath())) + R"(, "paths": [")" +
-                                             photoPath() + R"("]}])"));
+  EXPECT_EQ(photo["mediaScans"], json::parse(R"([{"frame": )" + std::to_string(frameOf(photoPath())) +
+                                             R"(, "paths": [")" + photoPath() + R"("]}])"));
 
   const json final = dump("dump.json");
   EXPECT_EQ(final["scenes"][0]["name"], "Animals");
@@ -220,7 +234,11 @@ TEST_F(TourTest, TheMixIsLoudWhereSoundsStartAndSilentBetween) {
   const double shutter = double(frameOf("0.1300227")) / 60;
   ASSERT_GT(cards, 1);
   ASSERT_GT(germanName, cards);
-  struct Window { const char* what; double from, to; bool loud; };
+  struct Window {
+    const char* what;
+    double from, to;
+    bool loud;
+  };
   const Window windows[] = {
       {"the menu music", 0.1, 0.9, true},
       {"the card scene before any card", cards + 0.05, cards + 0.4, false},
@@ -230,8 +248,10 @@ TEST_F(TourTest, TheMixIsLoudWhereSoundsStartAndSilentBetween) {
   };
   for (const auto& w : windows) {
     const double rms = Rms(samples, w.from, w.to);
-    if (w.loud) EXPECT_GT(rms, 0.03) << w.what << " at " << w.from;
-    else EXPECT_LT(rms, 1e-4) << w.what << " at " << w.from;
+    if (w.loud)
+      EXPECT_GT(rms, 0.03) << w.what << " at " << w.from;
+    else
+      EXPECT_LT(rms, 1e-4) << w.what << " at " << w.from;
   }
 }
 
@@ -259,12 +279,17 @@ TEST_F(TourTest, ThePhotoShowsThePropsAndNoneOfTheControls) {
   const std::uint8_t* water = photo.at(340, 1919 - 960);
   EXPECT_GT(water[2], water[0] + 100) << "the pond is blue";
 
-  struct Control { const char* name; int x, y; std::array<int, 3> colour; };
-  const Control controls[] = {
-      // Points beside the captions, which are drawn over the buttons' middles.
-      {"the snow button", 55, 85, {70, 110, 170}},     {"the snap-back button", 570, 215, {95, 95, 120}},
-      {"the Russian button", 55, 475, {150, 90, 160}}, {"the photo button's rim", 890, 940, {0x3a, 0x5f, 0x8a}},
-      {"the first help page", 160, 1520, {235, 225, 180}}};
+  struct Control {
+    const char* name;
+    int x, y;
+    std::array<int, 3> colour;
+  };
+  const Control controls[] = {// Points beside the captions, which are drawn over the buttons' middles.
+                              {"the snow button", 55, 85, {70, 110, 170}},
+                              {"the snap-back button", 570, 215, {95, 95, 120}},
+                              {"the Russian button", 55, 475, {150, 90, 160}},
+                              {"the photo button's rim", 890, 940, {0x3a, 0x5f, 0x8a}},
+                              {"the first help page", 160, 1520, {235, 225, 180}}};
   for (const auto& c : controls) {
     EXPECT_TRUE(Is(before, c.x, c.y, c.colour)) << c.name << " before the photo";
     EXPECT_FALSE(Is(photo, c.x, c.y, c.colour)) << c.name << " in the photo";
@@ -286,7 +311,8 @@ TEST_F(TourTest, TheInstalledPackIsWhereThePronunciationTaskReadsIt) {
   }
   EXPECT_EQ(files, 6u);
   std::vector<std::string> installedPacks;
-  for (const auto& entry : fs::directory_iterator(device(data + "/Language"))) installedPacks.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(device(data + "/Language")))
+    installedPacks.push_back(entry.path().filename());
   EXPECT_EQ(installedPacks, std::vector<std::string>{"deyu"}) << "one pack, and nothing left of its unpacking";
   EXPECT_NE(host::ReadTextFile(device(data + "/yuyankind.xml")).find("<kind>eyu</kind>"), std::string::npos);
 }

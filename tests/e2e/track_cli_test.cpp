@@ -39,16 +39,19 @@ class TrackCliTest : public ::testing::Test {
   static void SetUpTestSuite() {
     clips_ = new testing::TempDir;
     const std::string command = "'" FLASHCARDS_EVAL_CLIPS "' '" FLASHCARDS_ASSETS_DIR "/scenes/Cards' " +
-                                testing::Quoted(clips_->path()) + " --scale 0.25 --only two-cards enter-and-leave >/dev/null";
+                                testing::Quoted(clips_->path()) +
+                                " --scale 0.25 --only two-cards enter-and-leave >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
   }
   static void TearDownTestSuite() { delete clips_; }
   static fs::path clip(const std::string& name) { return clips_->path() / name; }
 
   Outcome run(const std::string& args) {
-    const std::string command = "cd " + testing::Quoted(dir.path()) + " && '" FLASHCARDS_BINARY "' " + args + " >out.txt 2>err.txt </dev/null";
+    const std::string command =
+        "cd " + testing::Quoted(dir.path()) + " && '" FLASHCARDS_BINARY "' " + args + " >out.txt 2>err.txt </dev/null";
     const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, host::ReadTextFile(dir / "out.txt"), host::ReadTextFile(dir / "err.txt")};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, host::ReadTextFile(dir / "out.txt"),
+            host::ReadTextFile(dir / "err.txt")};
   }
   // Checks every picture of a track run against the clip's ground truth.
   void expectTruth(const std::vector<json>& tracked, const std::string& name) {
@@ -67,12 +70,14 @@ class TrackCliTest : public ::testing::Test {
         }
         if (!card["seen"]) continue;
         for (int k = 0; k < 4; ++k)
-          errors.push_back(std::hypot(card["corners"][k][0].get<double>() - real[card["card"]]["corners"][k][0].get<double>(),
-                                      card["corners"][k][1].get<double>() - real[card["card"]]["corners"][k][1].get<double>()));
+          errors.push_back(
+              std::hypot(card["corners"][k][0].get<double>() - real[card["card"]]["corners"][k][0].get<double>(),
+                         card["corners"][k][1].get<double>() - real[card["card"]]["corners"][k][1].get<double>()));
       }
       for (auto& [card, t] : real) {
         if (t["whole"] && !wholeSince.contains(card)) wholeSince[card] = static_cast<int>(i);
-        const bool reported = std::any_of(tracked[i]["cards"].begin(), tracked[i]["cards"].end(), [&](const json& c) { return c["card"] == card; });
+        const bool reported = std::any_of(tracked[i]["cards"].begin(), tracked[i]["cards"].end(),
+                                          [&](const json& c) { return c["card"] == card; });
         if (t["whole"] && static_cast<int>(i) >= wholeSince[card] + 2) {
           EXPECT_TRUE(reported) << card << " not found within 3 pictures";
         }
@@ -101,7 +106,8 @@ TEST_F(TrackCliTest, CardsInAVideoAreFoundFollowedAndLostAsTheClipShows) {
   int leftAt = -1, lostAt = -1;
   for (std::size_t i = 0; i < truth.size(); ++i) {
     const auto& cards = truth[i]["cards"];
-    if (leftAt < 0 && i > 5 && (cards.empty() || cards[0]["corners"][0][0].get<double>() > 640)) leftAt = static_cast<int>(i);
+    if (leftAt < 0 && i > 5 && (cards.empty() || cards[0]["corners"][0][0].get<double>() > 640))
+      leftAt = static_cast<int>(i);
     if (!tracked[i]["lost"].empty()) lostAt = static_cast<int>(i);
   }
   ASSERT_GE(leftAt, 0);
@@ -114,13 +120,18 @@ TEST_F(TrackCliTest, BadSourcesAndCalibrationsAreOneClearError) {
   testing::WriteFile(dir / "calibration.json", R"({"width": 640, "height": 480, "fx": "wide"})");
   const std::string video = host::ReadTextFile(clip("two-cards.avi"));
   testing::WriteFile(dir / "cut.avi", video.substr(0, video.size() / 3));
-  const struct { std::string args; int code; const char* says; } cases[] = {
+  const struct {
+    std::string args;
+    int code;
+    const char* says;
+  } cases[] = {
       {"track missing.avi", 1, "camera source missing.avi: no such file or device"},
       {"track notes.avi", 1, "camera source notes.avi: not a video, picture or camera that can be read"},
       {"track cut.avi", 1, "camera source cut.avi: the video broke off after"},
       {"track " + testing::Quoted(clip("two-cards.avi")) + " --camera-calibration calibration.json", 1,
        "calibration.json: \"fx\" is not a number"},
-      {"track " + testing::Quoted(clip("two-cards.avi")) + " --camera-calibration none.json", 1, "cannot read the calibration file none.json"},
+      {"track " + testing::Quoted(clip("two-cards.avi")) + " --camera-calibration none.json", 1,
+       "cannot read the calibration file none.json"},
   };
   for (const auto& c : cases) {
     Outcome o = run(c.args);
@@ -150,7 +161,9 @@ TEST_F(TrackCliTest, CardsBuildKeepsTheFeaturesAndSheetLaysTheCardsOutOnA4) {
   Outcome sheet = run("cards sheet cards.pdf --assets assets");
   ASSERT_EQ(sheet.code, 0) << sheet.err;
   EXPECT_EQ(sheet.out, "laid out 10 cards of Cards on 2 A4 page(s) in cards.pdf\n");
-  ASSERT_EQ(std::system(("pdfinfo " + testing::Quoted(dir / "cards.pdf") + " >" + testing::Quoted(dir / "info.txt")).c_str()), 0);
+  ASSERT_EQ(
+      std::system(("pdfinfo " + testing::Quoted(dir / "cards.pdf") + " >" + testing::Quoted(dir / "info.txt")).c_str()),
+      0);
   const std::string info = host::ReadTextFile(dir / "info.txt");
   EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
   EXPECT_NE(info.find("595.28 x 841.89 pts (A4)"), std::string::npos) << info;
@@ -180,7 +193,8 @@ std::vector<std::string> trackedTargets(const json& dump) {
 
 TEST_F(TrackCliTest, ARunWithACameraVideoFindsItsCardsTheSameWayEveryTime) {
   testing::WriteFile(dir / "look.script", "wait 25\n");
-  const std::string args = "run look.script --scene Cards --camera " + testing::Quoted(clip("two-cards.avi")) + " --log log";
+  const std::string args =
+      "run look.script --scene Cards --camera " + testing::Quoted(clip("two-cards.avi")) + " --log log";
   Outcome first = run(args + "1.txt --dump dump1.json");
   ASSERT_EQ(first.code, 0) << first.err;
   Outcome second = run(args + "2.txt --dump dump2.json");
@@ -191,7 +205,8 @@ TEST_F(TrackCliTest, ARunWithACameraVideoFindsItsCardsTheSameWayEveryTime) {
   EXPECT_EQ(host::ReadTextFile(dir / "log1.txt"), host::ReadTextFile(dir / "log2.txt"));
   EXPECT_NE(host::ReadTextFile(dir / "log1.txt").find("camera: recognising 10 cards of Cards"), std::string::npos);
   testing::WriteFile(dir / "bad.json", "{\"width\": 640");
-  Outcome bad = run("run look.script --scene Cards --camera " + testing::Quoted(clip("two-cards.avi")) + " --camera-calibration bad.json");
+  Outcome bad = run("run look.script --scene Cards --camera " + testing::Quoted(clip("two-cards.avi")) +
+                    " --camera-calibration bad.json");
   EXPECT_EQ(bad.code, 1);
   EXPECT_NE(bad.err.find("bad.json: not valid JSON"), std::string::npos) << bad.err;
 }

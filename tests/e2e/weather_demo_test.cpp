@@ -30,7 +30,8 @@ bool Shown(const json& dump, const std::string& path) {
 class WeatherDemoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string command = "cd '" + dir.path().string() + "' && '" FLASHCARDS_BINARY "' run '" FLASHCARDS_ASSETS_DIR
+    const std::string command = "cd '" + dir.path().string() +
+                                "' && '" FLASHCARDS_BINARY "' run '" FLASHCARDS_ASSETS_DIR
                                 "/weather.script' --scene Weather --log log.txt --dump final.json >out.txt 2>err.txt";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << host::ReadTextFile(dir / "err.txt");
@@ -47,8 +48,11 @@ class WeatherDemoTest : public ::testing::Test {
 
 TEST_F(WeatherDemoTest, TheButtonsPlaceWeatherSnapThePropBackAndSwitchThePanels) {
   const std::string log = host::ReadTextFile(dir / "log.txt");
-  EXPECT_NE(log.find("1\tinfo\tscreenHeight = 1920\n1\tinfo\tcameraWidth = 5.625\n1\tinfo\tnew orthographicSize = 5.688889\n"),
-            std::string::npos) << log;
+  EXPECT_NE(
+      log.find(
+          "1\tinfo\tscreenHeight = 1920\n1\tinfo\tcameraWidth = 5.625\n1\tinfo\tnew orthographicSize = 5.688889\n"),
+      std::string::npos)
+      << log;
   EXPECT_EQ(log.find("\terror\t"), std::string::npos) << log;
 
   // Rain replaced snow; the card, seen and lost, left the stand-by picture shown.
@@ -64,7 +68,7 @@ TEST_F(WeatherDemoTest, TheButtonsPlaceWeatherSnapThePropBackAndSwitchThePanels)
   EXPECT_EQ(balloon["localScale"], json::parse("[1.0, 1.0, 1.0]"));
 
   const std::pair<const char*, bool> panels[] = {
-      {"Canvas/Help", false},      {"Canvas/Help/Page0", false}, {"Canvas/Help/Page1", true},
+      {"Canvas/Help", false},       {"Canvas/Help/Page0", false}, {"Canvas/Help/Page1", true},
       {"Canvas/Help/Page2", false}, {"Canvas/VR/VRGame", false},  {"Canvas/VR/VrPlan", false},
       {"Canvas/VR/VrPlane", false}, {"Canvas/VR/ARPlane", true},  {"Canvas/Picture", false}};
   for (const auto& [path, shown] : panels) EXPECT_EQ(Shown(final, path), shown) << path;

@@ -38,7 +38,8 @@ class CatalogueTest : public ::testing::Test {
     if (shipCatalogue)
       testing::WriteFile(t.assets() / "streaming/LanguagePeizhi.xml",
                          host::ReadTextFile(FLASHCARDS_ASSETS_DIR "/streaming/LanguagePeizhi.xml"));
-    t.writeScene("Loader", R"({"objects":[{"name":"Loader","components":[{"type":"load","languageKinds":"FromScene"}]}]})");
+    t.writeScene("Loader",
+                 R"({"objects":[{"name":"Loader","components":[{"type":"load","languageKinds":"FromScene"}]}]})");
     t.loadScene("Loader");
     return *t.object("Loader").getComponent<load>();
   }
@@ -61,9 +62,9 @@ TEST_F(CatalogueTest, EachLanguageChoosesItsCatalogueKeyAndOnlyChineseLogsTheSta
   load& l = loader();
   EXPECT_EQ(l.LanguagePath, "/data/app/com.flashcards.app/assets/LanguagePeizhi.xml");
   const std::string text = host::ReadTextFile(t.assets() / "streaming/LanguagePeizhi.xml");
-  const char* keys[] = {"Chinese", "English",   "Riyu",       "Alabo",    "Deyu",     "Fayu",    "Eyu",
-                        "Yinduyu", "Xibanyayu", "Putaoyayu",  "Wukelanyu", "Hanyu",   "Xibolaiwen", "Yuenanyu",
-                        "Tuerqiyu", "Malaiyu",  "Yinniyu",    "Taiyu",    "Bosiyu",   "Jiekeyu"};
+  const char* keys[] = {"Chinese",  "English",   "Riyu",      "Alabo",     "Deyu",   "Fayu",       "Eyu",
+                        "Yinduyu",  "Xibanyayu", "Putaoyayu", "Wukelanyu", "Hanyu",  "Xibolaiwen", "Yuenanyu",
+                        "Tuerqiyu", "Malaiyu",   "Yinniyu",   "Taiyu",     "Bosiyu", "Jiekeyu"};
   for (int value = 0; value < 20; ++value) {
     SCOPED_TRACE(keys[value]);
     load::LanguageSel = static_cast<load::Direction>(value);
@@ -112,7 +113,7 @@ TEST_F(CatalogueTest, AWalkGoesThroughEverySectionWithTheKeyExactly) {
   EXPECT_EQ(catalogue::WalkSections(doc, "Riyu", "dog").found.size(), 0u);
   EXPECT_EQ(catalogue::WalkSections(doc, "English", std::nullopt).found.size(), 0u);
   EXPECT_EQ(catalogue::WalkSections(doc, "English", "").found.size(), 0u);  // text is no entry
-  EXPECT_EQ(catalogue::WalkSections(doc, "Chinese", "cat").error, "");     // no such section: nothing found
+  EXPECT_EQ(catalogue::WalkSections(doc, "Chinese", "cat").error, "");      // no such section: nothing found
 }
 
 TEST_F(CatalogueTest, ASectionWithoutKeyStopsTheWalkThereAfterTheKeyWasChosen) {
@@ -129,8 +130,9 @@ TEST_F(CatalogueTest, ASectionWithoutKeyStopsTheWalkThereAfterTheKeyWasChosen) {
 }
 
 TEST_F(CatalogueTest, CommentsAndProcessingInstructionsAreNoSectionsOnEitherRoute) {
-  const std::string text = "<?xml version=\"1.0\"?>\n<languageCards>\n  <!-- English first -->\n  <?editor x?>\n"
-                           "  <English key=\"English\"><!-- c --><cat>cat</cat></English>\n</languageCards>\n";
+  const std::string text =
+      "<?xml version=\"1.0\"?>\n<languageCards>\n  <!-- English first -->\n  <?editor x?>\n"
+      "  <English key=\"English\"><!-- c --><cat>cat</cat></English>\n</languageCards>\n";
   testing::WriteFile(t.assets() / "streaming/LanguagePeizhi.xml", text);
   load& l = loader(false);
   load::LanguageSel = load::Direction::English;
@@ -147,7 +149,10 @@ TEST_F(CatalogueTest, CommentsAndProcessingInstructionsAreNoSectionsOnEitherRout
 
 TEST_F(CatalogueTest, CataloguesThatCannotBeReadStopTheLookupWithTheirReason) {
   load& l = loader();
-  struct Case { const char* text; const char* reason; };
+  struct Case {
+    const char* text;
+    const char* reason;
+  };
   const Case cases[] = {
       {"<languageCards><English key='English'>", "LanguagePeizhi.xml: not well-formed XML at byte "},
       {"<cards><English key='English'/></cards>", "LanguagePeizhi.xml: no languageCards element"},
@@ -209,7 +214,8 @@ TEST_F(LoadLanguageTest, AMissingCatalogueLogsTheRequestsErrorAndLooksNothingUp)
   EXPECT_EQ(lines(kStartLine), 0u);
   ASSERT_FALSE(t.log().empty());
   EXPECT_TRUE(t.log().back().error);
-  EXPECT_EQ(t.log().back().text, "cannot read /data/app/com.flashcards.app/assets/LanguagePeizhi.xml: no such file or directory");
+  EXPECT_EQ(t.log().back().text,
+            "cannot read /data/app/com.flashcards.app/assets/LanguagePeizhi.xml: no such file or directory");
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 
 #include <random>
 
-#include "packtools/pack_builder.h"
 #include "host/phone/settings.h"
 #include "language/load_music.h"
+#include "packtools/pack_builder.h"
 #include "platform/settings.h"
 #include "support/archives.h"
 #include "support/http_servers.h"
@@ -112,7 +112,9 @@ TEST_F(LoadMusicTest, KeyIsEscapedInTheUrlAndNamesTheFolderAsItIs) {
 }
 
 TEST_F(LoadMusicTest, FailedRequestLogsItsErrorKeepsThePanelAndWritesNothing) {
-  struct Case { std::string base, key, error; };
+  struct Case {
+    std::string base, key, error;
+  };
   const std::vector<Case> cases = {
       {nginx().url(""), "fayu", "HTTP/1.1 404 Not Found"},
       {faulty().url("status/"), "404", "HTTP/1.1 404 Not Found"},
@@ -129,8 +131,10 @@ TEST_F(LoadMusicTest, FailedRequestLogsItsErrorKeepsThePanelAndWritesNothing) {
     ASSERT_EQ(t.log().size(), before + 1);
     const host::LogLine& line = t.log().back();
     EXPECT_TRUE(line.error);
-    if (!c.error.empty()) EXPECT_EQ(line.text, c.error);
-    else EXPECT_NE(line.text.find(c.base + c.key + ".zip"), std::string::npos) << line.text;
+    if (!c.error.empty())
+      EXPECT_EQ(line.text, c.error);
+    else
+      EXPECT_NE(line.text.find(c.base + c.key + ".zip"), std::string::npos) << line.text;
     EXPECT_TRUE(panelShown());
     EXPECT_TRUE(Tree(files()).empty());
   }
@@ -171,9 +175,10 @@ TEST_F(LoadMusicTest, StoppedTaskReleasesARequestThatNeverGetsAnAnswer) {
   t.step();
   EXPECT_TRUE(testing::Eventually([&] { return faulty().closedByClient() == closedBefore + 1; }));
   // The stalled request is told once, when the wait limit runs out; nothing more after that.
-  EXPECT_EQ(t.logTexts(), std::vector<std::string>{"the request for " + faulty().url("silent.zip") +
-                                                   " was still unfinished after the wait limit of 1 s; the run goes on, "
-                                                   "and it is handed over when it finishes"});
+  EXPECT_EQ(t.logTexts(),
+            std::vector<std::string>{"the request for " + faulty().url("silent.zip") +
+                                     " was still unfinished after the wait limit of 1 s; the run goes on, "
+                                     "and it is handed over when it finishes"});
 }
 
 TEST_F(LoadMusicTest, AFileOrLinkInTheLanguagesPlaceIsSaidOnceAndNothingFetched) {
@@ -191,15 +196,17 @@ TEST_F(LoadMusicTest, AFileOrLinkInTheLanguagesPlaceIsSaidOnceAndNothingFetched)
     const std::size_t lines = t.log().size();
     loader->DoadLanguage("deyu");
     ASSERT_EQ(t.log().size(), lines + 1);
-    EXPECT_EQ(t.log().back().text, "LoadMusic: " + folder +
-                                       " is a file or a symbolic link, not a folder; the pack is not fetched until it is removed");
+    EXPECT_EQ(t.log().back().text,
+              "LoadMusic: " + folder +
+                  " is a file or a symbolic link, not a folder; the pack is not fetched until it is removed");
     EXPECT_EQ(loader->runningTasks(), 0u);
     EXPECT_FALSE(panelShown());
   }
 }
 
 TEST_F(LoadMusicTest, KeyThatIsNoPlainFolderNameIsRefused) {
-  const std::vector<std::string> keys = {"", ".", "..", "../deyu", "deyu/..", "a/b", "a\\b", "/deyu", std::string("de\0yu", 5)};
+  const std::vector<std::string> keys = {
+      "", ".", "..", "../deyu", "deyu/..", "a/b", "a\\b", "/deyu", std::string("de\0yu", 5)};
   for (const std::string& key : keys) {
     SCOPED_TRACE(key);
     loader->DoadLanguage(key);
@@ -265,8 +272,10 @@ TEST(PackServerSettingTest, WithoutAUsableAddressNothingIsRequested) {
     testing::TestHost t;
     LoadMusic* loader = StartWithSettings(t, settings);
     const std::string& found = t.host().service<host::Settings>().problem();
-    if (problem.empty()) EXPECT_EQ(found, "");
-    else EXPECT_NE(found.find(problem), std::string::npos) << found;
+    if (problem.empty())
+      EXPECT_EQ(found, "");
+    else
+      EXPECT_NE(found.find(problem), std::string::npos) << found;
     loader->DoadLanguage("deyu");
     EXPECT_EQ(loader->runningTasks(), 0u);
     EXPECT_EQ(t.logTexts(), std::vector<std::string>{"LoadMusic: no pack server address is set"});

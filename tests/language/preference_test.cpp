@@ -66,17 +66,30 @@ TEST_F(PreferenceTest, LoadWithoutAFileKeepsChinese) {
 }
 
 TEST_F(PreferenceTest, EveryStoredKeySelectsItsLanguageAndIsWrittenBackInItsStoredForm) {
-  struct Row { const char* stored; Direction language; const char* writtenBack; };
+  struct Row {
+    const char* stored;
+    Direction language;
+    const char* writtenBack;
+  };
   const Row rows[] = {
-      {"zhongwen", Direction::Chinese, "zhongwen"}, {"yingyu", Direction::English, "yingyu"},
-      {"riyu", Direction::Japan, "riyu"},           {"alabo", Direction::Alabai, "alabo"},
-      {"deyu", Direction::Deyu, "deyu"},            {"fayu", Direction::Fayu, "fayu"},
-      {"eyu", Direction::Eyu, "eyu"},               {"yinduyu", Direction::Yinduyu, "yinduyu"},
-      {"xibanyayayu", Direction::Xibanya, "xibanyayu"}, {"xibanyayu", Direction::Xibanya, "xibanyayu"},
-      {"putaoya", Direction::Putaoyayu, "putaoya"}, {"hanyu", Direction::Hanyu, "hanyu"},
-      {"yuenanyu", Direction::Yuenanyu, "yuenanyu"}, {"tuerqiyu", Direction::Tuerqiyu, "tuerqiyu"},
-      {"malaiyu", Direction::Malaiyu, "malaiyu"},   {"yinniyu", Direction::Yinniyu, "yinniyu"},
-      {"taiyu", Direction::Taiyu, "taiyu"},         {"jiekeyu", Direction::Jiekeyu, "jiekeyu"},
+      {"zhongwen", Direction::Chinese, "zhongwen"},
+      {"yingyu", Direction::English, "yingyu"},
+      {"riyu", Direction::Japan, "riyu"},
+      {"alabo", Direction::Alabai, "alabo"},
+      {"deyu", Direction::Deyu, "deyu"},
+      {"fayu", Direction::Fayu, "fayu"},
+      {"eyu", Direction::Eyu, "eyu"},
+      {"yinduyu", Direction::Yinduyu, "yinduyu"},
+      {"xibanyayayu", Direction::Xibanya, "xibanyayu"},
+      {"xibanyayu", Direction::Xibanya, "xibanyayu"},
+      {"putaoya", Direction::Putaoyayu, "putaoya"},
+      {"hanyu", Direction::Hanyu, "hanyu"},
+      {"yuenanyu", Direction::Yuenanyu, "yuenanyu"},
+      {"tuerqiyu", Direction::Tuerqiyu, "tuerqiyu"},
+      {"malaiyu", Direction::Malaiyu, "malaiyu"},
+      {"yinniyu", Direction::Yinniyu, "yinniyu"},
+      {"taiyu", Direction::Taiyu, "taiyu"},
+      {"jiekeyu", Direction::Jiekeyu, "jiekeyu"},
   };
   for (const Row& row : rows) {
     load::LanguageSel = Direction::Bosiyu;  // a value no key selects
@@ -92,11 +105,11 @@ TEST_F(PreferenceTest, KeysOutsideTheTableAndBrokenFilesChangeNothing) {
       "<yuyan><kind>Yingyu</kind></yuyan>",     // case counts
       "<yuyan><kind>putaoyayu</kind></yuyan>",  // a folder name, not a key
       "<yuyan><kind> yingyu</kind></yuyan>",
-      "<yuyan><kind>yingyu</kind>",             // not well-formed
-      "<other><kind>yingyu</kind></other>",     // no yuyan element
-      "<yuyan/>",                               // no child
+      "<yuyan><kind>yingyu</kind>",          // not well-formed
+      "<other><kind>yingyu</kind></other>",  // no yuyan element
+      "<yuyan/>",                            // no child
       "",
-      "<yuyan><kind>yingyu</kind></yuyan><yuyan/>",           // two roots
+      "<yuyan><kind>yingyu</kind></yuyan><yuyan/>",  // two roots
       "<yuyan><kind>yingyu</kind></yuyan>and text after it",
       "\xEF\xBB\xBF\xEF\xBB\xBF<yuyan><kind>yingyu</kind></yuyan>",  // a doubled byte-order mark
   };
@@ -113,7 +126,8 @@ TEST_F(PreferenceTest, TheKeyIsTheFirstChildWhateverItsNameAndCommentsDoNotCount
   const std::pair<const char*, Direction> files[] = {
       {"<yuyan><lang>deyu</lang><kind>riyu</kind></yuyan>", Direction::Deyu},
       {"<yuyan>riyu</yuyan>", Direction::Japan},
-      {"<?xml version=\"1.0\"?>\n<yuyan>\n  <!-- chosen by the user -->\n  <kind>fayu</kind>\n</yuyan>\n", Direction::Fayu},
+      {"<?xml version=\"1.0\"?>\n<yuyan>\n  <!-- chosen by the user -->\n  <kind>fayu</kind>\n</yuyan>\n",
+       Direction::Fayu},
   };
   for (const auto& [xml, language] : files) {
     store(xml);
@@ -168,10 +182,16 @@ TEST_F(PreferenceTest, AFileNestedTooDeepIsUnreadableWithOneErrorLineAndNeverRew
 }
 
 TEST_F(PreferenceTest, FilesInOtherEncodingsAreReadAndWrittenBackAsWellFormedUtf8) {
-  struct Case { const char* what; std::string bytes; Direction language; };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    Direction language;
+  };
   const Case cases[] = {
-      {"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><yuyan><kind>fayu</kind><n>caf\xE9</n></yuyan>", Direction::Fayu},
-      {"GBK", "<?xml version=\"1.0\" encoding=\"GBK\"?><yuyan><kind>riyu</kind><n>\xD6\xD0</n></yuyan>", Direction::Japan},
+      {"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><yuyan><kind>fayu</kind><n>caf\xE9</n></yuyan>",
+       Direction::Fayu},
+      {"GBK", "<?xml version=\"1.0\" encoding=\"GBK\"?><yuyan><kind>riyu</kind><n>\xD6\xD0</n></yuyan>",
+       Direction::Japan},
       {"UTF-16LE with its mark", Utf16Le("<yuyan>deyu</yuyan>"), Direction::Deyu},
   };
   for (const Case& c : cases) {

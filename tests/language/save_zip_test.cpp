@@ -84,7 +84,12 @@ TEST_F(SaveZipTest, ArchivesOfRealToolsInstallOrFailWhole) {
   const std::string pythonFilesOnly =
       "python3 -c \"import os,zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED)\n"
       "for d,_,fs in sorted(os.walk('zhongwen01')):\n  for f in sorted(fs): z.write(os.path.join(d,f))\" OUT";
-  struct Case { const char* tool; std::string command; bool installs; std::string error; };
+  struct Case {
+    const char* tool;
+    std::string command;
+    bool installs;
+    std::string error;
+  };
   const std::vector<Case> cases = {
       {"Info-ZIP zip -r", "zip -qr OUT zhongwen01", true, ""},
       {"bsdtar", "bsdtar --format zip -cf OUT zhongwen01", true, ""},
@@ -110,15 +115,31 @@ TEST_F(SaveZipTest, ArchivesOfRealToolsInstallOrFailWhole) {
 
 TEST_F(SaveZipTest, EntryNamesAreReadWithSlashesAndUnsafeOnesSkipped) {
   using Entries = std::vector<std::pair<std::string, std::string>>;
-  struct Case { const char* what; Entries entries; Files installed; };
+  struct Case {
+    const char* what;
+    Entries entries;
+    Files installed;
+  };
   const std::vector<Case> cases = {
-      {"backslashes", {{"deyu\\", ""}, {"deyu\\sub\\", ""}, {"deyu\\sub\\a.mp3", "A"}},
+      {"backslashes",
+       {{"deyu\\", ""}, {"deyu\\sub\\", ""}, {"deyu\\sub\\a.mp3", "A"}},
        {{"deyu/", ""}, {"deyu/sub/", ""}, {"deyu/sub/a.mp3", "A"}}},
       {"empty name first", {{"", "x"}, {"deyu/", ""}, {"deyu/a.mp3", "A"}}, {{"deyu/", ""}, {"deyu/a.mp3", "A"}}},
       {"climbing, absolute and drive names",
-       {{"deyu/", ""}, {"../evil", "E"}, {"deyu/../../evil", "E"}, {"deyu\\..\\..\\evil", "E"}, {"/abs", "E"},
-        {"\\abs", "E"}, {"C:\\evil", "E"}, {"c:/evil", "E"}, {"C:evil", "E"}, {"..", "E"}, {"deyu/..", "E"},
-        {"deyu/./b.mp3", "B"}, {"deyu/x/../c.mp3", "C"}, {"deyu/a.mp3", "A"}},
+       {{"deyu/", ""},
+        {"../evil", "E"},
+        {"deyu/../../evil", "E"},
+        {"deyu\\..\\..\\evil", "E"},
+        {"/abs", "E"},
+        {"\\abs", "E"},
+        {"C:\\evil", "E"},
+        {"c:/evil", "E"},
+        {"C:evil", "E"},
+        {"..", "E"},
+        {"deyu/..", "E"},
+        {"deyu/./b.mp3", "B"},
+        {"deyu/x/../c.mp3", "C"},
+        {"deyu/a.mp3", "A"}},
        {{"deyu/", ""}, {"deyu/a.mp3", "A"}, {"deyu/b.mp3", "B"}, {"deyu/c.mp3", "C"}}},
       {"an empty file", {{"deyu/", ""}, {"deyu/empty.mp3", ""}}, {{"deyu/", ""}, {"deyu/empty.mp3", ""}}},
       {"a file before its folder", {{"deyu/a.mp3", "A"}, {"deyu/", ""}}, {}},
@@ -158,7 +179,11 @@ TEST_F(SaveZipTest, LinksInTheArchiveAreSkippedAndLinksInTheInstallFolderNotWrit
 
 TEST_F(SaveZipTest, EncryptedOrTruncatedArchiveInstallsNothing) {
   const Bytes whole = tool("zip -qr OUT zhongwen01");
-  struct Case { const char* what; Bytes archive; std::string error; };
+  struct Case {
+    const char* what;
+    Bytes archive;
+    std::string error;
+  };
   const std::vector<Case> cases = {
       {"encrypted", tool("zip -qr -P secret OUT zhongwen01"), "Passphrase required for this entry"},
       {"cut in the middle", Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2)), ""},
@@ -182,7 +207,11 @@ TEST_F(SaveZipTest, EncryptedOrTruncatedArchiveInstallsNothing) {
 
 TEST_F(SaveZipTest, StorageFaultsLeaveNothingHalfInstalled) {
   const Bytes archive = tool("zip -qr OUT zhongwen01 deyu");
-  struct Case { const char* what; std::string under; std::optional<std::size_t> after; };
+  struct Case {
+    const char* what;
+    std::string under;
+    std::optional<std::size_t> after;
+  };
   const std::vector<Case> cases = {
       {"full disk part way", AppDataPath(), 50000},
       {"install folder without write access", AppDataPath() + "/Language", {}},
@@ -222,8 +251,13 @@ TEST_F(SaveZipTest, FoldersAlreadyThereTakeTheNewFilesAndFilesThereAreReplaced) 
   ASSERT_TRUE(WriteText(AppDataPath() + "/.Language.unpacking-77/unpacked/deyu/x.mp3", "x"));
 
   EXPECT_TRUE(loader->SaveZip("Language", testing::ReadBytes(scratch / "pack.zip")));
-  EXPECT_EQ(language(), (Files{{"deyu/", ""}, {"deyu/cat.mp3", "new cat"}, {"deyu/new.mp3", "new"}, {"deyu/old.mp3", "old"},
-                               {"readme.txt", "new text"}, {"shared/", ""}, {"shared/readme.txt", "shared text"}}));
+  EXPECT_EQ(language(), (Files{{"deyu/", ""},
+                               {"deyu/cat.mp3", "new cat"},
+                               {"deyu/new.mp3", "new"},
+                               {"deyu/old.mp3", "old"},
+                               {"readme.txt", "new text"},
+                               {"shared/", ""},
+                               {"shared/readme.txt", "shared text"}}));
   expectOnlyTheInstallFolder();
 }
 
@@ -236,11 +270,18 @@ TEST_F(SaveZipTest, AnEntryWhosePlaceIsTakenByAnotherKindRefusesTheWholePack) {
   testing::WriteFile(tree / "readme.txt", "text");
   testing::RunTool(tree.path(), "zip -qr OUT fayu deyu readme.txt", scratch / "pack.zip");
   const std::string language = AppDataPath() + "/Language";
-  struct Case { const char* what; std::function<void()> setUp; std::string error; };
+  struct Case {
+    const char* what;
+    std::function<void()> setUp;
+    std::string error;
+  };
   const std::vector<Case> cases = {
-      {"a file", [&] { ASSERT_TRUE(WriteText(language + "/deyu", "x")); }, "cannot install " + language + "/deyu/: a file or a link"},
-      {"a link", [&] { fs::create_symlink("fayu", files() / "Language/deyu"); }, "cannot install " + language + "/deyu/: a file or a link"},
-      {"a folder", [&] { ASSERT_TRUE(CreateDirectory(language + "/readme.txt")); }, "cannot install " + language + "/readme.txt: a folder"},
+      {"a file", [&] { ASSERT_TRUE(WriteText(language + "/deyu", "x")); },
+       "cannot install " + language + "/deyu/: a file or a link"},
+      {"a link", [&] { fs::create_symlink("fayu", files() / "Language/deyu"); },
+       "cannot install " + language + "/deyu/: a file or a link"},
+      {"a folder", [&] { ASSERT_TRUE(CreateDirectory(language + "/readme.txt")); },
+       "cannot install " + language + "/readme.txt: a folder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -272,17 +313,36 @@ TEST(SaveZipLimitsTest, PacksOverTheirLimitsAreRefusedWholeBeforeOrWhileUnpackin
   std::string noise(700 * 1024, ' ');
   for (char& c : noise) c = static_cast<char>('a' + random() % 26);
   const std::string zeros(20 << 20, 'z');
-  struct Case { const char* what; std::string settings; std::vector<std::pair<std::string, std::string>> entries;
-                std::optional<std::uint64_t> freeBytes; std::string error; };
+  struct Case {
+    const char* what;
+    std::string settings;
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::optional<std::uint64_t> freeBytes;
+    std::string error;
+  };
   const std::vector<Case> cases = {
-      {"20 MiB of zeros in 20 KB", "", {{"deyu/", ""}, {"deyu/bomb.wav", zeros}}, {},
+      {"20 MiB of zeros in 20 KB",
+       "",
+       {{"deyu/", ""}, {"deyu/bomb.wav", zeros}},
+       {},
        "the pack is refused: DATA/Language/deyu/bomb.wav unpacks to more than 200 times its packed size "
        "(the packMaxExpansionRatio setting)"},
-      {"a lower ratio", R"({"packMaxExpansionRatio": 2})", {{"deyu/", ""}, {"deyu/a.wav", std::string(3 << 20, 'a')}}, {},
-       "the pack is refused: DATA/Language/deyu/a.wav unpacks to more than 2 times its packed size (the packMaxExpansionRatio setting)"},
-      {"over the total", R"({"packMaxUnpackedMiB": 1})", {{"deyu/", ""}, {"deyu/a.ogg", noise}, {"deyu/b.ogg", noise}}, {},
-       "the pack is refused: its files unpack to 1.4 MiB, more than the 1 MiB a pack may take (the packMaxUnpackedMiB setting)"},
-      {"a nearly full phone", "", {{"deyu/", ""}, {"deyu/a.ogg", noise}, {"deyu/b.ogg", noise}}, 300 * 1024,
+      {"a lower ratio",
+       R"({"packMaxExpansionRatio": 2})",
+       {{"deyu/", ""}, {"deyu/a.wav", std::string(3 << 20, 'a')}},
+       {},
+       "the pack is refused: DATA/Language/deyu/a.wav unpacks to more than 2 times its packed size (the "
+       "packMaxExpansionRatio setting)"},
+      {"over the total",
+       R"({"packMaxUnpackedMiB": 1})",
+       {{"deyu/", ""}, {"deyu/a.ogg", noise}, {"deyu/b.ogg", noise}},
+       {},
+       "the pack is refused: its files unpack to 1.4 MiB, more than the 1 MiB a pack may take (the packMaxUnpackedMiB "
+       "setting)"},
+      {"a nearly full phone",
+       "",
+       {{"deyu/", ""}, {"deyu/a.ogg", noise}, {"deyu/b.ogg", noise}},
+       300 * 1024,
        "the pack is refused: its files unpack to 1.4 MiB, and the phone has only 0.3 MiB free"},
   };
   for (const Case& c : cases) {
@@ -312,7 +372,8 @@ TEST_F(SaveZipTest, TheDefaultLimitsTakeALargePack) {
   testing::TempDir tree;
   for (int i = 0; i < 24; ++i) {
     Bytes wav(1 << 20);
-    for (std::size_t s = 0; s < wav.size(); ++s) wav[s] = static_cast<std::uint8_t>(s % 2 ? (s / 64) % 7 : random() % 256);
+    for (std::size_t s = 0; s < wav.size(); ++s)
+      wav[s] = static_cast<std::uint8_t>(s % 2 ? (s / 64) % 7 : random() % 256);
     testing::WriteBytes(tree / "riyu01" / ("card" + std::to_string(i) + ".wav"), wav);
   }
   testing::RunTool(tree.path(), "zip -qr OUT riyu01", scratch / "riyu01.zip");

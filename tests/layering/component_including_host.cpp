@@ -1,7 +1,7 @@
 // A component that reaches into the host: it must not compile under the component rules. The
 // platform header before it resolves, so the failure is the host header's alone.
-#include "platform/engine.h"
 #include "host/core/world.h"
+#include "platform/engine.h"
 
 namespace fc {
 

@@ -22,9 +22,7 @@ class MenuLoadTest : public ::testing::Test {
     t.loadScene("Menu");
     menu = t.object("Menu").getComponent<MenuLoad>();
   }
-  ~MenuLoadTest() override {
-    t.host().scenes().holdProgressAt(std::nullopt);
-  }
+  ~MenuLoadTest() override { t.host().scenes().holdProgressAt(std::nullopt); }
   std::string label() { return t.object("Canvas/Label").getComponent<TextLabel>()->text(); }
   void loading(const std::string& scene) {
     t.host().queueAction([this, scene] { menu->Loading(scene); });

@@ -21,7 +21,8 @@ std::string sceneText(const std::string& aniField) {
     {"name":"Holder","children":[{"name":"animal","components":[
       {"type":"SphereCollider","radius":1,"trigger":true},
       {"type":"ClipPlayer","clips":["teyou:1","daoju:0.5","idle:2:loop"]},
-      {"type":"AniControl")" + aniField + R"(}]}]},
+      {"type":"AniControl")" +
+         aniField + R"(}]}]},
     {"name":"crate","position":[3,0,0],"components":[
       {"type":"BoxCollider"},{"type":"PengZhuang"},{"type":"MovingBody"}]}]})";
 }

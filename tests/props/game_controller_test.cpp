@@ -18,7 +18,7 @@ namespace {
 
 struct Holder {
   int animals = 14;
-  int withoutAnimator = -1;                // the index of a child with no animator
+  int withoutAnimator = -1;  // the index of a child with no animator
   Vec3 position{0, 0, 0};
 };
 
@@ -36,7 +36,8 @@ std::string sceneText(const Holder& h) {
     {"name":"Main Camera","tag":"MainCamera","position":[0,10,-10],"rotation":[45,0,0],"components":[{"type":"Camera"}]},
     {"name":"Ground","components":[{"type":"PlaneCollider"}]},
     {"name":"Crate","position":[-4,1,4],"scale":[2,2,2],"components":[{"type":"BoxCollider"}]},
-    {"name":"Animals","position":[)" + std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z) +
+    {"name":"Animals","position":[)" +
+         std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z) +
          R"(],"components":[{"type":"GameController"}],"children":[)" + children + R"(]},
     {"name":"Canvas","children":[{"name":"Next","components":[{"type":"Button","rect":[440,100,200,100],
       "onClick":[{"object":"Animals","component":"GameController","operation":"NextAni"}]}]}]}]})";
@@ -102,7 +103,7 @@ TEST_F(GameControllerTest, ATapFiveUnitsAwayTurnsAndWalksThereAtTwoUnitsASecond)
   testing::ExpectNear(holder.forward(), {1, 0, 0});
   EXPECT_EQ(move(), 2);
   touch(TouchPhase::Ended, target);
-  int walking = 2;                         // frames that moved it: the tap's two so far
+  int walking = 2;  // frames that moved it: the tap's two so far
   std::set<int> movesWhileWalking{move()};
   for (Vec3 before = holder.position(); walking < 200; ++walking) {
     t.step();
@@ -123,7 +124,11 @@ TEST_F(GameControllerTest, ATapFiveUnitsAwayTurnsAndWalksThereAtTwoUnitsASecond)
 }
 
 TEST_F(GameControllerTest, PointsAboveOrBelowAreWalkedToAtTheHoldersOwnHeight) {
-  struct Case { const char* what; Vec3 holderAt; Vec3 tapped; };
+  struct Case {
+    const char* what;
+    Vec3 holderAt;
+    Vec3 tapped;
+  };
   const Case cases[] = {
       {"the top of a crate", {0, 0, 0}, {-4, 2, 4}},
       {"ground below a raised holder", {0, 1.5f, 0}, {3, 0, 2}},

@@ -13,7 +13,11 @@ namespace fc {
 namespace {
 
 TEST(Geiwei, EachOperationPutsTheDraggedPropBackUnrotatedKeepingScaleAndParent) {
-  struct Case { const char* name; void (Geiwei::*operation)(); Vec3 place; };
+  struct Case {
+    const char* name;
+    void (Geiwei::*operation)();
+    Vec3 place;
+  };
   const Case cases[] = {
       {"Dingwei", &Geiwei::Dingwei, {0, 0.012f, 0}}, {"Dingwei2", &Geiwei::Dingwei2, {0, 0, 0}},
       {"Dingwei3", &Geiwei::Dingwei3, {0, 0, 0}},    {"Dingwei4", &Geiwei::Dingwei4, {0, 0, 0}},

@@ -36,7 +36,8 @@ TEST_P(GameCameraTest, LogsTheScreenAndTheWidthAndWidensOnlyNarrowScreens) {
   options.config.screenHeight = fit.height;
   testing::TestHost t(options);
   t.writeScene("Ui", R"({"objects":[{"name":"UiCamera","components":[
-    {"type":"Camera","orthographic":true,"orthographicSize":)" + std::to_string(fit.size) + R"(},{"type":"GameCamera"}]}]})");
+    {"type":"Camera","orthographic":true,"orthographicSize":)" +
+                         std::to_string(fit.size) + R"(},{"type":"GameCamera"}]}]})");
   t.loadScene("Ui");
   Camera* camera = t.object("UiCamera").getComponent<Camera>();
   EXPECT_EQ(camera->orthographicSize(), fit.size) << "nothing happens before the first frame";
@@ -45,14 +46,17 @@ TEST_P(GameCameraTest, LogsTheScreenAndTheWidthAndWidensOnlyNarrowScreens) {
   EXPECT_EQ(FormatNumber(camera->orthographicSize()), FormatNumber(fit.fitted));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, GameCameraTest,
-    ::testing::Values(
-        Fit{1080, 1920, 5, {"screenHeight = 1920", "cameraWidth = 5.625", "new orthographicSize = 5.688889"}, 5.688889f},
-        Fit{1536, 2048, 5, {"screenHeight = 2048", "cameraWidth = 7.5"}, 5},
-        Fit{960, 1920, 6.4f, {"screenHeight = 1920", "cameraWidth = 6.4"}, 6.4f},
-        Fit{1920, 1080, 5, {"screenHeight = 1080", "cameraWidth = 17.77778"}, 5}),
-    FitName);
+INSTANTIATE_TEST_SUITE_P(Screens, GameCameraTest,
+                         ::testing::Values(Fit{1080,
+                                               1920,
+                                               5,
+                                               {"screenHeight = 1920", "cameraWidth = 5.625",
+                                                "new orthographicSize = 5.688889"},
+                                               5.688889f},
+                                           Fit{1536, 2048, 5, {"screenHeight = 2048", "cameraWidth = 7.5"}, 5},
+                                           Fit{960, 1920, 6.4f, {"screenHeight = 1920", "cameraWidth = 6.4"}, 6.4f},
+                                           Fit{1920, 1080, 5, {"screenHeight = 1080", "cameraWidth = 17.77778"}, 5}),
+                         FitName);
 
 TEST(GameCamera, WithoutAnOrthographicCameraItOnlyLogsTheScreenAndWhatIsMissing) {
   testing::TestHost t;
@@ -60,10 +64,9 @@ TEST(GameCamera, WithoutAnOrthographicCameraItOnlyLogsTheScreenAndWhatIsMissing)
                                     {"name":"Bare","components":[{"type":"GameCamera"}]}]})");
   t.loadScene("Ui");
   t.step();
-  EXPECT_EQ(t.logTexts(), (std::vector<std::string>{"screenHeight = 1920",
-                                                      "GameCamera on Perspective: no orthographic camera on this object",
-                                                      "screenHeight = 1920",
-                                                      "GameCamera on Bare: no orthographic camera on this object"}));
+  EXPECT_EQ(t.logTexts(), (std::vector<std::string>{
+                              "screenHeight = 1920", "GameCamera on Perspective: no orthographic camera on this object",
+                              "screenHeight = 1920", "GameCamera on Bare: no orthographic camera on this object"}));
   EXPECT_EQ(t.object("Perspective").getComponent<Camera>()->orthographicSize(), 5);
 }
 

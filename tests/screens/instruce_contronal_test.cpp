@@ -20,8 +20,8 @@ class InstruceContronalTest : public ::testing::Test {
       list += (p ? ",\"Pages/" : "\"Pages/") + name + "\"";
       objects += (p ? "," : "") + std::string(R"({"name":")") + name + "\",\"active\":" + (p ? "false" : "true") + "}";
     }
-    t.writeScene("Help", R"({"objects":[{"name":"Help","components":[{"type":"InstruceContronal","instruceGame":[)" + list +
-                             R"(]}]},{"name":"Pages","children":[)" + objects + "]}]}");
+    t.writeScene("Help", R"({"objects":[{"name":"Help","components":[{"type":"InstruceContronal","instruceGame":[)" +
+                             list + R"(]}]},{"name":"Pages","children":[)" + objects + "]}]}");
     t.loadScene("Help");
     return t.object("Help").getComponent<InstruceContronal>();
   }
@@ -40,7 +40,11 @@ TEST_F(InstruceContronalTest, ThreePagesTurnBetweenTheFirstTwoOnly) {
   t.object("Pages/Page2").setActive(true);  // shown by hand: the next turn hides it
   t.step();
   EXPECT_EQ(shown(3), "101") << "nothing is switched at start";
-  const struct { void (InstruceContronal::*turn)(); const char* pages; int i; } turns[] = {
+  const struct {
+    void (InstruceContronal::*turn)();
+    const char* pages;
+    int i;
+  } turns[] = {
       {&InstruceContronal::LiftMove, "010", 1},  {&InstruceContronal::LiftMove, "100", 0},
       {&InstruceContronal::RightMove, "010", 1}, {&InstruceContronal::RightMove, "100", 0},
       {&InstruceContronal::LiftMove, "010", 1},  {&InstruceContronal::RightMove, "100", 0},

@@ -19,8 +19,11 @@ class PanelWatch : public Component {
  public:
   void OnEnabled() override { note("+"); }
   void OnDisabled() override { note("-"); }
+
  private:
-  void note(const char* sign) { if (g_switches) g_switches->push_back(gameObject().name() + sign); }
+  void note(const char* sign) {
+    if (g_switches) g_switches->push_back(gameObject().name() + sign);
+  }
 };
 
 class PanelsTest : public ::testing::Test {

@@ -22,7 +22,8 @@ class RemoveImageTest : public ::testing::Test {
   // The tracker shows the card target when it is found and hides it when it is lost, in the
   // frame's tracking step.
   void target(bool found) {
-    t.host().service<host::Tracker>().queue(found ? host::TrackingEvent::Found : host::TrackingEvent::Lost, "cat-target", "test");
+    t.host().service<host::Tracker>().queue(found ? host::TrackingEvent::Found : host::TrackingEvent::Lost,
+                                            "cat-target", "test");
     t.step();
   }
   bool standBy() { return t.object("StandBy").activeSelf(); }

@@ -8,11 +8,11 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/music_manger.h"
+#include "host/draw/drawing.h"
+#include "host/draw/png.h"
 #include "host/phone/android_services.h"
 #include "host/phone/device.h"
-#include "host/draw/drawing.h"
 #include "host/session/dump.h"
-#include "host/draw/png.h"
 #include "platform/ui.h"
 #include "support/audio_assets.h"
 #include "support/test_host.h"
@@ -20,8 +20,8 @@
 namespace fc {
 namespace {
 
-using host::RgbImage;
 using host::Rgb;
+using host::RgbImage;
 constexpr int kW = 120, kH = 200;
 constexpr Rgb kBack{40, 40, 40}, kProp{200, 30, 30}, kButton{0, 0, 255}, kIcon{0, 255, 0}, kKept{255, 255, 0};
 const std::string kGallery = "/storage/emulated/0/DCIM/ARphoto";
@@ -92,7 +92,8 @@ class Phone {
   testing::TestHost t;
 
  private:
-  static testing::TestHostOptions options(LocalDateTime clock, const std::filesystem::path& device, RuntimePlatform platform) {
+  static testing::TestHostOptions options(LocalDateTime clock, const std::filesystem::path& device,
+                                          RuntimePlatform platform) {
     testing::TestHostOptions o;
     o.config.screenWidth = kW;
     o.config.screenHeight = kH;
@@ -115,9 +116,9 @@ TEST_F(TakePhotoTest, ThePhotoHoldsThePropWithoutTheButtonImagesWhichTheNextFram
   ASSERT_EQ(photo.width, kW);
   ASSERT_EQ(photo.height, kH);
   EXPECT_EQ(PixelAt(photo, kW / 2, kH / 2), kProp);
-  EXPECT_EQ(PixelAt(photo, 5, 5), kBack);       // the button's image left out
-  EXPECT_EQ(PixelAt(photo, 20, 20), kBack);     // and its icon's
-  EXPECT_EQ(PixelAt(photo, 5, 165), kKept);     // a control not listed stays
+  EXPECT_EQ(PixelAt(photo, 5, 5), kBack);    // the button's image left out
+  EXPECT_EQ(PixelAt(photo, 20, 20), kBack);  // and its icon's
+  EXPECT_EQ(PixelAt(photo, 5, 165), kKept);  // a control not listed stays
   EXPECT_TRUE(t.logged(path));
 
   // The preview shows exactly the saved pixels.
@@ -184,7 +185,11 @@ TEST_F(TakePhotoTest, APhotoNeverReplacesAnEarlierOneTakenInTheSameSecond) {
 }
 
 TEST_F(TakePhotoTest, AFailedGalleryWriteKeepsThePreviewAndScansNothing) {
-  struct Case { const char* what; std::string faultUnder; bool folderFirst; };
+  struct Case {
+    const char* what;
+    std::string faultUnder;
+    bool folderFirst;
+  };
   const Case cases[] = {{"the folder cannot be made", "/storage/emulated/0/DCIM", false},
                         {"the file cannot be written", kGallery, true}};
   for (const Case& c : cases) {
@@ -200,10 +205,12 @@ TEST_F(TakePhotoTest, AFailedGalleryWriteKeepsThePreviewAndScansNothing) {
     EXPECT_TRUE(preview());
     EXPECT_TRUE(android().scans().empty());
     EXPECT_FALSE(FileExists(kGallery + "/image5973.png"));
-    EXPECT_TRUE(TakePhoto::Path_save.empty() || FileExists(TakePhoto::Path_save)) << "names no photo: " << TakePhoto::Path_save;
+    EXPECT_TRUE(TakePhoto::Path_save.empty() || FileExists(TakePhoto::Path_save))
+        << "names no photo: " << TakePhoto::Path_save;
     ASSERT_GT(t.log().size(), lines);
     EXPECT_TRUE(t.log().back().error);
-    EXPECT_NE(t.log().back().text.find(std::string(host::Device::kFaultReason)), std::string::npos) << t.log().back().text;
+    EXPECT_NE(t.log().back().text.find(std::string(host::Device::kFaultReason)), std::string::npos)
+        << t.log().back().text;
   }
 }
 
@@ -229,10 +236,14 @@ TEST(TakePhotoDesktop, PlaysTheShutterAndShowsThePreviewButWritesNothing) {
 }
 
 TEST(TakePhotoName, DayHourMinuteSecondWithoutLeadingZeros) {
-  struct Case { LocalDateTime at; const char* name; };
-  for (const Case& c : {Case{{2026, 3, 5, 9, 7, 3}, "image5973.png"}, Case{{2026, 1, 1, 12, 3, 4}, "image11234.png"},
-                        Case{{2026, 1, 11, 2, 3, 4}, "image11234.png"}, Case{{2026, 12, 31, 23, 59, 59}, "image31235959.png"},
-                        Case{{2026, 2, 1, 0, 0, 0}, "image1000.png"}})
+  struct Case {
+    LocalDateTime at;
+    const char* name;
+  };
+  for (const Case& c :
+       {Case{{2026, 3, 5, 9, 7, 3}, "image5973.png"}, Case{{2026, 1, 1, 12, 3, 4}, "image11234.png"},
+        Case{{2026, 1, 11, 2, 3, 4}, "image11234.png"}, Case{{2026, 12, 31, 23, 59, 59}, "image31235959.png"},
+        Case{{2026, 2, 1, 0, 0, 0}, "image1000.png"}})
     EXPECT_EQ(TakePhoto::PhotoName(c.at), c.name);
 }
 

@@ -33,7 +33,7 @@ void Invoke(testing::TestHost& t, const std::string& path, const std::string& ty
 
 struct Case {
   const char* name;
-  const char* component;   // the component's scene entry, fields left out
+  const char* component;  // the component's scene entry, fields left out
   std::function<void(testing::TestHost&)> act;
   std::vector<std::string> said;  // the error lines, in order
 };
@@ -45,8 +45,10 @@ class UnsetReferencesTest : public ::testing::TestWithParam<Case> {};
 TEST_P(UnsetReferencesTest, TheStepIsSkippedWithOneErrorLinePerMissingReference) {
   const Case& c = GetParam();
   testing::TestHost t;
-  t.writeScene("S", std::string(R"({"objects": [{"name": "Eye", "tag": "MainCamera", "components": [{"type": "Camera"}]},
-      {"name": "Shown"}, {"name": "Holder", "components": [)") + c.component + "]}]}");
+  t.writeScene("S",
+               std::string(R"({"objects": [{"name": "Eye", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+      {"name": "Shown"}, {"name": "Holder", "components": [)") +
+                   c.component + "]}]}");
   t.loadScene("S");
   t.step();
   c.act(t);
@@ -58,7 +60,8 @@ TEST_P(UnsetReferencesTest, TheStepIsSkippedWithOneErrorLinePerMissingReference)
 }
 
 const Case kCases[] = {
-    {"MenuLoadWithoutItsReferences", R"({"type": "MenuLoad"})",
+    {"MenuLoadWithoutItsReferences",
+     R"({"type": "MenuLoad"})",
      [](testing::TestHost& t) {
        Invoke(t, "Holder", "MenuLoad", "StopMusic");  // off, silently: a screen without music is a quiet one
        Invoke(t, "Holder", "MenuLoad", "StopMusic");  // on again: there is nothing to turn on
@@ -66,10 +69,14 @@ const Case kCases[] = {
      },
      {"MenuLoad on Holder: backMusic is not set", "MenuLoad on Holder: loadImage is not set",
       "MenuLoad on Holder: jinduText is not set", "MenuLoad: UILoadGame has no panel at index 1"}},
-    {"LanguageSelectWithoutItsPanels", R"({"type": "LanguageSelect"})",
-     [](testing::TestHost& t) { Invoke(t, "Holder", "LanguageSelect", "EnglishLaguage", SceneValue{std::string("English")}); },
+    {"LanguageSelectWithoutItsPanels",
+     R"({"type": "LanguageSelect"})",
+     [](testing::TestHost& t) {
+       Invoke(t, "Holder", "LanguageSelect", "EnglishLaguage", SceneValue{std::string("English")});
+     },
      {"LanguageSelect on Holder: LanguageUi is not set", "LanguageSelect on Holder: English is not set"}},
-    {"LoadMusicWithoutItsPanel", R"({"type": "LoadMusic", "yinyue": "Language"})",
+    {"LoadMusicWithoutItsPanel",
+     R"({"type": "LoadMusic", "yinyue": "Language"})",
      [](testing::TestHost& t) {
        std::string error;
        ASSERT_TRUE(t.host().service<host::Settings>().setPackServer("http://127.0.0.1:9/", error)) << error;
@@ -77,7 +84,8 @@ const Case kCases[] = {
        t.host().queueAction([&t] { Destroy(t.object("Holder")); });  // stops the download before it fails
      },
      {"LoadMusic on Holder: UILoadGame is not set"}},
-    {"UiMoveWithoutItsObjects", R"({"type": "UiMove"})",
+    {"UiMoveWithoutItsObjects",
+     R"({"type": "UiMove"})",
      [](testing::TestHost& t) {
        Invoke(t, "Holder", "UiMove", "ActiveOrNot");
        Invoke(t, "Holder", "UiMove", "UnActive");
@@ -85,10 +93,12 @@ const Case kCases[] = {
      },
      {"UiMove on Holder: ActiveOrNot's object is not set", "UiMove on Holder: UnActive's object is not set",
       "UiMove on Holder: VRGame is not set"}},
-    {"UiMoveWithoutThePanelToShow", R"({"type": "UiMove", "VRGame": "Shown"})",
+    {"UiMoveWithoutThePanelToShow",
+     R"({"type": "UiMove", "VRGame": "Shown"})",
      [](testing::TestHost& t) { Invoke(t, "Holder", "UiMove", "ActiveArVr"); },
      {"UiMove on Holder: ActiveArVr's panel is not set"}},
-    {"TakePhotoWithoutItsSoundAndPreview", R"({"type": "TakePhoto"})",
+    {"TakePhotoWithoutItsSoundAndPreview",
+     R"({"type": "TakePhoto"})",
      [](testing::TestHost& t) {
        t.host().service<host::Drawing>();  // the photo reads the drawn frame
        Invoke(t, "Holder", "TakePhoto", "OnClick");

@@ -24,7 +24,8 @@ inline Bytes ReadBytes(const std::filesystem::path& file) {
 
 inline void WriteBytes(const std::filesystem::path& file, const Bytes& bytes) {
   std::filesystem::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // Every folder ("name/") and file (with its content) under `root`, by relative path; links as
@@ -57,7 +58,8 @@ inline void RunTool(const std::filesystem::path& folder, std::string command, co
 
 // Writes an archive with Python's zipfile holding exactly `entries`, in order, named as given
 // (backslashes, empty and climbing names included); a name ending in "/" is a folder entry.
-inline void PythonZip(const std::filesystem::path& out, const std::vector<std::pair<std::string, std::string>>& entries) {
+inline void PythonZip(const std::filesystem::path& out,
+                      const std::vector<std::pair<std::string, std::string>>& entries) {
   TempDir dir;
   std::ofstream script(dir / "make.py");
   script << "import json, sys, zipfile\n"
@@ -73,9 +75,12 @@ inline void PythonZip(const std::filesystem::path& out, const std::vector<std::p
   for (std::size_t i = 0; i < entries.size(); ++i) {
     list << (i ? "," : "") << "[\"";
     for (char c : entries[i].first + '\0' + entries[i].second) {
-      if (c == '\0') list << "\",\"";
-      else if (c == '\\' || c == '"') list << '\\' << c;
-      else list << c;
+      if (c == '\0')
+        list << "\",\"";
+      else if (c == '\\' || c == '"')
+        list << '\\' << c;
+      else
+        list << c;
     }
     list << "\"]";
   }

@@ -18,7 +18,8 @@ inline void AddTestClips(TestHost& t) {
   std::filesystem::copy_file(data / "tone_2s.wav", to / "tone2.wav");
   std::filesystem::copy_file(data / "tone_3s.wav", to / "tone3.wav");
   std::filesystem::copy_file(data / "speech.wav", to / "speech.wav");
-  std::filesystem::copy_file(std::filesystem::path(FLASHCARDS_SOURCE_DIR) / "assets/resources/music/menu.ogg", to / "music.ogg");
+  std::filesystem::copy_file(std::filesystem::path(FLASHCARDS_SOURCE_DIR) / "assets/resources/music/menu.ogg",
+                             to / "music.ogg");
 }
 
 }  // namespace fc::testing

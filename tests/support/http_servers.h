@@ -83,7 +83,9 @@ class NginxServer {
   NginxServer& operator=(const NginxServer&) = delete;
 
   std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + "/" + path; }
-  std::string tlsUrl(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(tlsPort_) + "/" + path; }
+  std::string tlsUrl(const std::string& path) const {
+    return "https://127.0.0.1:" + std::to_string(tlsPort_) + "/" + path;
+  }
 
  private:
   void start() {
@@ -107,11 +109,13 @@ class NginxServer {
                         << "    ssl_certificate_key " << (dir_ / "key.pem").string() << "; }\n}\n";
     std::filesystem::create_directories(dir_ / "tmp");
     std::string errorLog = (dir_ / "error.log").string(), prefix = dir_.path().string(), confPath = conf.string();
-    std::vector<char*> argv = {const_cast<char*>("nginx"), const_cast<char*>("-e"), errorLog.data(),
-                               const_cast<char*>("-p"), prefix.data(), const_cast<char*>("-c"), confPath.data(), nullptr};
+    std::vector<char*> argv = {
+        const_cast<char*>("nginx"), const_cast<char*>("-e"), errorLog.data(), const_cast<char*>("-p"), prefix.data(),
+        const_cast<char*>("-c"),    confPath.data(),         nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, "nginx", nullptr, nullptr, argv.data(), environ) != 0) return;
-    bool up = Eventually([&] { return (Accepts(port_) && Accepts(tlsPort_)) || ::waitpid(pid, nullptr, WNOHANG) == pid; });
+    bool up =
+        Eventually([&] { return (Accepts(port_) && Accepts(tlsPort_)) || ::waitpid(pid, nullptr, WNOHANG) == pid; });
     if (up && Accepts(port_) && Accepts(tlsPort_)) {
       pid_ = pid;
     } else {
@@ -159,8 +163,8 @@ class FaultyServer {
   FaultyServer& operator=(const FaultyServer&) = delete;
 
   std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + "/" + path; }
-  int waiting() const { return waiting_; }                 // connections left without an answer
-  int closedByClient() const { return closedByClient_; }   // of those, the ones the client closed
+  int waiting() const { return waiting_; }                // connections left without an answer
+  int closedByClient() const { return closedByClient_; }  // of those, the ones the client closed
 
  private:
   void serve() {
@@ -193,9 +197,12 @@ class FaultyServer {
     std::string path = request.substr(4, request.find(' ', 4) - 4);
     if (path.ends_with(".zip")) path.resize(path.size() - 4);
     std::string head;
-    if (path == "/status/404") head = "HTTP/1.1 404 Not Found", body = "no such pack";
-    else if (path == "/status/500") head = "HTTP/1.1 500 Internal Server Error", body = "server fault";
-    else if (path == "/notzip") head = "HTTP/1.1 200 OK", body = "this is no archive";
+    if (path == "/status/404")
+      head = "HTTP/1.1 404 Not Found", body = "no such pack";
+    else if (path == "/status/500")
+      head = "HTTP/1.1 500 Internal Server Error", body = "server fault";
+    else if (path == "/notzip")
+      head = "HTTP/1.1 200 OK", body = "this is no archive";
     if (path == "/cut") {
       std::string start = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kCutAnnounced) + "\r\n\r\n";
       sendAll(fd, start + std::string(kCutAnnounced / 2, 'x'));

@@ -29,7 +29,9 @@ inline host::RgbImage SolidPicture(int width, int height, std::uint8_t r, std::u
   return image;
 }
 
-inline void WritePng(const std::filesystem::path& file, const host::RgbImage& image) { WriteBytes(file, host::encodePng(image)); }
+inline void WritePng(const std::filesystem::path& file, const host::RgbImage& image) {
+  WriteBytes(file, host::encodePng(image));
+}
 
 // `count` pictures of GreyOf(k) at `fps`, encoded by ffmpeg with `codec` (its options) into
 // `out`, whose extension picks the container.
@@ -42,7 +44,10 @@ inline void MakeGreyVideo(const std::filesystem::path& out, int count, int fps, 
     const auto grey = static_cast<std::uint8_t>(GreyOf(k));
     WritePng(frames / name, SolidPicture(width, height, grey, grey, grey));
   }
-  RunTool(frames, "ffmpeg -hide_banner -loglevel error -y -framerate " + std::to_string(fps) + " -i p%03d.png " + codec + " OUT", out);
+  RunTool(
+      frames,
+      "ffmpeg -hide_banner -loglevel error -y -framerate " + std::to_string(fps) + " -i p%03d.png " + codec + " OUT",
+      out);
   std::filesystem::remove_all(frames);
 }
 
@@ -57,9 +62,10 @@ inline double MeanChannel(const host::RgbImage& image, int channel) {
 // duration, width, height}], "format": {duration}}, or null when it cannot read it.
 inline nlohmann::json Probe(const std::filesystem::path& file) {
   const auto report = file.parent_path() / (file.filename().string() + ".probe.json");
-  const std::string command = "ffprobe -v error -count_frames -show_entries "
-                              "stream=codec_type,codec_name,nb_read_frames,duration,width,height:format=duration -of json " +
-                              Quoted(file) + " >" + Quoted(report) + " 2>/dev/null";
+  const std::string command =
+      "ffprobe -v error -count_frames -show_entries "
+      "stream=codec_type,codec_name,nb_read_frames,duration,width,height:format=duration -of json " +
+      Quoted(file) + " >" + Quoted(report) + " 2>/dev/null";
   if (std::system(command.c_str()) != 0) return nullptr;
   auto probe = nlohmann::json::parse(host::ReadTextFile(report));
   std::filesystem::remove(report);

@@ -32,6 +32,7 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
   const std::filesystem::path& path() const { return path_; }
   std::filesystem::path operator/(const std::string& rel) const { return path_ / rel; }
+
  private:
   std::filesystem::path path_;
 };
@@ -42,7 +43,7 @@ inline void WriteFile(const std::filesystem::path& file, const std::string& text
 }
 
 struct TestHostOptions {
-  std::string assetsFrom;                   // copy this assets folder first (e.g. the demo's)
+  std::string assetsFrom;  // copy this assets folder first (e.g. the demo's)
   host::HostConfig config;
 };
 
@@ -70,10 +71,16 @@ class TestHost {
   const std::filesystem::path& assets() const { return assets_.path(); }
   const std::filesystem::path& deviceDir() const { return device_.path(); }
 
-  void writeScene(const std::string& name, const std::string& json) { WriteFile(assets_ / ("scenes/" + name + ".json"), json); }
-  void writeResource(const std::string& path, const std::string& text) { WriteFile(assets_ / ("resources/" + path), text); }
+  void writeScene(const std::string& name, const std::string& json) {
+    WriteFile(assets_ / ("scenes/" + name + ".json"), json);
+  }
+  void writeResource(const std::string& path, const std::string& text) {
+    WriteFile(assets_ / ("resources/" + path), text);
+  }
   void loadScene(const std::string& name) { host().scenes().loadNow(name); }
-  void step(std::uint64_t frames = 1) { for (std::uint64_t i = 0; i < frames; ++i) host().step(); }
+  void step(std::uint64_t frames = 1) {
+    for (std::uint64_t i = 0; i < frames; ++i) host().step();
+  }
   GameObject object(const std::string& path) { return host::FindByPath(host().world().allRoots(), path); }
   const std::deque<host::LogLine>& log() { return host().log().lines(); }
   bool logged(const std::string& text) { return host().log().contains(text); }

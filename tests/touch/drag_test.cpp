@@ -17,7 +17,8 @@ namespace {
 void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-3f) { testing::ExpectNear(a, b, eps); }
 
 // RoateAndScale drags only while a second finger is down; it stays still, far from the prop.
-template <class T> constexpr bool kNeedsSecondFinger = std::is_same_v<T, RoateAndScale>;
+template <class T>
+constexpr bool kNeedsSecondFinger = std::is_same_v<T, RoateAndScale>;
 
 template <class T>
 class DragTest : public ::testing::Test {

@@ -48,7 +48,13 @@ class Stage {
 class GestureTest : public ::testing::Test, public Stage {};
 
 TEST(GestureTable, OneFingerMovingSidewaysTurnsAboutTheLocalZAxis) {
-  struct Case { const char* what; int fps; TouchPhase phase; Vec2 to; float degrees; };
+  struct Case {
+    const char* what;
+    int fps;
+    TouchPhase phase;
+    Vec2 to;
+    float degrees;
+  };
   const Case cases[] = {
       {"30 px right at 1/60 s", 60, TouchPhase::Moved, {530, 500}, 5},
       {"30 px right at 1/30 s", 30, TouchPhase::Moved, {530, 500}, 10},
@@ -70,7 +76,12 @@ TEST(GestureTable, OneFingerMovingSidewaysTurnsAboutTheLocalZAxis) {
 }
 
 TEST(GestureTable, PinchAddsTheSameStepToEveryAxisOnlyInsideTheBand) {
-  struct Case { const char* what; Vec3 scale; float from, to; Vec3 expected; };
+  struct Case {
+    const char* what;
+    Vec3 scale;
+    float from, to;
+    Vec3 expected;
+  };
   const Case cases[] = {
       {"spread 300 to 340", {1, 1, 1}, 300, 340, {1.2f, 1.2f, 1.2f}},
       {"spread 340 to 300", {1, 1, 1}, 340, 300, {0.8f, 0.8f, 0.8f}},
@@ -141,7 +152,7 @@ TEST_F(GestureTest, NoTouchesOrOneStillFingerChangeNothing) {
 class TwoFingerTapTest : public GestureTest {
  protected:
   TwoFingerTapTest() {
-      GameObject cam = CreateObject("camera");
+    GameObject cam = CreateObject("camera");
     cam.setTag(Camera::kMainTag);
     cam.setPosition({2, 3, -10});
     cam.lookAt({0, 0, 0});

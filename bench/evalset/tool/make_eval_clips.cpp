@@ -42,9 +42,12 @@ int main(int argc, char** argv) {
   double scale = 1;
   for (int i = 3; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--scale" && i + 1 < argc) scale = std::atof(argv[++i]);
-    else if (arg == "--only") continue;
-    else only.push_back(arg);
+    if (arg == "--scale" && i + 1 < argc)
+      scale = std::atof(argv[++i]);
+    else if (arg == "--only")
+      continue;
+    else
+      only.push_back(arg);
   }
   std::vector<cv::Mat> art;
   for (const std::string& name : fc::evalset::CardNames()) {
@@ -71,8 +74,8 @@ int main(int argc, char** argv) {
       truth << "{\"picture\": " << i << ", \"cards\": [";
       for (std::size_t c = 0; c < frame.truth.size(); ++c) {
         const auto& t = frame.truth[c];
-        truth << (c ? ", " : "") << "{\"card\": \"" << fc::evalset::CardNames()[t.card] << "\", \"whole\": " << (t.whole ? "true" : "false")
-              << ", \"corners\": [";
+        truth << (c ? ", " : "") << "{\"card\": \"" << fc::evalset::CardNames()[t.card]
+              << "\", \"whole\": " << (t.whole ? "true" : "false") << ", \"corners\": [";
         for (int k = 0; k < 4; ++k) truth << (k ? ", " : "") << "[" << t.corners[k].x << ", " << t.corners[k].y << "]";
         truth << "]}";
       }

@@ -9,9 +9,7 @@
 
 #include "host/core/host.h"
 
-namespace fc {
-
-}  // namespace fc
+namespace fc {}  // namespace fc
 
 namespace fc::host {
 

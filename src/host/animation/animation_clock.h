@@ -12,7 +12,7 @@ class Host;
 
 class AnimationClock {
  public:
-  explicit AnimationClock(Host& host);     // hangs the step into the after-frame slot
+  explicit AnimationClock(Host& host);  // hangs the step into the after-frame slot
   AnimationClock(const AnimationClock&) = delete;
   AnimationClock& operator=(const AnimationClock&) = delete;
 
@@ -22,7 +22,7 @@ class AnimationClock {
  private:
   void step(float seconds);
 
-  std::vector<ClipPlayer*> players_;       // in creation order
+  std::vector<ClipPlayer*> players_;  // in creation order
 };
 
 }  // namespace fc::host

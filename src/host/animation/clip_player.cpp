@@ -28,7 +28,8 @@ std::vector<std::string_view> split(std::string_view text, char mark) {
   }
 }
 
-template <class Number> bool number(std::string_view text, Number& out) {
+template <class Number>
+bool number(std::string_view text, Number& out) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && end == text.data() + text.size() && !text.empty();
 }
@@ -36,13 +37,16 @@ template <class Number> bool number(std::string_view text, Number& out) {
 bool readClip(std::string_view text, Clip& clip, std::string& e) {
   const std::vector<std::string_view> parts = split(text, ':');
   e = "the clip \"" + std::string(text) + "\" is not NAME:SECONDS[:loop][:layerN]";
-  if (parts.size() < 2 || parts[0].empty() || !number(parts[1], clip.length) || !std::isfinite(clip.length) || clip.length < 0)
+  if (parts.size() < 2 || parts[0].empty() || !number(parts[1], clip.length) || !std::isfinite(clip.length) ||
+      clip.length < 0)
     return false;
   clip.name = std::string(parts[0]);
   for (std::size_t i = 2; i < parts.size(); ++i) {
     const std::string_view option = parts[i];
-    if (option == "loop") clip.loop = true;
-    else if (!option.starts_with("layer") || !number(option.substr(5), clip.layer) || clip.layer < 0) return false;
+    if (option == "loop")
+      clip.loop = true;
+    else if (!option.starts_with("layer") || !number(option.substr(5), clip.layer) || clip.layer < 0)
+      return false;
   }
   return true;
 }
@@ -50,7 +54,7 @@ bool readClip(std::string_view text, Clip& clip, std::string& e) {
 }  // namespace
 
 bool SceneCodec<std::vector<Clip>>::decode(const SceneValue& v, const SceneContext&, std::vector<Clip>& out,
-                                               std::string& e) {
+                                           std::string& e) {
   const auto* items = std::get_if<std::vector<std::string>>(&v);
   if (!items) {
     e = "expected a list of clips, each \"NAME:SECONDS\"";
@@ -117,8 +121,10 @@ void ClipPlayer::start(std::size_t c, float seconds) {
   for (std::size_t i = 0; i < clips_.size(); ++i) {
     State& other = states_[i];
     if (i == c || clips_[i].layer != clips_[c].layer || !other.playing) continue;
-    if (seconds > 0) fade(other, 0, seconds);
-    else other = State{};
+    if (seconds > 0)
+      fade(other, 0, seconds);
+    else
+      other = State{};
   }
   State& s = states_[c];
   if (!s.playing) {

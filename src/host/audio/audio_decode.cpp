@@ -15,7 +15,7 @@
 namespace fc::host {
 namespace {
 
-constexpr std::size_t kMaxSamples = std::size_t{1} << 27;   // 512 MiB of floats
+constexpr std::size_t kMaxSamples = std::size_t{1} << 27;  // 512 MiB of floats
 constexpr sf_count_t kChunkFrames = 16384;
 
 struct MemoryFile {
@@ -45,19 +45,28 @@ sf_count_t memRead(void* out, sf_count_t count, void* user) {
 
 const char* formatName(AudioFormat format) {
   switch (format) {
-    case AudioFormat::OggVorbis: return "Ogg Vorbis";
-    case AudioFormat::Wav: return "WAV";
-    case AudioFormat::Mpeg: return "MP3";
+    case AudioFormat::OggVorbis:
+      return "Ogg Vorbis";
+    case AudioFormat::Wav:
+      return "WAV";
+    case AudioFormat::Mpeg:
+      return "MP3";
   }
   return "audio";
 }
 
 std::optional<AudioFormat> formatOf(int sfFormat) {
   switch (sfFormat & SF_FORMAT_TYPEMASK) {
-    case SF_FORMAT_WAV: case SF_FORMAT_WAVEX: case SF_FORMAT_RF64: return AudioFormat::Wav;
-    case SF_FORMAT_OGG: return AudioFormat::OggVorbis;
-    case SF_FORMAT_MPEG: return AudioFormat::Mpeg;
-    default: return std::nullopt;
+    case SF_FORMAT_WAV:
+    case SF_FORMAT_WAVEX:
+    case SF_FORMAT_RF64:
+      return AudioFormat::Wav;
+    case SF_FORMAT_OGG:
+      return AudioFormat::OggVorbis;
+    case SF_FORMAT_MPEG:
+      return AudioFormat::Mpeg;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -74,7 +83,10 @@ bool readAll(SNDFILE* file, const SF_INFO& info, std::vector<float>& samples, st
   std::size_t filled = 0;
   for (;;) {
     if (samples.size() - filled < channels) {
-      if (samples.size() >= kMaxSamples) { error = "longer than the longest clip accepted"; return false; }
+      if (samples.size() >= kMaxSamples) {
+        error = "longer than the longest clip accepted";
+        return false;
+      }
       samples.resize(std::min(samples.size() + kChunkFrames * channels, kMaxSamples));
     }
     auto room = static_cast<sf_count_t>((samples.size() - filled) / channels);
@@ -82,14 +94,18 @@ bool readAll(SNDFILE* file, const SF_INFO& info, std::vector<float>& samples, st
     if (got <= 0) break;
     filled += static_cast<std::size_t>(got) * channels;
   }
-  if (sf_error(file) != SF_ERR_NO_ERROR) { error = sf_strerror(file); return false; }
+  if (sf_error(file) != SF_ERR_NO_ERROR) {
+    error = sf_strerror(file);
+    return false;
+  }
   samples.resize(filled);
   return true;
 }
 
 std::size_t id3v2Length(const std::uint8_t* data, std::size_t size) {
   if (size < 10 || std::memcmp(data, "ID3", 3) != 0) return 0;
-  std::size_t body = (std::size_t{data[6]} << 21) | (std::size_t{data[7]} << 14) | (std::size_t{data[8]} << 7) | data[9];
+  std::size_t body =
+      (std::size_t{data[6]} << 21) | (std::size_t{data[7]} << 14) | (std::size_t{data[8]} << 7) | data[9];
   return 10 + body + ((data[5] & 0x10) ? 10 : 0);
 }
 
@@ -114,7 +130,10 @@ std::shared_ptr<SoundClip> DecodeAudio(const std::uint8_t* data, std::size_t siz
   SF_VIRTUAL_IO io{memLength, memSeek, memRead, memWrite, memTell};
   SF_INFO info{};
   SndfilePtr file(sf_open_virtual(&io, SFM_READ, &info, &memory));
-  if (!file) { error = sf_strerror(nullptr); return nullptr; }
+  if (!file) {
+    error = sf_strerror(nullptr);
+    return nullptr;
+  }
   std::optional<AudioFormat> found = formatOf(info.format);
   if (!found || (expected && *expected != *found)) {
     error = std::string("not ") + (expected ? formatName(*expected) : "WAV, Ogg Vorbis or MP3") + " audio";

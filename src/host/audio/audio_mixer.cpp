@@ -35,7 +35,7 @@ void Mixer::add(const SoundClip& clip, double position, bool loop, float volume)
     }
     auto i0 = static_cast<std::int64_t>(at);
     auto frac = static_cast<float>(at - static_cast<double>(i0));
-    std::int64_t i1 = i0 + 1 < frames ? i0 + 1 : (loop ? 0 : -1);   // past the end is silence
+    std::int64_t i1 = i0 + 1 < frames ? i0 + 1 : (loop ? 0 : -1);  // past the end is silence
     for (int side = 0; side < kChannels; ++side) {
       int c = side == 0 ? 0 : right;
       float a = src[i0 * channels + c];

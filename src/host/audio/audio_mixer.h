@@ -17,7 +17,7 @@ class Mixer {
   void begin(double seconds);
   // Adds `clip` as heard from `position` seconds on, for the length of the block, at `volume`.
   void add(const SoundClip& clip, double position, bool loop, float volume);
-  const std::vector<float>& block() const { return block_; }   // interleaved left, right
+  const std::vector<float>& block() const { return block_; }  // interleaved left, right
   std::size_t blockFrames() const { return block_.size() / kChannels; }
 
  private:

@@ -25,7 +25,10 @@ WavWriter::WavWriter(const std::filesystem::path& path, int rate, int channels) 
 WavWriter::~WavWriter() { close(); }
 
 bool WavWriter::write(std::span<const float> interleaved, std::string& error) {
-  if (!file_) { error = "the audio file " + path_.string() + " is closed"; return false; }
+  if (!file_) {
+    error = "the audio file " + path_.string() + " is closed";
+    return false;
+  }
   auto frames = static_cast<sf_count_t>(interleaved.size() / static_cast<std::size_t>(channels_));
   if (sf_writef_float(file_, interleaved.data(), frames) == frames) return true;
   error = "cannot write the audio file " + path_.string() + ": " + sf_strerror(file_);

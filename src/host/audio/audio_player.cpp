@@ -46,12 +46,14 @@ void AudioPlayer::advance(double seconds) {
   position_ += seconds;
   double length = clip_->length();
   if (position_ < length) return;
-  if (loop_ && length > 0) position_ = std::fmod(position_, length);
-  else Stop();
+  if (loop_ && length > 0)
+    position_ = std::fmod(position_, length);
+  else
+    Stop();
 }
 
 void AudioPlayer::OnCreate() {
-  setVolume(volume_);   // a scene may have given any number
+  setVolume(volume_);  // a scene may have given any number
   host::Host::current().service<host::AudioSystem>().add(*this);
 }
 

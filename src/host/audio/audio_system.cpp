@@ -84,7 +84,8 @@ void AudioSystem::step(double seconds) {
 void AudioSystem::mix(double seconds) {
   mixer_.begin(seconds);
   for (const AudioPlayer* player : players_)
-    if (player->isPlaying() && player->clip()) mixer_.add(*player->clip(), player->time(), player->loop(), player->volume());
+    if (player->isPlaying() && player->clip())
+      mixer_.add(*player->clip(), player->time(), player->loop(), player->volume());
   std::string error;
   std::erase_if(sinks_, [&](const std::shared_ptr<AudioSink>& sink) {
     if (sink->write(mixer_.block(), error)) return false;

@@ -17,8 +17,8 @@ class Host;
 
 class AudioSystem {
  public:
-  explicit AudioSystem(Host& host);   // hangs the frame step after the frame moments
-  ~AudioSystem();                     // finishes the sinks
+  explicit AudioSystem(Host& host);  // hangs the frame step after the frame moments
+  ~AudioSystem();                    // finishes the sinks
   AudioSystem(const AudioSystem&) = delete;
   AudioSystem& operator=(const AudioSystem&) = delete;
 
@@ -36,7 +36,7 @@ class AudioSystem {
   // Replaces every sink by the WAV file at `path` (48 kHz stereo). Throws std::runtime_error
   // naming the file when it cannot be written.
   void setOutputFile(const std::filesystem::path& path);
-  void finish();                      // finishes and drops every sink; later frames are not mixed
+  void finish();  // finishes and drops every sink; later frames are not mixed
   bool writing() const { return !sinks_.empty(); }
 
   // One frame: mixes what sounds during the next `seconds`, then moves every player on.

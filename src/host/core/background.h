@@ -17,10 +17,10 @@ namespace fc::host {
 class BackgroundJob {
  public:
   virtual ~BackgroundJob() = default;
-  virtual bool finished() = 0;                                  // may drive the work (e.g. a transfer)
-  virtual void waitSome(std::chrono::milliseconds limit) = 0;   // block until progress or the limit
-  virtual void handOver() = 0;                                  // on the main thread, once
-  virtual void cancel() {}                                      // the owner went away; no hand-over
+  virtual bool finished() = 0;                                 // may drive the work (e.g. a transfer)
+  virtual void waitSome(std::chrono::milliseconds limit) = 0;  // block until progress or the limit
+  virtual void handOver() = 0;                                 // on the main thread, once
+  virtual void cancel() {}                                     // the owner went away; no hand-over
 };
 
 // A job that runs a function on a worker thread.
@@ -30,8 +30,11 @@ class ThreadJob : public BackgroundJob {
   ~ThreadJob() override;
   bool finished() override { return done_.load(std::memory_order_acquire); }
   void waitSome(std::chrono::milliseconds limit) override;
-  void handOver() override { if (handOver_) handOver_(); }
+  void handOver() override {
+    if (handOver_) handOver_();
+  }
   void cancel() override { handOver_ = nullptr; }
+
  private:
   std::atomic<bool> done_{false};
   std::function<void()> handOver_;
@@ -49,8 +52,14 @@ class BackgroundWork {
   // names of the jobs that were still unfinished when the wait limit ran out in this call.
   std::vector<std::string> handOver(std::uint64_t frame, bool realtime, double waitLimitSeconds);
   bool idle() const { return jobs_.empty(); }
+
  private:
-  struct Entry { std::shared_ptr<BackgroundJob> job; std::uint64_t frame; bool late; std::string what; };
+  struct Entry {
+    std::shared_ptr<BackgroundJob> job;
+    std::uint64_t frame;
+    bool late;
+    std::string what;
+  };
   std::vector<Entry> jobs_;
 };
 

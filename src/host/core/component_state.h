@@ -20,9 +20,9 @@ struct ComponentState {
   bool wantsPhysics = true;
   bool firstFrameDone = false;
   bool destroyed = false;
-  bool shown = false;                      // its object is active in the hierarchy
-  std::size_t index = kNone;               // place in the host's component list
-  std::size_t taskSlot = kNone;            // the scheduler's rank of this owner
+  bool shown = false;            // its object is active in the hierarchy
+  std::size_t index = kNone;     // place in the host's component list
+  std::size_t taskSlot = kNone;  // the scheduler's rank of this owner
 };
 
 // The host's access to a component's private bookkeeping.

@@ -30,27 +30,63 @@ const std::string& emptyText() {
 }  // namespace
 
 bool GameObject::alive() const noexcept { return data(*this) != nullptr; }
-const std::string& GameObject::name() const { auto* o = data(*this); return o ? o->name : emptyText(); }
-void GameObject::setName(std::string n) const { if (auto* o = data(*this)) o->name = std::move(n); }
-const std::string& GameObject::tag() const { auto* o = data(*this); return o ? o->tag : emptyText(); }
-void GameObject::setTag(std::string t) const { if (auto* o = data(*this)) o->tag = std::move(t); }
-bool GameObject::activeSelf() const { auto* o = data(*this); return o && o->activeSelf; }
+const std::string& GameObject::name() const {
+  auto* o = data(*this);
+  return o ? o->name : emptyText();
+}
+void GameObject::setName(std::string n) const {
+  if (auto* o = data(*this)) o->name = std::move(n);
+}
+const std::string& GameObject::tag() const {
+  auto* o = data(*this);
+  return o ? o->tag : emptyText();
+}
+void GameObject::setTag(std::string t) const {
+  if (auto* o = data(*this)) o->tag = std::move(t);
+}
+bool GameObject::activeSelf() const {
+  auto* o = data(*this);
+  return o && o->activeSelf;
+}
 bool GameObject::activeInHierarchy() const { return alive() && world().activeInHierarchy(*this); }
-void GameObject::setActive(bool active) const { if (alive()) world().setActive(*this, active); }
+void GameObject::setActive(bool active) const {
+  if (alive()) world().setActive(*this, active);
+}
 
-GameObject GameObject::parent() const { auto* o = data(*this); return o && data(o->parent) ? o->parent : GameObject{}; }
-void GameObject::setParent(GameObject p, bool keepWorldPose) const { if (alive()) world().setParent(*this, p, keepWorldPose); }
-std::vector<GameObject> GameObject::children() const { auto* o = data(*this); return o ? o->children : std::vector<GameObject>{}; }
-std::size_t GameObject::childCount() const { auto* o = data(*this); return o ? o->children.size() : 0; }
+GameObject GameObject::parent() const {
+  auto* o = data(*this);
+  return o && data(o->parent) ? o->parent : GameObject{};
+}
+void GameObject::setParent(GameObject p, bool keepWorldPose) const {
+  if (alive()) world().setParent(*this, p, keepWorldPose);
+}
+std::vector<GameObject> GameObject::children() const {
+  auto* o = data(*this);
+  return o ? o->children : std::vector<GameObject>{};
+}
+std::size_t GameObject::childCount() const {
+  auto* o = data(*this);
+  return o ? o->children.size() : 0;
+}
 GameObject GameObject::child(std::size_t i) const {
   auto* o = data(*this);
   return o && i < o->children.size() ? o->children[i] : GameObject{};
 }
 
-Vec3 GameObject::localPosition() const { auto* o = data(*this); return o ? o->localPosition : Vec3(0); }
-void GameObject::setLocalPosition(Vec3 p) const { if (auto* o = data(*this)) o->localPosition = p; }
-Quat GameObject::localRotation() const { auto* o = data(*this); return o ? o->localRotation : Quat(1, 0, 0, 0); }
-void GameObject::setLocalRotation(Quat r) const { if (auto* o = data(*this)) o->localRotation = glm::normalize(r); }
+Vec3 GameObject::localPosition() const {
+  auto* o = data(*this);
+  return o ? o->localPosition : Vec3(0);
+}
+void GameObject::setLocalPosition(Vec3 p) const {
+  if (auto* o = data(*this)) o->localPosition = p;
+}
+Quat GameObject::localRotation() const {
+  auto* o = data(*this);
+  return o ? o->localRotation : Quat(1, 0, 0, 0);
+}
+void GameObject::setLocalRotation(Quat r) const {
+  if (auto* o = data(*this)) o->localRotation = glm::normalize(r);
+}
 
 Vec3 GameObject::localEulerAngles() const {
   float y = 0, x = 0, z = 0;
@@ -61,11 +97,17 @@ Vec3 GameObject::localEulerAngles() const {
 void GameObject::setLocalEulerAngles(Vec3 d) const {
   Vec3 r = glm::radians(d);
   // Applied about z first, then x, then y.
-  setLocalRotation(glm::angleAxis(r.y, Vec3(0, 1, 0)) * glm::angleAxis(r.x, Vec3(1, 0, 0)) * glm::angleAxis(r.z, Vec3(0, 0, 1)));
+  setLocalRotation(glm::angleAxis(r.y, Vec3(0, 1, 0)) * glm::angleAxis(r.x, Vec3(1, 0, 0)) *
+                   glm::angleAxis(r.z, Vec3(0, 0, 1)));
 }
 
-Vec3 GameObject::localScale() const { auto* o = data(*this); return o ? o->localScale : Vec3(1); }
-void GameObject::setLocalScale(Vec3 s) const { if (auto* o = data(*this)) o->localScale = s; }
+Vec3 GameObject::localScale() const {
+  auto* o = data(*this);
+  return o ? o->localScale : Vec3(1);
+}
+void GameObject::setLocalScale(Vec3 s) const {
+  if (auto* o = data(*this)) o->localScale = s;
+}
 Vec3 GameObject::position() const { return alive() ? world().worldPosition(*this) : Vec3(0); }
 Quat GameObject::rotation() const { return alive() ? world().worldRotation(*this) : Quat(1, 0, 0, 0); }
 Vec3 GameObject::lossyScale() const { return alive() ? world().worldScale(*this) : Vec3(1); }
@@ -131,13 +173,19 @@ GameObject CreateObject(std::string name) {
 }
 
 GameObject FindObject(std::string_view name) { return world().find(name); }
-void Destroy(GameObject object) { if (object) world().requestDestroy(object); }
+void Destroy(GameObject object) {
+  if (object) world().requestDestroy(object);
+}
 
 ScheduledDestroy DestroyAfter(GameObject object, double seconds) {
   return ScheduledDestroy(world().scheduleDestroy(object, Host::current().time() + seconds));
 }
-void ScheduledDestroy::cancel() const { if (Host::exists()) world().cancelScheduled(id_); }
-void ScheduledDestroy::moveTo(double s) const { if (Host::exists()) world().moveScheduled(id_, Host::current().time() + s); }
+void ScheduledDestroy::cancel() const {
+  if (Host::exists()) world().cancelScheduled(id_);
+}
+void ScheduledDestroy::moveTo(double s) const {
+  if (Host::exists()) world().moveScheduled(id_, Host::current().time() + s);
+}
 bool ScheduledDestroy::pending() const { return id_ != 0 && Host::exists() && world().scheduled(id_); }
 
 void ReportTaskFailure(std::exception_ptr failure) noexcept {
@@ -156,7 +204,9 @@ void Component::StartTask(Task task) { Host::current().tasks().start(*this, std:
 void Component::StopAllTasks() { Host::current().tasks().kill(*this); }
 std::size_t Component::runningTasks() const { return ComponentAccess::state(*this).tasks.size(); }
 
-std::shared_ptr<const Template> LoadTemplate(std::string_view path) { return Host::current().resources().loadTemplate(path); }
+std::shared_ptr<const Template> LoadTemplate(std::string_view path) {
+  return Host::current().resources().loadTemplate(path);
+}
 
 namespace {
 GameObject instantiate(const Template& tpl, std::optional<std::pair<Vec3, Quat>> pose) {
@@ -172,9 +222,13 @@ GameObject instantiate(const Template& tpl, std::optional<std::pair<Vec3, Quat>>
 }  // namespace
 
 GameObject Instantiate(const Template& tpl) { return instantiate(tpl, std::nullopt); }
-GameObject Instantiate(const Template& tpl, Vec3 position, Quat rotation) { return instantiate(tpl, std::pair{position, rotation}); }
+GameObject Instantiate(const Template& tpl, Vec3 position, Quat rotation) {
+  return instantiate(tpl, std::pair{position, rotation});
+}
 
-std::shared_ptr<SceneLoad> LoadSceneInBackground(std::string_view name) { return Host::current().scenes().loadInBackground(name); }
+std::shared_ptr<SceneLoad> LoadSceneInBackground(std::string_view name) {
+  return Host::current().scenes().loadInBackground(name);
+}
 bool LoadScene(std::string_view name) { return Host::current().scenes().requestSwitch(name); }
 std::string ActiveSceneName() { return Host::current().scenes().activeName(); }
 

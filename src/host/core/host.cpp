@@ -25,21 +25,22 @@
 #include <random>
 #include <thread>
 
-#include "host/phone/device.h"
-#include "host/input/input_state.h"
 #include "host/core/log.h"
 #include "host/core/resources.h"
 #include "host/core/scenes.h"
 #include "host/core/tasks.h"
-#include "host/ui/ui_host.h"
 #include "host/core/world.h"
+#include "host/input/input_state.h"
+#include "host/phone/device.h"
+#include "host/ui/ui_host.h"
 
 namespace fc::host {
 namespace {
 
 std::filesystem::path makeTempDevice() {
   std::random_device rd;
-  auto dir = std::filesystem::temp_directory_path() / ("flashcards-device-" + std::to_string(rd()) + std::to_string(rd()));
+  auto dir =
+      std::filesystem::temp_directory_path() / ("flashcards-device-" + std::to_string(rd()) + std::to_string(rd()));
   std::filesystem::create_directories(dir);
   return dir;
 }
@@ -104,7 +105,8 @@ void Host::declare(std::size_t index, const char* type) {
 
 std::size_t Host::rankOf(std::size_t index, const char* type) const {
   if (index >= services_.size() || services_[index].rank == kUnranked)
-    throw std::logic_error(std::string("the service ") + type + " hooks into the frame order but is not in the host's service list");
+    throw std::logic_error(std::string("the service ") + type +
+                           " hooks into the frame order but is not in the host's service list");
   return services_[index].rank;
 }
 
@@ -135,7 +137,10 @@ void Host::firstFrameMoments() {
   for (std::size_t index : awaiting) {
     Component* c = world_->components()[index];
     if (!c) continue;
-    if (!ComponentAccess::shown(*c)) { still.push_back(index); continue; }
+    if (!ComponentAccess::shown(*c)) {
+      still.push_back(index);
+      continue;
+    }
     ComponentAccess::firstFrameDone(*c) = true;
     c->OnFirstFrame();
   }
@@ -161,8 +166,9 @@ void Host::runPhysicsSteps() {
   while ((physicsSteps_ + 1) * kPhysicsStep <= time() + 1e-9) {
     ++physicsSteps_;
     runHooks(Slot::Physics);
-    deliverMoment(world_->physicsComponents(), [](Component& c) -> bool& { return ComponentAccess::wantsPhysics(c); },
-                  &Component::OnAfterPhysics);
+    deliverMoment(
+        world_->physicsComponents(), [](Component& c) -> bool& { return ComponentAccess::wantsPhysics(c); },
+        &Component::OnAfterPhysics);
     tasks_->resumePhysicsStep();
   }
 }
@@ -184,8 +190,9 @@ void Host::step() {
   std::vector<std::function<void()>> actions;
   actions.swap(actions_);
   for (auto& action : actions) action();
-  deliverMoment(world_->frameComponents(), [](Component& c) -> bool& { return ComponentAccess::wantsFrame(c); },
-                &Component::OnFrame);
+  deliverMoment(
+      world_->frameComponents(), [](Component& c) -> bool& { return ComponentAccess::wantsFrame(c); },
+      &Component::OnFrame);
   tasks_->resumeNextFrame();
   world_->destructionPass();
   if (tasks_->anyWaitsForEndOfFrame() || drawingWanted_) runHooks(Slot::Drawing);
@@ -201,7 +208,8 @@ void Host::step() {
 void Host::paceToWallClock() {
   using Clock = std::chrono::steady_clock;
   const auto now = Clock::now();
-  if (frame_ == 1) wallStart_ = now - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(time()));
+  if (frame_ == 1)
+    wallStart_ = now - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(time()));
   auto due = wallStart_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(time()));
   // A stall (a slow frame, a long load) is not made up by a burst of frames, which a person would
   // see and hear as a jump: the clock moves on by the time lost.

@@ -10,9 +10,9 @@
 #include <typeinfo>
 #include <vector>
 
+#include "host/core/background.h"
 #include "platform/android.h"
 #include "platform/clock.h"
-#include "host/core/background.h"
 #include "platform/engine.h"
 
 namespace fc::host {
@@ -27,18 +27,18 @@ class Ui;
 class TaskScheduler;
 
 struct HostConfig {
-  std::filesystem::path assetsDir;          // scenes/, resources/, streaming/
-  std::filesystem::path deviceDir;          // empty: a fresh temporary folder, removed at exit
+  std::filesystem::path assetsDir;  // scenes/, resources/, streaming/
+  std::filesystem::path deviceDir;  // empty: a fresh temporary folder, removed at exit
   std::string appId = "com.flashcards.app";
   int fps = 60;
   int screenWidth = 1080;
   int screenHeight = 1920;
   RuntimePlatform platform = RuntimePlatform::Android;
   LocalDateTime clockStart{2026, 1, 1, 9, 0, 0};
-  bool realtime = false;                    // pace frames by the wall clock
-  double waitLimitSeconds = 10;             // bound on the frame-start wait for background work
-  double loadSeconds = 0;                   // a background scene load lasts at least this long
-  std::filesystem::path logFile;            // empty: stderr only
+  bool realtime = false;          // pace frames by the wall clock
+  double waitLimitSeconds = 10;   // bound on the frame-start wait for background work
+  double loadSeconds = 0;         // a background scene load lasts at least this long
+  std::filesystem::path logFile;  // empty: stderr only
   bool logToStderr = true;
 };
 
@@ -49,7 +49,7 @@ class Host {
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
 
-  static Host& current() {                  // the running host; aborts when there is none
+  static Host& current() {  // the running host; aborts when there is none
     if (!current_) noHost();
     return *current_;
   }
@@ -67,7 +67,7 @@ class Host {
 
   // Virtual clock.
   std::uint64_t frame() const { return frame_; }
-  double time() const;                      // seconds at the current frame
+  double time() const;  // seconds at the current frame
   float frameTime() const { return 1.0f / static_cast<float>(config_.fps); }
   std::uint64_t nextSlot() { return ++slot_; }
   std::uint64_t slot() const { return slot_; }
@@ -75,7 +75,9 @@ class Host {
 
   // Runs one frame in the frame order.
   void step();
-  void run(std::uint64_t frames) { for (std::uint64_t i = 0; i < frames && !quitRequested(); ++i) step(); }
+  void run(std::uint64_t frames) {
+    for (std::uint64_t i = 0; i < frames && !quitRequested(); ++i) step();
+  }
 
   // Work for the taps-and-buttons slot of the next frame (script clicks and calls), in order.
   void queueAction(std::function<void()> action) { actions_.push_back(std::move(action)); }
@@ -86,7 +88,8 @@ class Host {
   // service run after those, in the order they were added. A hook added while its slot runs
   // runs in that same pass only when its place is still ahead.
   enum class Slot { Input, Tracking, Physics, Taps, AfterFrame, Drawing, EndOfFrame };
-  template <class S> void addHook(Slot slot, S& /*service*/, std::function<void()> hook) {
+  template <class S>
+  void addHook(Slot slot, S& /*service*/, std::function<void()> hook) {
     insertHook(slot, rankOf(serviceIndex<S>(), typeid(S).name()), std::move(hook));
   }
   void addHook(Slot slot, std::function<void()> hook) { insertHook(slot, kUnranked, std::move(hook)); }
@@ -95,8 +98,12 @@ class Host {
   // first use as T(Host&), destroyed after the world's objects, so components may reach them
   // until their own destruction. A service that hooks into the frame order must be in the
   // service list, declared before its first use; its hooks are refused otherwise.
-  template <class T> void declareService() { declare(serviceIndex<T>(), typeid(T).name()); }
-  template <class T> T& service() {
+  template <class T>
+  void declareService() {
+    declare(serviceIndex<T>(), typeid(T).name());
+  }
+  template <class T>
+  T& service() {
     const std::size_t i = serviceIndex<T>();
     if (i >= services_.size()) services_.resize(i + 1);
     if (!services_[i].made) {
@@ -105,12 +112,13 @@ class Host {
     }
     return *static_cast<T*>(services_[i].made.get());
   }
-  template <class T> T* findService() {
+  template <class T>
+  T* findService() {
     const std::size_t i = serviceIndex<T>();
     return i < services_.size() ? static_cast<T*>(services_[i].made.get()) : nullptr;
   }
   BackgroundWork& background() { return background_; }
-  void wantDrawing() { drawingWanted_ = true; }   // an output asks for this frame to be drawn
+  void wantDrawing() { drawingWanted_ = true; }  // an output asks for this frame to be drawn
 
   // The simulated phone.
   void requestQuit() { quit_ = true; }
@@ -132,10 +140,12 @@ class Host {
   void runHooks(Slot slot);
   void runPhysicsSteps();
   void firstFrameMoments();
-  template <class Wants, class Moment> void deliverMoment(const std::vector<Component*>& list, Wants wants, Moment moment);
+  template <class Wants, class Moment>
+  void deliverMoment(const std::vector<Component*>& list, Wants wants, Moment moment);
   void paceToWallClock();
   static std::size_t nextServiceIndex();
-  template <class T> static std::size_t serviceIndex() {
+  template <class T>
+  static std::size_t serviceIndex() {
     static const std::size_t index = nextServiceIndex();
     return index;
   }
@@ -156,18 +166,27 @@ class Host {
   std::uint64_t physicsSteps_ = 0;
   bool quit_ = false;
   std::vector<std::function<void()>> actions_;
-  struct Hook { std::size_t rank; std::function<void()> run; };
-  struct SlotHooks { std::vector<Hook> hooks; std::size_t running = kUnranked; };  // `running`: the hook being run
+  struct Hook {
+    std::size_t rank;
+    std::function<void()> run;
+  };
+  struct SlotHooks {
+    std::vector<Hook> hooks;
+    std::size_t running = kUnranked;
+  };  // `running`: the hook being run
   SlotHooks hooks_[7];
   std::vector<std::string> openedUrls_;
   BackgroundWork background_;
   bool drawingWanted_ = false;
   std::chrono::steady_clock::time_point wallStart_;  // when frame 0 was due; set by the first frame
   static constexpr std::chrono::milliseconds kMaxLag{100};
-  struct Service { std::size_t rank = kUnranked; std::shared_ptr<void> made; };
-  std::vector<Service> services_;           // by service type index
+  struct Service {
+    std::size_t rank = kUnranked;
+    std::shared_ptr<void> made;
+  };
+  std::vector<Service> services_;  // by service type index
   std::size_t declared_ = 0;
-  std::vector<std::size_t> serviceOrder_;   // made in this order, destroyed in the reverse
+  std::vector<std::size_t> serviceOrder_;  // made in this order, destroyed in the reverse
 };
 
 // Runs every registered reset of the system's process-wide state (static_state.cpp); every new

@@ -27,12 +27,12 @@ class Log {
   Log(std::function<std::uint64_t()> frame, bool toStderr, const std::filesystem::path& file);
   void info(std::string_view text) { write(false, text); }
   void error(std::string_view text) { write(true, text); }
-  const std::deque<LogLine>& lines() const { return lines_; }   // the latest kKeptLines
+  const std::deque<LogLine>& lines() const { return lines_; }  // the latest kKeptLines
   std::uint64_t lineCount() const { return lineCount_; }       // every line written
   std::uint64_t errorCount() const { return errorCount_; }
   std::uint64_t firstKept() const { return lineCount_ - lines_.size(); }  // the number of lines()[0]
-  bool contains(std::string_view text) const;   // some kept line is exactly `text`
-  static std::string escape(std::string_view text);   // as a line writes it: cut and escaped
+  bool contains(std::string_view text) const;                             // some kept line is exactly `text`
+  static std::string escape(std::string_view text);                       // as a line writes it: cut and escaped
 
  private:
   void write(bool error, std::string_view text);

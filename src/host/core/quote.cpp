@@ -24,10 +24,14 @@ namespace {
 
 void escapeByte(unsigned char c, std::string& out) {
   static constexpr char kHex[] = "0123456789abcdef";
-  if (c == '\n') out += "\\n";
-  else if (c == '\r') out += "\\r";
-  else if (c == '\t') out += "\\t";
-  else out += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+  if (c == '\n')
+    out += "\\n";
+  else if (c == '\r')
+    out += "\\r";
+  else if (c == '\t')
+    out += "\\t";
+  else
+    out += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 
 namespace fc::host {
 
-void RegisterHostComponents();                                          // the host's own list
-std::unique_ptr<Component> MakeComponent(std::string_view typeName);   // null for an unknown type
-std::string TypeNameOf(const std::type_info& type);                     // registered name, else the C++ name
+void RegisterHostComponents();                                        // the host's own list
+std::unique_ptr<Component> MakeComponent(std::string_view typeName);  // null for an unknown type
+std::string TypeNameOf(const std::type_info& type);                   // registered name, else the C++ name
 bool IsRegisteredType(std::string_view typeName);
 bool HasOperation(std::string_view typeName, std::string_view operation);  // false for an unknown type
 

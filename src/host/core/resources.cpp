@@ -6,7 +6,8 @@
 
 namespace fc::host {
 
-std::optional<std::filesystem::path> Resources::find(std::string_view path, const std::vector<std::string>& extensions) const {
+std::optional<std::filesystem::path> Resources::find(std::string_view path,
+                                                     const std::vector<std::string>& extensions) const {
   if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) return std::nullopt;
   std::filesystem::path relative(path);
   for (const auto& part : relative)
@@ -24,7 +25,8 @@ std::shared_ptr<const Template> Resources::loadTemplate(std::string_view path) {
   if (!file) return nullptr;
   std::shared_ptr<const Template> loaded;
   try {
-    loaded = std::make_shared<FileTemplate>(std::string(path), ParseTemplateText(ReadTextFile(*file), "template " + std::string(path)));
+    loaded = std::make_shared<FileTemplate>(std::string(path),
+                                            ParseTemplateText(ReadTextFile(*file), "template " + std::string(path)));
   } catch (const SceneFileError& e) {
     Host::current().log().error(e.what());
   }

@@ -24,7 +24,8 @@ Vec3 readVec3(const json& j, const std::string& source, const std::string& where
   if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
     fail(source, where, "expected three numbers");
   for (const json& n : j)
-    if (std::abs(n.get<double>()) > std::numeric_limits<float>::max()) fail(source, where, "numbers must be from -3.4e38 to 3.4e38");
+    if (std::abs(n.get<double>()) > std::numeric_limits<float>::max())
+      fail(source, where, "numbers must be from -3.4e38 to 3.4e38");
   return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
 }
 
@@ -36,9 +37,12 @@ SceneValue readValue(const json& j, const std::string& source, const std::string
   if (j.is_array()) {
     std::vector<std::string> items;
     for (const auto& item : j) {
-      if (item.is_string()) items.push_back(item.get<std::string>());
-      else if (item.is_number()) items.push_back(item.dump());
-      else fail(source, where, "list items must be texts or numbers");
+      if (item.is_string())
+        items.push_back(item.get<std::string>());
+      else if (item.is_number())
+        items.push_back(item.dump());
+      else
+        fail(source, where, "list items must be texts or numbers");
     }
     return items;
   }
@@ -46,7 +50,8 @@ SceneValue readValue(const json& j, const std::string& source, const std::string
 }
 
 ComponentDesc readComponent(const json& j, const std::string& source, const std::string& where) {
-  if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) fail(source, where, "a component needs a \"type\" text");
+  if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
+    fail(source, where, "a component needs a \"type\" text");
   ComponentDesc desc;
   desc.type = j["type"].get<std::string>();
   for (const auto& [key, value] : j.items()) {
@@ -60,8 +65,9 @@ ComponentDesc readComponent(const json& j, const std::string& source, const std:
         if (!b.is_object() || !b.value("object", json()).is_string() || !b.value("component", json()).is_string() ||
             !b.value("operation", json()).is_string())
           fail(source, bat, "a binding needs \"object\", \"component\" and \"operation\" texts");
-        desc.onClick.push_back({b["object"], b["component"], b["operation"],
-                                b.contains("argument") ? readValue(b["argument"], source, bat + ".argument") : SceneValue{}});
+        desc.onClick.push_back(
+            {b["object"], b["component"], b["operation"],
+             b.contains("argument") ? readValue(b["argument"], source, bat + ".argument") : SceneValue{}});
       }
       continue;
     }
@@ -80,16 +86,20 @@ ObjectDesc readObject(const json& j, const std::string& source, const std::strin
   desc.name = j["name"].get<std::string>();
   std::string at = where + "(" + Quote(desc.name) + ")";
   for (const auto& [key, value] : j.items()) {
-    if (key == "name") continue;
+    if (key == "name")
+      continue;
     else if (key == "tag") {
       if (!value.is_string()) fail(source, at + ".tag", "expected a text");
       desc.tag = value.get<std::string>();
     } else if (key == "active") {
       if (!value.is_boolean()) fail(source, at + ".active", "expected true or false");
       desc.active = value.get<bool>();
-    } else if (key == "position") desc.position = readVec3(value, source, at + ".position");
-    else if (key == "rotation") desc.rotation = readVec3(value, source, at + ".rotation");
-    else if (key == "scale") desc.scale = readVec3(value, source, at + ".scale");
+    } else if (key == "position")
+      desc.position = readVec3(value, source, at + ".position");
+    else if (key == "rotation")
+      desc.rotation = readVec3(value, source, at + ".rotation");
+    else if (key == "scale")
+      desc.scale = readVec3(value, source, at + ".scale");
     else if (key == "components") {
       if (!value.is_array()) fail(source, at + ".components", "expected a list");
       for (std::size_t i = 0; i < value.size(); ++i)
@@ -98,7 +108,8 @@ ObjectDesc readObject(const json& j, const std::string& source, const std::strin
       if (!value.is_array()) fail(source, at + ".children", "expected a list");
       for (std::size_t i = 0; i < value.size(); ++i)
         desc.children.push_back(readObject(value[i], source, at + ".children[" + std::to_string(i) + "]", depth + 1));
-    } else fail(source, at, "unknown key \"" + Quote(key) + "\"");
+    } else
+      fail(source, at, "unknown key \"" + Quote(key) + "\"");
   }
   return desc;
 }
@@ -109,12 +120,13 @@ constexpr int kMaxJsonDepth = 2 * kMaxObjectNesting + 8;
 // The parser stops at the first value nested deeper than an object tree may go, before it is built.
 json parse(const std::string& text, const std::string& source) {
   const json::parser_callback_t bounded = [&source](int depth, json::parse_event_t, json&) {
-    if (depth > kMaxJsonDepth) throw SceneFileError(source + ": objects nested deeper than " + std::to_string(kMaxObjectNesting));
+    if (depth > kMaxJsonDepth)
+      throw SceneFileError(source + ": objects nested deeper than " + std::to_string(kMaxObjectNesting));
     return true;
   };
   try {
     return json::parse(text, bounded);
-  } catch (const json::exception& e) {   // parse errors, and numbers too large for a double
+  } catch (const json::exception& e) {  // parse errors, and numbers too large for a double
     throw SceneFileError(source + ": not valid JSON: " + e.what());
   }
 }

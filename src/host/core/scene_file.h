@@ -18,9 +18,12 @@ inline constexpr int kMaxObjectNesting = 256;
 
 struct ComponentDesc {
   std::string type;
-  std::vector<std::pair<std::string, SceneValue>> fields;   // in file order
+  std::vector<std::pair<std::string, SceneValue>> fields;  // in file order
   // Button bindings: object path, component type, operation, argument.
-  struct Binding { std::string object, component, operation; SceneValue argument; };
+  struct Binding {
+    std::string object, component, operation;
+    SceneValue argument;
+  };
   std::vector<Binding> onClick;
 };
 
@@ -29,7 +32,7 @@ struct ObjectDesc {
   std::string tag = "Untagged";
   bool active = true;
   Vec3 position{0, 0, 0};
-  Vec3 rotation{0, 0, 0};   // Euler angles in degrees
+  Vec3 rotation{0, 0, 0};  // Euler angles in degrees
   Vec3 scale{1, 1, 1};
   std::vector<ComponentDesc> components;
   std::vector<ObjectDesc> children;
@@ -48,7 +51,7 @@ class SceneFileError : public std::runtime_error {
 // Throws SceneFileError naming `source` (a file name) and the place in it.
 SceneDesc ParseSceneText(const std::string& text, const std::string& source);
 ObjectDesc ParseTemplateText(const std::string& text, const std::string& source);
-std::string ReadTextFile(const std::filesystem::path& file);   // throws SceneFileError
+std::string ReadTextFile(const std::filesystem::path& file);  // throws SceneFileError
 
 // A parsed template as the resource store hands it out.
 class FileTemplate : public Template {
@@ -56,6 +59,7 @@ class FileTemplate : public Template {
   FileTemplate(std::string path, ObjectDesc desc) : path_(std::move(path)), desc_(std::move(desc)) {}
   const std::string& path() const override { return path_; }
   const ObjectDesc& desc() const { return desc_; }
+
  private:
   std::string path_;
   ObjectDesc desc_;

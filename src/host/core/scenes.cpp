@@ -25,11 +25,17 @@ GameObject FindByPath(const std::vector<GameObject>& roots, const std::string& p
   }
   GameObject current;
   for (GameObject root : roots)
-    if (root.name() == parts[0]) { current = root; break; }
+    if (root.name() == parts[0]) {
+      current = root;
+      break;
+    }
   for (std::size_t i = 1; current && i < parts.size(); ++i) {
     GameObject next;
     for (GameObject child : current.children())
-      if (child.name() == parts[i]) { next = child; break; }
+      if (child.name() == parts[i]) {
+        next = child;
+        break;
+      }
     current = next;
   }
   return current;
@@ -82,7 +88,8 @@ void setFields(const Built& b, const SceneContext& context, const std::string& s
     Schema schema;
     component.Describe(schema);
     for (const auto& [name, value] : desc.fields) {
-      auto it = std::find_if(schema.fields().begin(), schema.fields().end(), [&key = name](const auto& f) { return f.name == key; });
+      auto it = std::find_if(schema.fields().begin(), schema.fields().end(),
+                             [&key = name](const auto& f) { return f.name == key; });
       if (it == schema.fields().end()) throw SceneFileError(where + " has no field " + name);
       std::string error;
       if (!it->set(value, context, error)) throw SceneFileError(where + "." + name + ": " + error);
@@ -92,7 +99,8 @@ void setFields(const Built& b, const SceneContext& context, const std::string& s
       if (!button) throw SceneFileError(where + ": only a Button takes onClick bindings");
       for (const auto& b2 : desc.onClick) {
         // Checked here, as script call lines are, so a mistyped binding fails at load, not at a click.
-        if (!IsRegisteredType(b2.component)) throw SceneFileError(where + ": onClick names unknown component type '" + b2.component + "'");
+        if (!IsRegisteredType(b2.component))
+          throw SceneFileError(where + ": onClick names unknown component type '" + b2.component + "'");
         if (!HasOperation(b2.component, b2.operation))
           throw SceneFileError(where + ": onClick: " + b2.component + " has no operation '" + b2.operation + "'");
         button->addBinding({b2.object, b2.component, b2.operation, b2.argument});
@@ -103,8 +111,8 @@ void setFields(const Built& b, const SceneContext& context, const std::string& s
 
 }  // namespace
 
-std::vector<GameObject> BuildObjects(Host& host, const std::vector<ObjectDesc>& descs, int scene, const std::string& source,
-                                     std::optional<std::pair<Vec3, Quat>> pose) {
+std::vector<GameObject> BuildObjects(Host& host, const std::vector<ObjectDesc>& descs, int scene,
+                                     const std::string& source, std::optional<std::pair<Vec3, Quat>> pose) {
   std::vector<Built> built;
   std::vector<GameObject> roots;
   try {

@@ -20,6 +20,7 @@ class PathContext : public SceneContext {
  public:
   PathContext(Host& host, std::vector<GameObject> roots) : host_(host), roots_(std::move(roots)) {}
   GameObject resolveObject(const std::string& path) const override;
+
  private:
   Host& host_;
   std::vector<GameObject> roots_;
@@ -33,16 +34,16 @@ std::vector<GameObject> BuildObjects(Host& host, const std::vector<ObjectDesc>& 
 
 class Scenes {
  public:
-  static constexpr int kSurvivors = 0;     // the scene of objects marked to survive loads
+  static constexpr int kSurvivors = 0;  // the scene of objects marked to survive loads
 
   Scenes(Host& host, std::filesystem::path folder);
   bool exists(std::string_view name) const;
   std::vector<std::string> names() const;
 
-  void loadNow(const std::string& name);   // replaces every scene at once; throws SceneFileError
+  void loadNow(const std::string& name);  // replaces every scene at once; throws SceneFileError
   bool requestSwitch(std::string_view name);
   std::shared_ptr<SceneLoad> loadInBackground(std::string_view name);
-  void switchSlot();                       // the frame order's scene switch
+  void switchSlot();  // the frame order's scene switch
 
   int activeScene() const { return active_; }
   const std::string& activeName() const { return activeName_; }

@@ -58,7 +58,8 @@ void TaskScheduler::list(Entry entry) {
 void TaskScheduler::unlist(Component& owner, Task::Handle handle) {
   const std::size_t rank = ComponentAccess::taskSlot(owner);
   auto matches = [handle](const Entry& e) { return e.handle && (!handle || e.handle == handle); };
-  auto first = std::lower_bound(entries_.begin(), entries_.end(), rank, [](const Entry& e, std::size_t r) { return e.rank < r; });
+  auto first = std::lower_bound(entries_.begin(), entries_.end(), rank,
+                                [](const Entry& e, std::size_t r) { return e.rank < r; });
   for (auto it = first; it != entries_.end() && it->rank == rank; ++it)
     if (matches(*it)) it->handle = {}, ++deadEntries_;
   for (auto& e : starting_)
@@ -113,12 +114,17 @@ void TaskScheduler::resume(unsigned kinds) {
   const double now = host_.time() + 1e-9;
   auto due = [&](const TaskWait& wait) {
     switch (wait.kind) {
-      case TaskWait::Kind::NextFrame: return wait.slot < frameStart;
+      case TaskWait::Kind::NextFrame:
+        return wait.slot < frameStart;
       case TaskWait::Kind::EndOfFrame:
-      case TaskWait::Kind::PhysicsStep: return wait.slot < slot;
-      case TaskWait::Kind::Seconds: return wait.slot < frameStart && now >= wait.due;
-      case TaskWait::Kind::Condition: return wait.slot < frameStart && *wait.ready && (*wait.ready)();
-      case TaskWait::Kind::None: return false;
+      case TaskWait::Kind::PhysicsStep:
+        return wait.slot < slot;
+      case TaskWait::Kind::Seconds:
+        return wait.slot < frameStart && now >= wait.due;
+      case TaskWait::Kind::Condition:
+        return wait.slot < frameStart && *wait.ready && (*wait.ready)();
+      case TaskWait::Kind::None:
+        return false;
     }
     return false;
   };
@@ -136,7 +142,8 @@ void TaskScheduler::resume(unsigned kinds) {
     h.resume();
     depth_ = 0;
     afterStep(h, slot);
-    if (wait.kind == TaskWait::Kind::None && entries_[i].handle == h && h.done()) {  // killed ones are in the graveyard already
+    if (wait.kind == TaskWait::Kind::None && entries_[i].handle == h &&
+        h.done()) {  // killed ones are in the graveyard already
       Component& owner = *entries_[i].owner;
       entries_[i].handle = {};
       ++deadEntries_;

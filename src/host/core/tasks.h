@@ -18,10 +18,10 @@ class TaskScheduler {
   explicit TaskScheduler(Host& host) : host_(host) {}
   void start(Component& owner, Task task);
   void kill(Component& owner);
-  void forget(Component& owner);           // the owner is being destroyed
+  void forget(Component& owner);  // the owner is being destroyed
 
   // The slots: each resumes the tasks whose wait ends there.
-  void resumeNextFrame();                  // next frame, seconds, background work
+  void resumeNextFrame();  // next frame, seconds, background work
   void resumeEndOfFrame();
   void resumePhysicsStep();
   bool anyWaitsForEndOfFrame() const { return begun_[index(TaskWait::Kind::EndOfFrame)]; }
@@ -46,14 +46,14 @@ class TaskScheduler {
   }
 
   Host& host_;
-  std::vector<Entry> entries_;             // by rank, then in start order
-  std::vector<Entry> starting_;            // started while a slot walks the list; joins after it
+  std::vector<Entry> entries_;   // by rank, then in start order
+  std::vector<Entry> starting_;  // started while a slot walks the list; joins after it
   std::size_t nextRank_ = 0;
   std::size_t deadEntries_ = 0;
   bool walking_ = false;
   std::vector<Task> graveyard_;
-  int depth_ = 0;                          // tasks running right now (a task may start another)
-  bool begun_[6] = {};                     // a wait of the kind began since its slot last ran
+  int depth_ = 0;       // tasks running right now (a task may start another)
+  bool begun_[6] = {};  // a wait of the kind began since its slot last ran
 };
 
 }  // namespace fc::host

@@ -49,7 +49,8 @@ ObjectData* World::get(GameObject h) {
 
 const ObjectData* World::get(GameObject h) const { return const_cast<World*>(this)->get(h); }
 
-Component* World::attach(GameObject object, std::unique_ptr<Component> component, std::string typeName, bool runMoments) {
+Component* World::attach(GameObject object, std::unique_ptr<Component> component, std::string typeName,
+                         bool runMoments) {
   ObjectData* o = get(object);
   if (!o) return nullptr;
   Component* c = component.get();
@@ -135,8 +136,10 @@ void World::setActive(GameObject h, bool active) {
 
 void World::removeFromParent(GameObject child) {
   ObjectData* o = get(child);
-  if (ObjectData* p = get(o->parent)) std::erase(p->children, child);
-  else std::erase(rootOrder_, child);
+  if (ObjectData* p = get(o->parent))
+    std::erase(p->children, child);
+  else
+    std::erase(rootOrder_, child);
   o->parent = {};
 }
 
@@ -171,8 +174,10 @@ void World::setParent(GameObject child, GameObject parent, bool keepWorldPose) {
     o->localScale = scale / parentScale;
   }
   bool shouldShow = o->activeSelf && !o->creating && (!p || p->shown);
-  if (shouldShow && !o->shown) deliverEnabled(child);
-  else if (!shouldShow && o->shown) deliverDisabled(child);
+  if (shouldShow && !o->shown)
+    deliverEnabled(child);
+  else if (!shouldShow && o->shown)
+    deliverDisabled(child);
 }
 
 int World::height(GameObject root) const {
@@ -273,7 +278,8 @@ void World::moveScheduled(std::uint64_t id, double due) {
 }
 
 bool World::scheduled(std::uint64_t id) const {
-  return std::any_of(scheduled_.begin(), scheduled_.end(), [&](const Scheduled& s) { return s.id == id && get(s.object); });
+  return std::any_of(scheduled_.begin(), scheduled_.end(),
+                     [&](const Scheduled& s) { return s.id == id && get(s.object); });
 }
 
 void World::destroyDue(double now) {

@@ -21,17 +21,17 @@ struct ObjectData {
   std::string name;
   std::string tag = "Untagged";
   bool activeSelf = true;
-  bool shown = false;                      // enabled moments delivered and not withdrawn
+  bool shown = false;  // enabled moments delivered and not withdrawn
   GameObject parent;
   std::vector<GameObject> children;
   Vec3 localPosition{0, 0, 0};
   Quat localRotation{1, 0, 0, 0};
   Vec3 localScale{1, 1, 1};
   std::vector<std::unique_ptr<Component>> components;
-  int scene = 0;                           // the scene it belongs to
+  int scene = 0;  // the scene it belongs to
   bool survives = false;
   bool destroyRequested = false;
-  bool creating = false;                   // built but creation moments not yet run
+  bool creating = false;  // built but creation moments not yet run
 };
 
 class World {
@@ -62,17 +62,17 @@ class World {
   Quat worldRotation(GameObject object) const;
   Vec3 worldScale(GameObject object) const;
   glm::mat4 localToWorld(GameObject object) const;
-  int height(GameObject root) const;   // the levels of the tree from `root` down, 1 for a leaf
+  int height(GameObject root) const;  // the levels of the tree from `root` down, 1 for a leaf
 
   void requestDestroy(GameObject object);
-  void destructionPass();                  // destroys what was requested, until nothing is left
+  void destructionPass();  // destroys what was requested, until nothing is left
   void destroyNow(GameObject object);
 
   std::uint64_t scheduleDestroy(GameObject object, double due);
   void cancelScheduled(std::uint64_t id);
   void moveScheduled(std::uint64_t id, double due);
   bool scheduled(std::uint64_t id) const;
-  void destroyDue(double now);             // the earliest due schedule of an object wins
+  void destroyDue(double now);  // the earliest due schedule of an object wins
 
   GameObject find(std::string_view name) const;
   std::vector<GameObject> roots(int scene) const;
@@ -84,8 +84,14 @@ class World {
   void compactComponents();
   // Components that take every-frame or after-physics moments, in attach order. Valid until the
   // next destruction; components attached meanwhile join at the next call.
-  const std::vector<Component*>& frameComponents() { refreshLists(); return frameList_; }
-  const std::vector<Component*>& physicsComponents() { refreshLists(); return physicsList_; }
+  const std::vector<Component*>& frameComponents() {
+    refreshLists();
+    return frameList_;
+  }
+  const std::vector<Component*>& physicsComponents() {
+    refreshLists();
+    return physicsList_;
+  }
   void listsChanged() { listsDirty_ = true; }
   // Indexes into components() of components still waiting for their first frame.
   std::vector<std::size_t>& awaitingFirstFrame() { return awaitingFirstFrame_; }
@@ -108,7 +114,11 @@ class World {
   std::vector<Component*> components_;
   std::size_t liveCount_ = 0;
   std::size_t nullComponents_ = 0;
-  struct Scheduled { std::uint64_t id; GameObject object; double due; };
+  struct Scheduled {
+    std::uint64_t id;
+    GameObject object;
+    double due;
+  };
   std::vector<Scheduled> scheduled_;
   std::uint64_t nextScheduleId_ = 1;
   std::vector<GameObject> destroyQueue_;

@@ -39,7 +39,8 @@ glm::mat4 viewProjection(const Camera& camera) {
     float h = camera.orthographicSize(), w = h * camera.aspect();
     projection = glm::orthoLH_NO(-w, w, -h, h, camera.nearClip(), camera.farClip());
   } else {
-    projection = glm::perspectiveLH_NO(glm::radians(camera.fieldOfView()), camera.aspect(), camera.nearClip(), camera.farClip());
+    projection =
+        glm::perspectiveLH_NO(glm::radians(camera.fieldOfView()), camera.aspect(), camera.nearClip(), camera.farClip());
   }
   return projection * view;
 }
@@ -74,7 +75,8 @@ float cornerRadius(const ImageControl& control) {
   return control.cornerRadius() >= 0 ? control.cornerRadius() : std::min(32.0f, std::min(r.width, r.height) / 5);
 }
 
-template <class T> std::vector<T*> shownComponents(World& world) {
+template <class T>
+std::vector<T*> shownComponents(World& world) {
   std::vector<T*> found;
   for (Component* c : world.components())
     if (auto* t = dynamic_cast<T*>(c); t && c->gameObject().activeInHierarchy()) found.push_back(t);
@@ -120,8 +122,10 @@ void Drawing::drawBackground() {
   if (backgrounds.empty()) return raster_->clear(Rgb{});
   const CameraBackground& background = *backgrounds.front();
   const RgbImage* picture = camera_->picture(background, host_.frame());
-  if (picture) raster_->clear(*picture);
-  else raster_->clear(rgb(background.colour()));
+  if (picture)
+    raster_->clear(*picture);
+  else
+    raster_->clear(rgb(background.colour()));
 }
 
 void Drawing::drawShapes() {
@@ -138,8 +142,10 @@ void Drawing::drawShapes() {
 void Drawing::drawControls() {
   for (Component* c : host_.world().components()) {
     if (!c || !c->gameObject().activeInHierarchy()) continue;
-    if (const auto* control = dynamic_cast<const ImageControl*>(c); control && control->enabled()) drawControl(*control);
-    else if (const auto* label = dynamic_cast<const TextLabel*>(c); label && captionShown(*label)) labels_.draw(*label, *raster_);
+    if (const auto* control = dynamic_cast<const ImageControl*>(c); control && control->enabled())
+      drawControl(*control);
+    else if (const auto* label = dynamic_cast<const TextLabel*>(c); label && captionShown(*label))
+      labels_.draw(*label, *raster_);
   }
 }
 
@@ -150,12 +156,15 @@ void Drawing::drawControl(const ImageControl& control) {
   const auto& material = control.material();
   if (material && material->mainTexture()) {
     const Texture2D& texture = *material->mainTexture();
-    if (texture.appliedPixels().empty()) raster_->fillRect(rect, Rgb{});
-    else raster_->drawImage(rect, pictureOf(texture));
+    if (texture.appliedPixels().empty())
+      raster_->fillRect(rect, Rgb{});
+    else
+      raster_->drawImage(rect, pictureOf(texture));
   } else if (const RgbImage* picture = control.image().empty() ? nullptr : image(control.image())) {
     raster_->drawImage(rect, *picture);
   } else {
-    return raster_->fillRoundedRect(rect, cornerRadius(control), down ? darker(rgb(control.colour())) : rgb(control.colour()));
+    return raster_->fillRoundedRect(rect, cornerRadius(control),
+                                    down ? darker(rgb(control.colour())) : rgb(control.colour()));
   }
   if (down) raster_->fillRoundedRect(rect, 0, Rgb{}, 64);
 }

@@ -25,11 +25,11 @@ class Host;
 
 class Drawing {
  public:
-  explicit Drawing(Host& host);            // hangs draw() into the drawing slot; the still camera picture
+  explicit Drawing(Host& host);  // hangs draw() into the drawing slot; the still camera picture
   Drawing(const Drawing&) = delete;
   Drawing& operator=(const Drawing&) = delete;
 
-  void draw();                             // the scene as it stands, into a frame of the screen's size
+  void draw();  // the scene as it stands, into a frame of the screen's size
   // The frame drawn in the current frame's drawing slot; null when this frame drew none.
   const RgbImage* frameDrawnNow() const;
   std::uint64_t framesDrawn() const { return framesDrawn_; }
@@ -49,7 +49,7 @@ class Drawing {
 
   Host& host_;
   std::optional<Raster> raster_;
-  std::optional<std::uint64_t> drawnIn_;   // the frame whose drawing slot drew raster_
+  std::optional<std::uint64_t> drawnIn_;  // the frame whose drawing slot drew raster_
   std::uint64_t framesDrawn_ = 0;
   std::map<std::string, std::unique_ptr<RgbImage>, std::less<>> images_;
   std::shared_ptr<CameraPicture> camera_;

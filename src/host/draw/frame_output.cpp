@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <fstream>
 
-#include "host/draw/drawing.h"
 #include "host/core/host.h"
 #include "host/core/log.h"
+#include "host/draw/drawing.h"
 #include "host/draw/png.h"
 
 namespace fc::host {
@@ -74,8 +74,11 @@ std::function<void(ScriptRun&, const ScriptCommand&)> ParseFrameCommand(const Sc
     run.host().wantDrawing();
     run.stepFrames(1);
     std::filesystem::path target = file;
-    if (target.empty()) target = (output.folder().empty() ? run.outputDir() : output.folder()) / FrameOutput::fileName(run.host().frame());
-    else if (target.is_relative()) target = run.outputDir() / target;
+    if (target.empty())
+      target =
+          (output.folder().empty() ? run.outputDir() : output.folder()) / FrameOutput::fileName(run.host().frame());
+    else if (target.is_relative())
+      target = run.outputDir() / target;
     std::string error;
     if (!output.writeDrawnFrame(target, error)) run.fail(command.where, "frame: " + error);
   };
@@ -83,7 +86,8 @@ std::function<void(ScriptRun&, const ScriptCommand&)> ParseFrameCommand(const Sc
 
 bool AsksForFrames(const Script& script) {
   for (const auto& command : script.commands)
-    if (command.text == "frame" || command.text.starts_with("frame ") || command.text.starts_with("frame\t")) return true;
+    if (command.text == "frame" || command.text.starts_with("frame ") || command.text.starts_with("frame\t"))
+      return true;
   return false;
 }
 

@@ -18,7 +18,7 @@ class Host;
 
 class FrameOutput {
  public:
-  explicit FrameOutput(Host& host);        // hangs the every-frame hand-over into the frame order
+  explicit FrameOutput(Host& host);  // hangs the every-frame hand-over into the frame order
   FrameOutput(const FrameOutput&) = delete;
   FrameOutput& operator=(const FrameOutput&) = delete;
 
@@ -40,7 +40,7 @@ class FrameOutput {
  private:
   void afterFrame();
   Host& host_;
-  std::filesystem::path folder_;           // outlives the sinks, which may refer to it
+  std::filesystem::path folder_;  // outlives the sinks, which may refer to it
   std::vector<std::shared_ptr<FrameSink>> sinks_;
 };
 

@@ -38,7 +38,9 @@ LabelPainter::~LabelPainter() = default;
 text::TextEngine& LabelPainter::engine() {
   if (!engine_)
     engine_ = std::make_unique<text::TextEngine>(
-        [this](std::string_view name) { return host_.resources().find(name, {".ttf", ".otf", ".ttc"}); },
+        [this](std::string_view name) {
+          return host_.resources().find(name, {".ttf", ".otf", ".ttc"});
+        },
         [this](std::string_view line) { host_.log().error(line); });
   return *engine_;
 }
@@ -48,14 +50,16 @@ void LabelPainter::draw(const TextLabel& label, Raster& raster) {
   const int alpha = static_cast<int>(std::lround(std::clamp(label.alpha(), 0.0, 1.0) * 255));
   if (label.text().empty() || !(r.width >= 1 && r.height >= 1) || alpha == 0) return;
   // The box starts at the rectangle's top-left pixel, in whole pixels so glyphs stay sharp.
-  const int left = static_cast<int>(std::ceil(r.x - 0.5f)), top = raster.height() - static_cast<int>(std::ceil(r.y + r.height - 0.5f));
-  const text::TextBlock& block = engine().layout(label.text(), styleOf(label), static_cast<int>(r.width), static_cast<int>(r.height));
+  const int left = static_cast<int>(std::ceil(r.x - 0.5f)),
+            top = raster.height() - static_cast<int>(std::ceil(r.y + r.height - 0.5f));
+  const text::TextBlock& block =
+      engine().layout(label.text(), styleOf(label), static_cast<int>(r.width), static_cast<int>(r.height));
   const ScreenRect clip = block.clip ? ScreenRect{r.x, r.y, r.width, r.height}
                                      : ScreenRect{0, 0, float(raster.width()), float(raster.height())};
   const Colour c = label.colour();
   for (const text::PlacedGlyph& g : block.glyphs)
-    raster.blendCoverage(left + g.x, top + g.y, g.image->width, g.image->height, g.image->coverage.data(), Rgb{c.r, c.g, c.b},
-                         alpha, clip);
+    raster.blendCoverage(left + g.x, top + g.y, g.image->width, g.image->height, g.image->coverage.data(),
+                         Rgb{c.r, c.g, c.b}, alpha, clip);
 }
 
 }  // namespace fc::host

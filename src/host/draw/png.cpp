@@ -17,8 +17,8 @@ namespace fc::host {
 namespace {
 
 constexpr std::size_t kMaxPixelBytes = std::size_t{1} << 30;
-constexpr int kBandRows = 16;                          // rows filtered per deflate call: stays in cache
-constexpr std::size_t kStripBytes = 512 * 1024;        // pixels per strip compressed on its own thread
+constexpr int kBandRows = 16;                    // rows filtered per deflate call: stays in cache
+constexpr std::size_t kStripBytes = 512 * 1024;  // pixels per strip compressed on its own thread
 constexpr int kMaxStrips = 8;
 // Matches only up to 4 bytes back: runs and repeated pixels. On camera pictures longer matches
 // are chance repeats of noise that cost more bits than the literals they replace.

@@ -66,9 +66,12 @@ std::pair<int, int> coveredRun(const Triangle& edges, double py, int x0, int x1)
   for (const Edge& e : edges) {
     // Roughly where the edge crosses the row; the exact tests below settle the ends.
     const double crossing = -(e.b * py + e.c) / e.a - 0.5;
-    if (e.a > 0) lo = std::max(lo, std::floor(crossing) - 1);
-    else if (e.a < 0) hi = std::min(hi, std::ceil(crossing) + 1);
-    else if (!e.inside(e.at(0, py))) return {1, 0};
+    if (e.a > 0)
+      lo = std::max(lo, std::floor(crossing) - 1);
+    else if (e.a < 0)
+      hi = std::min(hi, std::ceil(crossing) + 1);
+    else if (!e.inside(e.at(0, py)))
+      return {1, 0};
   }
   auto covered = [&edges, py](int x) {
     return std::all_of(edges.begin(), edges.end(), [x, py](const Edge& e) { return e.inside(e.at(x + 0.5, py)); });

@@ -34,9 +34,9 @@ struct Mesh {
 };
 
 // Shapes of size 1, centred on their origin, with outward corner order.
-Mesh boxMesh();                                     // the cube from -0.5 to 0.5 on each axis
+Mesh boxMesh();                                      // the cube from -0.5 to 0.5 on each axis
 Mesh sphereMesh(int rings = 16, int segments = 32);  // diameter 1, poles on the y axis
-Mesh quadMesh();                                    // 1 x 1 in the xy plane, facing -z
+Mesh quadMesh();                                     // 1 x 1 in the xy plane, facing -z
 
 struct ScreenRect {
   float x = 0, y = 0, width = 0, height = 0;  // bottom-left corner and size, in pixels
@@ -66,8 +66,7 @@ class Raster {
 
   // `model` takes the mesh's vertices to the world (identity for world-space vertices). An index
   // past the vertices throws std::out_of_range.
-  void drawMesh(const Mesh& mesh, const glm::mat4& model, const glm::mat4& viewProjection, Rgb colour,
-                Shading shading);
+  void drawMesh(const Mesh& mesh, const glm::mat4& model, const glm::mat4& viewProjection, Rgb colour, Shading shading);
 
   // Over everything drawn so far, without a depth test.
   void fillRect(const ScreenRect& rect, Rgb colour);

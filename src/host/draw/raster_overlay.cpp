@@ -41,14 +41,16 @@ void Raster::fillRoundedRect(const ScreenRect& rect, float radius, Rgb colour, i
     for (int x = x0; x < x1; ++x, p += 3) {
       const double cx = x + 0.5;
       const int w = cx >= left && cx <= right ? middle : weight(roundedCoverage(cx, y, rect, r));
-      if (w == 255) p[0] = colour.r, p[1] = colour.g, p[2] = colour.b;
-      else if (w > 0) blendPixel(p, colour, w);
+      if (w == 255)
+        p[0] = colour.r, p[1] = colour.g, p[2] = colour.b;
+      else if (w > 0)
+        blendPixel(p, colour, w);
     }
   }
 }
 
-void Raster::blendCoverage(int left, int top, int width, int height, const std::uint8_t* coverage, Rgb colour, int alpha,
-                           const ScreenRect& clip) {
+void Raster::blendCoverage(int left, int top, int width, int height, const std::uint8_t* coverage, Rgb colour,
+                           int alpha, const ScreenRect& clip) {
   auto [cx0, cx1] = pixelRange(clip.x, clip.width, image_.width);
   auto [b0, b1] = pixelRange(clip.y, clip.height, image_.height);
   const int x0 = std::max(left, cx0), x1 = std::min(left + width, cx1);

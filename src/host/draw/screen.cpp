@@ -1,8 +1,8 @@
 // The screen's size: stands in for the phone's display metrics.
 // Limits: one size for the whole run, as the host was configured (no rotation).
 // Depends on: the host's configuration.
-#include "host/core/host.h"
 #include "platform/screen.h"
+#include "host/core/host.h"
 
 namespace fc {
 

@@ -5,8 +5,8 @@
 #include <charconv>
 #include <string>
 
-#include "host/draw/drawing.h"
 #include "host/core/host.h"
+#include "host/draw/drawing.h"
 #include "platform/capture.h"
 
 namespace fc {
@@ -14,9 +14,12 @@ namespace {
 
 const char* kindName(ShapeKind kind) {
   switch (kind) {
-    case ShapeKind::Box: return "box";
-    case ShapeKind::Sphere: return "sphere";
-    case ShapeKind::Quad: return "quad";
+    case ShapeKind::Box:
+      return "box";
+    case ShapeKind::Sphere:
+      return "sphere";
+    case ShapeKind::Quad:
+      return "quad";
   }
   return "box";
 }
@@ -34,7 +37,8 @@ bool channel(const std::string& text, std::uint8_t& out) {
 bool SceneCodec<Colour>::decode(const SceneValue& v, const SceneContext&, Colour& out, std::string& e) {
   const auto* items = std::get_if<std::vector<std::string>>(&v);
   Colour c;
-  if (!items || items->size() != 3 || !channel((*items)[0], c.r) || !channel((*items)[1], c.g) || !channel((*items)[2], c.b)) {
+  if (!items || items->size() != 3 || !channel((*items)[0], c.r) || !channel((*items)[1], c.g) ||
+      !channel((*items)[2], c.b)) {
     e = "expected a colour [r, g, b] of whole numbers from 0 to 255";
     return false;
   }

@@ -12,11 +12,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/draw/drawing.h"
 #include "host/core/host.h"
 #include "host/core/log.h"
-#include "host/draw/png.h"
 #include "host/core/resources.h"
+#include "host/draw/drawing.h"
+#include "host/draw/png.h"
 #include "platform/capture.h"
 #include "platform/ui.h"
 
@@ -42,14 +42,16 @@ Texture2D::Texture2D(int width, int height) : width_(width), height_(height), pi
 
 Texture2D::Texture2D(int width, int height, std::vector<std::uint8_t> pixels)
     : width_(width), height_(height), pixels_(std::move(pixels)) {
-  if (pixels_.size() != byteCount(width, height)) throw std::invalid_argument("a texture's pixels do not match its size");
+  if (pixels_.size() != byteCount(width, height))
+    throw std::invalid_argument("a texture's pixels do not match its size");
   applied_ = pixels_;
   host::Host::current().service<host::Drawing>();
 }
 
 CaptureResult Texture2D::ReadPixels(const Rect& source, int destX, int destY) {
   const host::RgbImage* frame = host::Host::current().service<host::Drawing>().frameDrawnNow();
-  if (!frame) return CaptureResult::failure("read pixels: no frame was drawn in this frame (read after waiting for its end)");
+  if (!frame)
+    return CaptureResult::failure("read pixels: no frame was drawn in this frame (read after waiting for its end)");
   if (!wholeAndInside(source.x, source.width, frame->width) || !wholeAndInside(source.y, source.height, frame->height))
     return CaptureResult::failure("read pixels: the rectangle lies outside the screen or is not in whole pixels");
   const int w = static_cast<int>(source.width), h = static_cast<int>(source.height);
@@ -132,8 +134,8 @@ std::shared_ptr<Material> LoadMaterial(std::string_view resourcePath) {
   return host::Host::current().service<Materials>().load(resourcePath);
 }
 
-bool SceneCodec<std::shared_ptr<Material>>::decode(const SceneValue& v, const SceneContext&, std::shared_ptr<Material>& out,
-                                                   std::string& e) {
+bool SceneCodec<std::shared_ptr<Material>>::decode(const SceneValue& v, const SceneContext&,
+                                                   std::shared_ptr<Material>& out, std::string& e) {
   if (std::holds_alternative<std::monostate>(v)) {
     out = nullptr;
     return true;

@@ -12,8 +12,9 @@ namespace {
 
 // Comments, processing instructions and whitespace are kept, so a save writes the document back
 // as it was; as a fragment, so what lies outside the root is there to be refused.
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration |
-                                   pugi::parse_doctype | pugi::parse_ws_pcdata | pugi::parse_fragment;
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi |
+                                   pugi::parse_declaration | pugi::parse_doctype | pugi::parse_ws_pcdata |
+                                   pugi::parse_fragment;
 
 bool isWhitespaceText(const pugi::xml_node& node) {
   if (node.type() != pugi::node_pcdata) return false;
@@ -75,8 +76,11 @@ bool ParseXml(pugi::xml_document& doc, std::string_view bytes, std::string_view 
   if (!text) return refuse(doc, error, file + ": cannot decode: " + why);
   pugi::xml_parse_result parsed = doc.load_buffer(text->data(), text->size(), kParseOptions, pugi::encoding_utf8);
   if (!parsed)
-    return refuse(doc, error, file + ": not well-formed XML at byte " + std::to_string(parsed.offset) + ": " + parsed.description());
-  if (std::string fault = outsideRootFault(doc); !fault.empty()) return refuse(doc, error, file + ": not well-formed XML: " + fault);
+    return refuse(
+        doc, error,
+        file + ": not well-formed XML at byte " + std::to_string(parsed.offset) + ": " + parsed.description());
+  if (std::string fault = outsideRootFault(doc); !fault.empty())
+    return refuse(doc, error, file + ": not well-formed XML: " + fault);
   if (nestedDeeperThan(doc, kMaxXmlDepth))
     return refuse(doc, error, file + ": unreadable: elements nested deeper than " + std::to_string(kMaxXmlDepth));
   declareUtf8(doc);
@@ -106,7 +110,8 @@ std::vector<pugi::xml_node> XmlChildren(const pugi::xml_node& parent) {
   std::vector<pugi::xml_node> children;
   for (pugi::xml_node child : parent.children()) {
     const auto type = child.type();
-    if (type == pugi::node_element || type == pugi::node_cdata || (type == pugi::node_pcdata && !isWhitespaceText(child)))
+    if (type == pugi::node_element || type == pugi::node_cdata ||
+        (type == pugi::node_pcdata && !isWhitespaceText(child)))
       children.push_back(child);
   }
   return children;

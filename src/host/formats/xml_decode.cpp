@@ -13,27 +13,37 @@
 namespace fc::host {
 namespace {
 
-struct Mark { std::string_view bytes; const char* encoding; bool isMark; };
+struct Mark {
+  std::string_view bytes;
+  const char* encoding;
+  bool isMark;
+};
 
 // Longest first, so UTF-32LE's mark is not taken for UTF-16LE's. The last two are no marks but
 // the "<?" a UTF-16 document without one starts with.
 constexpr std::array<Mark, 7> kMarks{{
-    {{"\x00\x00\xFE\xFF", 4}, "UTF-32BE", true}, {{"\xFF\xFE\x00\x00", 4}, "UTF-32LE", true},
-    {"\xEF\xBB\xBF", "UTF-8", true}, {"\xFE\xFF", "UTF-16BE", true}, {"\xFF\xFE", "UTF-16LE", true},
-    {{"\x00<\x00?", 4}, "UTF-16BE", false}, {{"<\x00?\x00", 4}, "UTF-16LE", false},
+    {{"\x00\x00\xFE\xFF", 4}, "UTF-32BE", true},
+    {{"\xFF\xFE\x00\x00", 4}, "UTF-32LE", true},
+    {"\xEF\xBB\xBF", "UTF-8", true},
+    {"\xFE\xFF", "UTF-16BE", true},
+    {"\xFF\xFE", "UTF-16LE", true},
+    {{"\x00<\x00?", 4}, "UTF-16BE", false},
+    {{"<\x00?\x00", 4}, "UTF-16LE", false},
 }};
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 std::string lower(std::string_view text) {
   std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 
 // XML's EncName: a letter, then letters, digits, '.', '_' and '-'; nothing iconv reads as options.
 bool isEncodingName(std::string_view name) {
   if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
-  return std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '_' || c == '-'; });
+  return std::all_of(name.begin(), name.end(),
+                     [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '_' || c == '-'; });
 }
 
 // The encoding named in the declaration at the start of `text`; "" when it names none.
@@ -63,7 +73,8 @@ std::optional<std::string> convert(std::string_view bytes, const std::string& fr
   const int error = errno;
   ::iconv_close(cd);
   if (done == static_cast<std::size_t>(-1)) {
-    why = (error == E2BIG ? "too large in " : "not valid ") + from + " at byte " + std::to_string(bytes.size() - inLeft);
+    why =
+        (error == E2BIG ? "too large in " : "not valid ") + from + " at byte " + std::to_string(bytes.size() - inLeft);
     return std::nullopt;
   }
   out.resize(out.size() - outLeft);
@@ -101,8 +112,10 @@ std::optional<std::string> XmlTextAsUtf8(std::string_view bytes, std::string& wh
     }
   }
   std::optional<std::string> text;
-  if (lower(encoding) == "utf-8" || lower(encoding) == "utf8") text = std::string(bytes);
-  else if (!(text = convert(bytes, encoding, why))) return std::nullopt;
+  if (lower(encoding) == "utf-8" || lower(encoding) == "utf8")
+    text = std::string(bytes);
+  else if (!(text = convert(bytes, encoding, why)))
+    return std::nullopt;
   if (const std::size_t at = invalidUtf8At(*text); at != std::string_view::npos) {
     why = "not valid UTF-8 at byte " + std::to_string(at);
     return std::nullopt;

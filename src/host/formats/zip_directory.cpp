@@ -43,14 +43,19 @@ ZipDirectory::ZipDirectory(std::span<const std::uint8_t> archive) : archive_(arc
 bool ZipDirectory::read() {
   const std::optional<std::size_t> end = findEnd(archive_);
   if (!end) return false;
-  const std::uint32_t count = le(archive_, *end + 10, 2), size = le(archive_, *end + 12, 4), start = le(archive_, *end + 16, 4);
+  const std::uint32_t count = le(archive_, *end + 10, 2), size = le(archive_, *end + 12, 4),
+                      start = le(archive_, *end + 16, 4);
   if (le(archive_, *end + 4, 2) != 0 || count == 0xffff || size == 0xffffffff || start == 0xffffffff) return false;
   if (std::uint64_t{start} + size > *end) return false;
   std::size_t at = start;
   for (std::uint32_t i = 0; i < count; ++i) {
     if (at + kCentralRecord > std::uint64_t{start} + size || !signature(archive_, at, "PK\1\2")) return false;
-    ZipRecord r{static_cast<std::uint16_t>(le(archive_, at + 8, 2)), static_cast<std::uint16_t>(le(archive_, at + 10, 2)),
-                le(archive_, at + 16, 4), le(archive_, at + 20, 4), le(archive_, at + 24, 4), le(archive_, at + 42, 4)};
+    ZipRecord r{static_cast<std::uint16_t>(le(archive_, at + 8, 2)),
+                static_cast<std::uint16_t>(le(archive_, at + 10, 2)),
+                le(archive_, at + 16, 4),
+                le(archive_, at + 20, 4),
+                le(archive_, at + 24, 4),
+                le(archive_, at + 42, 4)};
     const std::size_t nameLength = le(archive_, at + 28, 2);
     const std::size_t next = at + kCentralRecord + nameLength + le(archive_, at + 30, 2) + le(archive_, at + 32, 2);
     if (next > std::uint64_t{start} + size) return false;

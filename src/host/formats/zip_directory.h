@@ -13,10 +13,10 @@
 namespace fc::host {
 
 struct ZipRecord {
-  std::uint16_t flags = 0, method = 0;     // method 0: stored, 8: deflated
+  std::uint16_t flags = 0, method = 0;  // method 0: stored, 8: deflated
   std::uint32_t crc = 0;
   std::uint64_t packedSize = 0, unpackedSize = 0;
-  std::uint64_t localHeader = 0;           // offset of the entry's local header
+  std::uint64_t localHeader = 0;  // offset of the entry's local header
   bool encrypted() const { return flags & 1; }
 };
 

@@ -19,13 +19,14 @@ bool InflateChecked(const ZipRecord& record, std::span<const std::uint8_t> packe
   out.resize(record.unpackedSize);
   libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
   if (!inflater) return false;
-  const bool whole =
-      libdeflate_deflate_decompress(inflater, packed.data(), packed.size(), out.data(), out.size(), nullptr) == LIBDEFLATE_SUCCESS;
+  const bool whole = libdeflate_deflate_decompress(inflater, packed.data(), packed.size(), out.data(), out.size(),
+                                                   nullptr) == LIBDEFLATE_SUCCESS;
   libdeflate_free_decompressor(inflater);
   return whole && libdeflate_crc32(0, out.data(), out.size()) == record.crc;
 }
 
-ZipInflater::ZipInflater(const ZipDirectory& directory, std::size_t mostEntryBytes, std::size_t mostAhead) : mostAhead_(mostAhead) {
+ZipInflater::ZipInflater(const ZipDirectory& directory, std::size_t mostEntryBytes, std::size_t mostAhead)
+    : mostAhead_(mostAhead) {
   for (const ZipRecord& r : directory.records()) {
     const bool stored = r.method == 0 && r.packedSize == r.unpackedSize;
     if (r.encrypted() || (r.method != 8 && !stored) || r.unpackedSize > mostEntryBytes) continue;

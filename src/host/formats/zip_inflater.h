@@ -26,7 +26,7 @@ class ZipInflater {
  public:
   // Entries of at most `mostEntryBytes` unpacked; at most `mostAhead` bytes inflated ahead.
   ZipInflater(const ZipDirectory& directory, std::size_t mostEntryBytes, std::size_t mostAhead);
-  ~ZipInflater();                          // stops the helpers
+  ~ZipInflater();  // stops the helpers
   ZipInflater(const ZipInflater&) = delete;
   ZipInflater& operator=(const ZipInflater&) = delete;
 
@@ -43,14 +43,14 @@ class ZipInflater {
     ZipRecord record;
     std::span<const std::uint8_t> packed;
     State state = State::Waiting;
-    bool counted = false;                  // its bytes are in ahead_
+    bool counted = false;  // its bytes are in ahead_
     std::vector<std::uint8_t> data;
   };
   void help();
-  std::optional<std::size_t> nextJob();    // under the lock
+  std::optional<std::size_t> nextJob();  // under the lock
   void pass(std::size_t index, std::unique_lock<std::mutex>& lock);
 
-  std::vector<Job> jobs_;                  // in the order of their data
+  std::vector<Job> jobs_;  // in the order of their data
   std::map<std::uint64_t, std::size_t> byOffset_;
   std::size_t mostAhead_;
   std::size_t next_ = 0, passed_ = 0, ahead_ = 0;

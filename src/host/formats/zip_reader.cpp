@@ -39,9 +39,12 @@ constexpr std::size_t kInflateAhead = 4 << 20;
 
 ZipReader::EntryType TypeOf(archive_entry* entry) {
   switch (archive_entry_filetype(entry)) {
-    case AE_IFDIR: return ZipReader::EntryType::Folder;
-    case AE_IFREG: return ZipReader::EntryType::File;
-    default: return ZipReader::EntryType::Other;
+    case AE_IFDIR:
+      return ZipReader::EntryType::Folder;
+    case AE_IFREG:
+      return ZipReader::EntryType::File;
+    default:
+      return ZipReader::EntryType::Other;
   }
 }
 
@@ -64,10 +67,9 @@ struct ZipReader::State {
   bool empty = false;
   std::string error;
   host::ZipDirectory directory;
-  std::optional<host::ZipRecord> record;   // the current entry's, when the directory names it once
-  std::optional<std::uint64_t> size;       // the current entry's unpacked size, as libarchive read it
+  std::optional<host::ZipRecord> record;     // the current entry's, when the directory names it once
+  std::optional<std::uint64_t> size;         // the current entry's unpacked size, as libarchive read it
   std::unique_ptr<host::ZipInflater> ahead;  // made by the first whole read of a deflated entry
-
 
   // Records the library's text, or one of ours when a fatal status came without any.
   void fail(const char* fallback) {
@@ -86,8 +88,10 @@ ZipReader::ZipReader(std::span<const std::uint8_t> archive) : state_(std::make_u
   }
   archive_read_support_format_zip_seekable(state_->reader);
   if (archive_read_open_memory(state_->reader, archive.data(), archive.size()) == ARCHIVE_OK) return;
-  if (IsEmptyArchive(archive)) state_->empty = true;
-  else state_->fail("not a ZIP archive");
+  if (IsEmptyArchive(archive))
+    state_->empty = true;
+  else
+    state_->fail("not a ZIP archive");
 }
 
 ZipReader::~ZipReader() { close(); }
@@ -151,10 +155,12 @@ std::ptrdiff_t ZipReader::read(void* buffer, std::size_t size) {
   return static_cast<std::ptrdiff_t>(got);
 }
 
-std::optional<std::span<const std::uint8_t>> ZipReader::readWhole(std::vector<std::uint8_t>& scratch, std::size_t most) {
+std::optional<std::span<const std::uint8_t>> ZipReader::readWhole(std::vector<std::uint8_t>& scratch,
+                                                                  std::size_t most) {
   if (!state_ || !state_->inEntry || !state_->record || state_->type != EntryType::File) return {};
   const host::ZipRecord& r = *state_->record;
-  if (r.encrypted() || (r.method != 0 && r.method != 8) || r.unpackedSize > most || state_->size != r.unpackedSize) return {};
+  if (r.encrypted() || (r.method != 0 && r.method != 8) || r.unpackedSize > most || state_->size != r.unpackedSize)
+    return {};
   const auto packed = state_->directory.packedData(r);
   if (!packed) return {};
   if (r.method == 0 && r.packedSize != r.unpackedSize) return {};

@@ -7,8 +7,13 @@
 
 namespace fc::host {
 
-void InputState::touch(int fingerId, TouchPhase phase, Vec2 position) { pendingTouches_.push_back({fingerId, phase, position}); }
-void InputState::pointerDown(Vec2 position) { pendingDown_ = true; pendingPosition_ = position; }
+void InputState::touch(int fingerId, TouchPhase phase, Vec2 position) {
+  pendingTouches_.push_back({fingerId, phase, position});
+}
+void InputState::pointerDown(Vec2 position) {
+  pendingDown_ = true;
+  pendingPosition_ = position;
+}
 void InputState::pointerMove(Vec2 position) { pendingPosition_ = position; }
 void InputState::pointerUp() { pendingUp_ = true; }
 void InputState::keyDown(Key key) { keys_[index(key)].pendingDown = true; }
@@ -29,8 +34,10 @@ void InputState::beginFrame() {
     if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) previous.push_back(t);
   touches_.clear();
   for (const auto& p : pendingTouches_) {
-    auto before = std::find_if(previous.begin(), previous.end(), [&](const Touch& t) { return t.fingerId == p.fingerId; });
-    Vec2 delta = (before != previous.end() && p.phase != TouchPhase::Began) ? p.position - before->position : Vec2(0, 0);
+    auto before =
+        std::find_if(previous.begin(), previous.end(), [&](const Touch& t) { return t.fingerId == p.fingerId; });
+    Vec2 delta =
+        (before != previous.end() && p.phase != TouchPhase::Began) ? p.position - before->position : Vec2(0, 0);
     touches_.push_back({p.fingerId, p.phase, p.position, delta});
     if (before != previous.end()) previous.erase(before);
     if (p.fingerId == 0 && p.phase == TouchPhase::Began) pointerDown(p.position);

@@ -23,7 +23,7 @@ class InputState {
   // From the next frame on, `source` is polled at the start of every input slot.
   void addSource(std::shared_ptr<InputSource> source) { sources_.push_back(std::move(source)); }
 
-  void beginFrame();                        // the input slot: polls the sources, then takes effect
+  void beginFrame();  // the input slot: polls the sources, then takes effect
 
   const std::vector<Touch>& touches() const { return touches_; }
   bool pointerHeld() const { return held_; }
@@ -35,8 +35,14 @@ class InputState {
 
  private:
   static std::size_t index(Key k) { return static_cast<std::size_t>(k); }
-  struct KeyState { bool held = false, pressed = false, released = false, pendingDown = false, pendingUp = false; };
-  struct PendingTouch { int fingerId; TouchPhase phase; Vec2 position; };
+  struct KeyState {
+    bool held = false, pressed = false, released = false, pendingDown = false, pendingUp = false;
+  };
+  struct PendingTouch {
+    int fingerId;
+    TouchPhase phase;
+    Vec2 position;
+  };
   std::vector<std::shared_ptr<InputSource>> sources_;
   KeyState keys_[3];
   std::vector<PendingTouch> pendingTouches_;

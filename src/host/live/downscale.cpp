@@ -29,7 +29,8 @@ void ToWindowPixels(const RgbImage& from, int width, int height, std::vector<std
   to.resize(std::size_t(width) * std::size_t(height));
   std::uint32_t* out = to.data();
   if (width == from.width && height == from.height) {
-    for (const std::uint8_t* p = from.pixels.data(); out != to.data() + to.size(); p += 3) *out++ = packed(p[0], p[1], p[2]);
+    for (const std::uint8_t* p = from.pixels.data(); out != to.data() + to.size(); p += 3)
+      *out++ = packed(p[0], p[1], p[2]);
     return;
   }
   const std::vector<int> xs = firstSources(from.width, width), ys = firstSources(from.height, height);
@@ -39,7 +40,9 @@ void ToWindowPixels(const RgbImage& from, int width, int height, std::vector<std
     const std::uint8_t* row = from.pixels.data() + std::size_t(ys[std::size_t(y)]) * stride;
     for (int x = 0; x < width; ++x) {
       const std::uint8_t* p = row + std::size_t(xs[std::size_t(x)]) * 3;
-      auto mean = [p, right, below](int c) { return unsigned(p[c] + p[c + right] + p[c + below] + p[c + right + below] + 2) >> 2; };
+      auto mean = [p, right, below](int c) {
+        return unsigned(p[c] + p[c + right] + p[c + below] + p[c + right + below] + 2) >> 2;
+      };
       *out++ = packed(mean(0), mean(1), mean(2));
     }
   }

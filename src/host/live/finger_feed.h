@@ -20,8 +20,8 @@ class FingerFeed {
   // Feeds one touch per finger: its oldest waiting event, with the moves after it merged into
   // the last; the rest wait for the next frame.
   void feed(InputState& input);
-  bool down(int finger) const;             // held as of the events given so far
-  int freeFinger(int from = 0) const;      // the smallest finger number from `from` not held
+  bool down(int finger) const;         // held as of the events given so far
+  int freeFinger(int from = 0) const;  // the smallest finger number from `from` not held
 
  private:
   struct Event {

@@ -23,11 +23,13 @@ Vec2 Letterbox::toScreenClamped(Vec2 window, int screenWidth, int screenHeight) 
   if (width <= 0 || height <= 0) return {0, 0};
   const float fromLeft = (window.x - float(x)) * float(screenWidth) / float(width);
   const float fromTop = (window.y - float(y)) * float(screenHeight) / float(height);
-  return {std::clamp(fromLeft, 0.0f, float(screenWidth)), std::clamp(float(screenHeight) - fromTop, 0.0f, float(screenHeight))};
+  return {std::clamp(fromLeft, 0.0f, float(screenWidth)),
+          std::clamp(float(screenHeight) - fromTop, 0.0f, float(screenHeight))};
 }
 
 std::optional<Vec2> Letterbox::toScreen(Vec2 window, int screenWidth, int screenHeight) const {
-  const bool inside = window.x >= float(x) && window.x < float(x + width) && window.y >= float(y) && window.y < float(y + height);
+  const bool inside =
+      window.x >= float(x) && window.x < float(x + width) && window.y >= float(y) && window.y < float(y + height);
   if (!inside) return std::nullopt;
   return toScreenClamped(window, screenWidth, screenHeight);
 }

@@ -8,8 +8,10 @@ namespace fc::host {
 
 // What each button does, for --help and the window's title bar.
 inline constexpr const char* kMouseMapping =
-    "left button: finger 0 (tap, drag); right button: a second finger mirrored about a point left of where it went down "
-    "(drag to or from it to pinch, around it to turn); shift+right or middle button: two fingers side by side (two-finger "
+    "left button: finger 0 (tap, drag); right button: a second finger mirrored about a point left of where it went "
+    "down "
+    "(drag to or from it to pinch, around it to turn); shift+right or middle button: two fingers side by side "
+    "(two-finger "
     "drag); wheel: pinch at the pointer; Esc or Backspace: back; F11: full screen";
 
 class MouseFingers {
@@ -21,7 +23,7 @@ class MouseFingers {
   void leftDown(glm::vec2 at);
   void rightDown(glm::vec2 at, bool sideBySide);
   void moved(glm::vec2 at);
-  void buttonUp(glm::vec2 at);             // the button that began the gesture
+  void buttonUp(glm::vec2 at);              // the button that began the gesture
   void wheel(float notches, glm::vec2 at);  // up spreads the fingers, down pinches them
   void frame();                             // a wheel pinch ends a quarter second after its last notch
 
@@ -33,9 +35,9 @@ class MouseFingers {
 
   FingerFeed& feed_;
   glm::vec2 screen_;
-  float reach_;                            // half the fingers' distance when a gesture starts
+  float reach_;  // half the fingers' distance when a gesture starts
   Mode mode_ = Mode::None;
-  glm::vec2 centre_{0, 0};                 // mirrored: the point between the fingers; wheel: the pointer
+  glm::vec2 centre_{0, 0};  // mirrored: the point between the fingers; wheel: the pointer
   float spread_ = 0;
   int idleFrames_ = 0;
 };

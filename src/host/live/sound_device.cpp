@@ -49,7 +49,10 @@ std::shared_ptr<SoundDevice> SoundDevice::open(Log& log, int fps) {
 }
 
 SoundDevice::SoundDevice(std::uint32_t device, std::size_t ringFrames)
-    : device_(device), ring_(ringFrames * Mixer::kChannels), ringFrames_(ringFrames), startFrames_(ringFrames - 1024 + 256) {}
+    : device_(device),
+      ring_(ringFrames * Mixer::kChannels),
+      ringFrames_(ringFrames),
+      startFrames_(ringFrames - 1024 + 256) {}
 
 SoundDevice::~SoundDevice() { finish(); }
 
@@ -72,7 +75,8 @@ bool SoundDevice::write(std::span<const float> block, std::string&) {
 }
 
 void SoundDevice::pull(void* self, std::uint8_t* stream, int bytes) {
-  static_cast<SoundDevice*>(self)->take(reinterpret_cast<float*>(stream), std::size_t(bytes) / (sizeof(float) * Mixer::kChannels));
+  static_cast<SoundDevice*>(self)->take(reinterpret_cast<float*>(stream),
+                                        std::size_t(bytes) / (sizeof(float) * Mixer::kChannels));
 }
 
 void SoundDevice::take(float* out, std::size_t frames) {

@@ -22,7 +22,7 @@ class SoundDevice : public AudioSink {
   SoundDevice& operator=(const SoundDevice&) = delete;
 
   bool write(std::span<const float> block, std::string& error) override;
-  void finish() override;                  // lets what is queued play out (at most 0.2 s), then closes
+  void finish() override;  // lets what is queued play out (at most 0.2 s), then closes
 
   std::uint64_t underruns() const { return underruns_; }  // device asks that found the ring short
   std::uint64_t overruns() const { return overruns_; }    // frames dropped on a full ring
@@ -37,9 +37,9 @@ class SoundDevice : public AudioSink {
   void take(float* out, std::size_t frames);
 
   std::uint32_t device_;
-  std::vector<float> ring_;                // interleaved frames; one writer, the device reads
+  std::vector<float> ring_;  // interleaved frames; one writer, the device reads
   std::size_t ringFrames_;
-  std::size_t startFrames_;                // the device starts once this much is queued
+  std::size_t startFrames_;  // the device starts once this much is queued
   std::atomic<std::uint64_t> queued_{0}, taken_{0}, underruns_{0};
   std::uint64_t overruns_ = 0;
   std::atomic<bool> started_{false}, finishing_{false};

@@ -1,11 +1,10 @@
 // The live window: stands in for the phone's screen and touch panel on a desktop. Each drawn
 // frame is shown scaled to fit the window with its aspect kept (black bars around it): shrunk
-// here when the window shows it smaller (downscale.h), else scaled up by the renderer; the window can be resized and made full screen
-// (F11). Its events become input at the frame's input slot: touch-screen fingers as touches with
-// their own numbers, the mouse as fingers (mouse_fingers.h), Escape and Backspace (and a
-// phone's back key) as the back key, Space and Enter as themselves; closing the window quits.
-// Limits: one window; SDL's video must be usable (a display, Xvfb, or SDL's offscreen driver).
-// Depends on SDL2 (video, renderer), the host's input state and its quit.
+// here when the window shows it smaller (downscale.h), else scaled up by the renderer; the window can be resized and
+// made full screen (F11). Its events become input at the frame's input slot: touch-screen fingers as touches with their
+// own numbers, the mouse as fingers (mouse_fingers.h), Escape and Backspace (and a phone's back key) as the back key,
+// Space and Enter as themselves; closing the window quits. Limits: one window; SDL's video must be usable (a display,
+// Xvfb, or SDL's offscreen driver). Depends on SDL2 (video, renderer), the host's input state and its quit.
 #include "host/live/window.h"
 
 #include <SDL2/SDL.h>
@@ -21,7 +20,8 @@ namespace fc::host {
 namespace {
 
 constexpr const char* kTitle =
-    "flashcards - left: finger 0 | right: pinch/turn | shift+right: two-finger drag | wheel: pinch | Esc: back | F11: full screen";
+    "flashcards - left: finger 0 | right: pinch/turn | shift+right: two-finger drag | wheel: pinch | Esc: back | F11: "
+    "full screen";
 
 std::pair<int, int> defaultSize(int screenWidth, int screenHeight) {
   SDL_Rect usable{0, 0, screenWidth, screenHeight};
@@ -40,7 +40,8 @@ LiveWindow::LiveWindow(Host& host, WindowOptions options)
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw WindowError(std::string("cannot open a window: ") + SDL_GetError());
-  auto [width, height] = options.width > 0 ? std::pair{options.width, options.height} : defaultSize(screenWidth_, screenHeight_);
+  auto [width, height] =
+      options.width > 0 ? std::pair{options.width, options.height} : defaultSize(screenWidth_, screenHeight_);
   Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -115,9 +116,12 @@ bool LiveWindow::fitTexture(int width, int height) {
 void LiveWindow::poll(InputState& input) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    if (event.type == SDL_QUIT) host_.requestQuit();
-    else if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) handleKey(event, input);
-    else handle(event);
+    if (event.type == SDL_QUIT)
+      host_.requestQuit();
+    else if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
+      handleKey(event, input);
+    else
+      handle(event);
   }
   mouse_.frame();
   fingers_.feed(input);
@@ -128,11 +132,14 @@ void LiveWindow::handle(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION:
-    case SDL_MOUSEWHEEL: return handleMouse(event);
+    case SDL_MOUSEWHEEL:
+      return handleMouse(event);
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
-    case SDL_FINGERUP: return handleFinger(event);
-    default: return;
+    case SDL_FINGERUP:
+      return handleFinger(event);
+    default:
+      return;
   }
 }
 
@@ -160,10 +167,14 @@ void LiveWindow::handleMouse(const SDL_Event& event) {
   auto point = onScreen(at);
   if (!point || mouseButton_ != 0) return;
   mouseButton_ = button.button;
-  if (button.button == SDL_BUTTON_LEFT) mouse_.leftDown(*point);
-  else if (button.button == SDL_BUTTON_RIGHT) mouse_.rightDown(*point, (SDL_GetModState() & KMOD_SHIFT) != 0);
-  else if (button.button == SDL_BUTTON_MIDDLE) mouse_.rightDown(*point, true);
-  else mouseButton_ = 0;
+  if (button.button == SDL_BUTTON_LEFT)
+    mouse_.leftDown(*point);
+  else if (button.button == SDL_BUTTON_RIGHT)
+    mouse_.rightDown(*point, (SDL_GetModState() & KMOD_SHIFT) != 0);
+  else if (button.button == SDL_BUTTON_MIDDLE)
+    mouse_.rightDown(*point, true);
+  else
+    mouseButton_ = 0;
 }
 
 void LiveWindow::handleFinger(const SDL_Event& event) {
@@ -192,17 +203,26 @@ void LiveWindow::handleKey(const SDL_Event& event, InputState& input) {
   switch (event.key.keysym.sym) {
     case SDLK_ESCAPE:
     case SDLK_BACKSPACE:
-    case SDLK_AC_BACK: key = Key::Escape; break;
-    case SDLK_SPACE: key = Key::Space; break;
+    case SDLK_AC_BACK:
+      key = Key::Escape;
+      break;
+    case SDLK_SPACE:
+      key = Key::Space;
+      break;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: key = Key::Enter; break;
+    case SDLK_KP_ENTER:
+      key = Key::Enter;
+      break;
     case SDLK_F11:
       if (down) toggleFullScreen();
       return;
-    default: return;
+    default:
+      return;
   }
-  if (down) input.keyDown(*key);
-  else input.keyUp(*key);
+  if (down)
+    input.keyDown(*key);
+  else
+    input.keyUp(*key);
 }
 
 }  // namespace fc::host

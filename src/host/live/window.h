@@ -32,7 +32,7 @@ class WindowError : public std::runtime_error {
 };
 
 struct WindowOptions {
-  int width = 0, height = 0;               // 0: the screen's size, scaled down to fit the desktop
+  int width = 0, height = 0;  // 0: the screen's size, scaled down to fit the desktop
   bool fullScreen = false;
 };
 
@@ -43,13 +43,13 @@ class LiveWindow : public InputSource, public FrameSink {
   LiveWindow(const LiveWindow&) = delete;
   LiveWindow& operator=(const LiveWindow&) = delete;
 
-  void poll(InputState& input) override;   // closing the window quits as the app's quit does
+  void poll(InputState& input) override;  // closing the window quits as the app's quit does
   bool write(const RgbImage& picture, std::uint64_t frame, std::string& error) override;
   void toggleFullScreen();
-  std::pair<int, int> size() const;        // the window's size in its own coordinates
+  std::pair<int, int> size() const;  // the window's size in its own coordinates
 
  private:
-  void close();                            // releases what the constructor made, the video subsystem too
+  void close();  // releases what the constructor made, the video subsystem too
   void handle(const SDL_Event& event);
   void handleMouse(const SDL_Event& event);
   void handleFinger(const SDL_Event& event);
@@ -65,10 +65,10 @@ class LiveWindow : public InputSource, public FrameSink {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int textureWidth_ = 0, textureHeight_ = 0;
-  std::vector<std::uint32_t> pixels_;      // the frame as the texture takes it
+  std::vector<std::uint32_t> pixels_;  // the frame as the texture takes it
   FingerFeed fingers_;
   MouseFingers mouse_;
-  int mouseButton_ = 0;                    // the button that began the mouse's gesture; 0: none
+  int mouseButton_ = 0;  // the button that began the mouse's gesture; 0: none
   std::map<std::pair<std::int64_t, std::int64_t>, int> touchFingers_;  // (device, SDL finger) to finger
 };
 

@@ -30,7 +30,9 @@ std::shared_ptr<CameraFeed> CameraFeed::Attach(Host& host, const std::string& so
 CameraFeed::CameraFeed(Host& host, std::unique_ptr<CameraSource> source)
     : host_(host), source_(std::move(source)), firstFrame_(host.frame() + 1) {}
 
-const RgbImage* CameraFeed::picture(const CameraBackground&, std::uint64_t) { return picture_ ? &picture_->image : nullptr; }
+const RgbImage* CameraFeed::picture(const CameraBackground&, std::uint64_t) {
+  return picture_ ? &picture_->image : nullptr;
+}
 
 void CameraFeed::handOver() {
   if (host_.config().realtime) {
@@ -42,10 +44,13 @@ void CameraFeed::handOver() {
   const auto end = source_->takeEndNote();
   if (!end) return;
   ended_ = true;
-  const std::string line = "camera: the " + std::string(KindName(source_->kind())) + " " + source_->name() + " ended after " +
-                           std::to_string(picture_->index + 1) + " pictures (" + end->why + "); its last picture stays";
-  if (end->failed) host_.log().error(line);
-  else host_.log().info(line);
+  const std::string line = "camera: the " + std::string(KindName(source_->kind())) + " " + source_->name() +
+                           " ended after " + std::to_string(picture_->index + 1) + " pictures (" + end->why +
+                           "); its last picture stays";
+  if (end->failed)
+    host_.log().error(line);
+  else
+    host_.log().info(line);
 }
 
 }  // namespace fc::host

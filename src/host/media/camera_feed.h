@@ -24,7 +24,7 @@ class CameraFeed : public CameraPicture {
   // This frame's picture, taken at the frame's start; null before the first frame.
   const std::shared_ptr<const SourcePicture>& current() const { return picture_; }
   const CameraSource& source() const { return *source_; }
-  bool ended() const { return ended_; }    // the source gave its last picture; current() stays
+  bool ended() const { return ended_; }  // the source gave its last picture; current() stays
   const RgbImage* picture(const CameraBackground& background, std::uint64_t frame) override;
 
  private:

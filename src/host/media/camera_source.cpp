@@ -48,7 +48,8 @@ CameraSource::CameraSource(std::string source, CameraOptions options) : name_(st
   double seconds = 0;
   SourceEnd end;
   if (!reader_->next(first, seconds, end))
-    throw CameraError("the camera source " + name_ + " opened as a " + KindName(kind_) + " but gave no picture: " + end.why);
+    throw CameraError("the camera source " + name_ + " opened as a " + KindName(kind_) +
+                      " but gave no picture: " + end.why);
   current_ = decode(first, seconds);
   liveStart_ = std::chrono::steady_clock::now();
   worker_ = std::thread([this] { work(); });
@@ -70,7 +71,10 @@ std::shared_ptr<const SourcePicture> CameraSource::decode(cv::Mat& picture, doub
   out->seconds = seconds;
   out->image = RgbImage(small.cols, small.rows);
   cv::Mat rgb(small.rows, small.cols, CV_8UC3, out->image.pixels.data());  // converted straight into the picture
-  cv::cvtColor(small, rgb, small.channels() == 1 ? cv::COLOR_GRAY2RGB : small.channels() == 4 ? cv::COLOR_BGRA2RGB : cv::COLOR_BGR2RGB);
+  cv::cvtColor(small, rgb,
+               small.channels() == 1   ? cv::COLOR_GRAY2RGB
+               : small.channels() == 4 ? cv::COLOR_BGRA2RGB
+                                       : cv::COLOR_BGR2RGB);
   if (options_.mirror) cv::flip(rgb, rgb, 1);
   return out;
 }
@@ -106,22 +110,26 @@ void CameraSource::work() {
 // Called with the lock held.
 void CameraSource::hold(const std::shared_ptr<const SourcePicture>& picture) {
   if (ended_) return;
-  if (options_.pacing == CameraPacing::Live) current_ = picture;
-  else queue_.push_back(picture);
+  if (options_.pacing == CameraPacing::Live)
+    current_ = picture;
+  else
+    queue_.push_back(picture);
   changed_.notify_all();
 }
 
 // A file read live shows each picture at its time after the first; false when stopping.
 bool CameraSource::waitForPace(double seconds) {
   std::unique_lock lock(mutex_);
-  const auto due = liveStart_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+  const auto due = liveStart_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                    std::chrono::duration<double>(seconds));
   changed_.wait_until(lock, due, [this] { return stopping_; });
   return !stopping_;
 }
 
 std::shared_ptr<const SourcePicture> CameraSource::pictureAt(double seconds, std::chrono::duration<double> waitLimit) {
   std::unique_lock lock(mutex_);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(waitLimit);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(waitLimit);
   for (;;) {
     while (!queue_.empty() && queue_.front()->seconds <= seconds + kSameTime) {
       current_ = std::move(queue_.front());

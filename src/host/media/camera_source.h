@@ -13,8 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "host/media/source_picture.h"
 #include "host/media/picture_reader.h"
+#include "host/media/source_picture.h"
 
 namespace fc::host {
 
@@ -24,10 +24,10 @@ enum class CameraPacing {
 };
 
 struct CameraOptions {
-  bool mirror = false;              // flipped left to right, as a front camera shows its user
+  bool mirror = false;  // flipped left to right, as a front camera shows its user
   CameraPacing pacing = CameraPacing::Recorded;
-  int largestSide = 1920;           // larger pictures are scaled down to fit, keeping their shape
-  std::size_t queued = 3;           // decoded pictures waiting at most
+  int largestSide = 1920;  // larger pictures are scaled down to fit, keeping their shape
+  std::size_t queued = 3;  // decoded pictures waiting at most
 };
 
 class CameraSource {
@@ -35,7 +35,7 @@ class CameraSource {
   // Opens the source and decodes its first picture, then starts the worker. Throws CameraError
   // naming the source and what was tried.
   CameraSource(std::string source, CameraOptions options);
-  ~CameraSource();                  // stops the worker
+  ~CameraSource();  // stops the worker
   CameraSource(const CameraSource&) = delete;
   CameraSource& operator=(const CameraSource&) = delete;
 

@@ -36,9 +36,12 @@ cv::Mat readImage(const std::filesystem::path& file, std::string& why) {
     return {};
   }
   cv::Mat image = cv::imread(file.string(), cv::IMREAD_COLOR);
-  if (image.empty()) why = "not an image OpenCV decodes";
-  else if (tooLarge(image)) why = sizeText(image) + " pixels, above 8192 on a side";
-  else return image;
+  if (image.empty())
+    why = "not an image OpenCV decodes";
+  else if (tooLarge(image))
+    why = sizeText(image) + " pixels, above 8192 on a side";
+  else
+    return image;
   return {};
 }
 
@@ -98,6 +101,7 @@ class StillReader : public PictureReader {
     seconds = 0;
     return true;
   }
+
  private:
   cv::Mat image_;
 };
@@ -120,6 +124,7 @@ class FolderReader : public PictureReader {
     seconds = static_cast<double>(at_++) / kFolderPicturesPerSecond;
     return true;
   }
+
  private:
   std::vector<std::filesystem::path> files_;
   std::size_t at_ = 0;
@@ -129,12 +134,15 @@ OpenedReader openFolder(const std::string& source) {
   std::vector<std::filesystem::path> files;
   std::error_code ec;
   std::size_t entries = 0;
-  for (auto it = std::filesystem::directory_iterator(source, ec); !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    if (++entries > kMostFolderEntries) throw CameraError("the camera folder " + source + " holds more than 100000 entries");
+  for (auto it = std::filesystem::directory_iterator(source, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    if (++entries > kMostFolderEntries)
+      throw CameraError("the camera folder " + source + " holds more than 100000 entries");
     if (it->is_regular_file(ec) && cv::haveImageReader(it->path().string())) files.push_back(it->path());
   }
   if (ec) throw CameraError("cannot read the camera folder " + source + ": " + ec.message());
-  if (files.empty()) throw CameraError("the camera folder " + source + " holds no image OpenCV decodes (PNG, JPEG, ...)");
+  if (files.empty())
+    throw CameraError("the camera folder " + source + " holds no image OpenCV decodes (PNG, JPEG, ...)");
   std::sort(files.begin(), files.end());
   return {std::make_unique<FolderReader>(std::move(files)), SourceKind::ImageFolder};
 }
@@ -164,10 +172,14 @@ OpenedReader openFile(const std::string& source) {
 
 const char* KindName(SourceKind kind) {
   switch (kind) {
-    case SourceKind::Device: return "camera device";
-    case SourceKind::VideoFile: return "video file";
-    case SourceKind::StillImage: return "still image";
-    case SourceKind::ImageFolder: return "folder of images";
+    case SourceKind::Device:
+      return "camera device";
+    case SourceKind::VideoFile:
+      return "video file";
+    case SourceKind::StillImage:
+      return "still image";
+    case SourceKind::ImageFolder:
+      return "folder of images";
   }
   return "camera source";
 }

@@ -42,8 +42,8 @@ struct OpenedReader {
 // Opens `source` by what it is; throws CameraError naming it and what was tried.
 OpenedReader OpenPictureReader(const std::string& source);
 
-const char* KindName(SourceKind kind);         // "camera device", "video file", ...
+const char* KindName(SourceKind kind);                  // "camera device", "video file", ...
 inline constexpr double kFolderPicturesPerSecond = 30;  // the pace of a folder of images
-inline constexpr int kLargestSourceSide = 8192;          // pictures larger than this are refused
+inline constexpr int kLargestSourceSide = 8192;         // pictures larger than this are refused
 
 }  // namespace fc::host

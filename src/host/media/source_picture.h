@@ -9,9 +9,9 @@
 namespace fc::host {
 
 struct SourcePicture {
-  std::uint64_t index = 0;   // 0 for the source's first picture
-  double seconds = 0;        // from the source's first picture
-  RgbImage image;            // rows from the top, R, G, B
+  std::uint64_t index = 0;  // 0 for the source's first picture
+  double seconds = 0;       // from the source's first picture
+  RgbImage image;           // rows from the top, R, G, B
 
   // One byte a pixel, rows from the top: the luma of each pixel (ITU-R BT.601 weights).
   std::vector<std::uint8_t> gray() const;

@@ -28,17 +28,22 @@ extern char** environ;
 namespace fc::host {
 namespace {
 
-std::string protocolPath(const std::filesystem::path& file) { return "file:" + std::filesystem::absolute(file).string(); }
+std::string protocolPath(const std::filesystem::path& file) {
+  return "file:" + std::filesystem::absolute(file).string();
+}
 
 // Starts `args` with `input` (or nothing) as its standard input and its errors into `errors`.
-pid_t spawn(const std::filesystem::path& program, std::vector<std::string> args, int input, const std::filesystem::path& errors) {
+pid_t spawn(const std::filesystem::path& program, std::vector<std::string> args, int input,
+            const std::filesystem::path& errors) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (input >= 0) posix_spawn_file_actions_adddup2(&actions, input, 0);
-  else posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (input >= 0)
+    posix_spawn_file_actions_adddup2(&actions, input, 0);
+  else
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = -1;
@@ -85,8 +90,10 @@ std::filesystem::path FindFfmpeg() {
 
 VideoEncoder::VideoEncoder(std::filesystem::path out, VideoFormat format) : out_(std::move(out)), format_(format) {
   const std::filesystem::path ffmpeg = FindFfmpeg();
-  if (ffmpeg.empty()) throw VideoError("a video needs the ffmpeg program (Debian's ffmpeg package), and there is none on the PATH");
-  if (!std::ofstream(out_, std::ios::binary | std::ios::trunc)) throw VideoError("cannot write the video " + out_.string());
+  if (ffmpeg.empty())
+    throw VideoError("a video needs the ffmpeg program (Debian's ffmpeg package), and there is none on the PATH");
+  if (!std::ofstream(out_, std::ios::binary | std::ios::trunc))
+    throw VideoError("cannot write the video " + out_.string());
   std::filesystem::remove(out_);  // written by the last step only, so a broken run leaves none
   pictures_ = out_.string() + ".pictures.mp4";
   errors_ = out_.string() + ".ffmpeg.txt";
@@ -97,12 +104,36 @@ VideoEncoder::VideoEncoder(std::filesystem::path out, VideoFormat format) : out_
   small_ = RgbImage(width_, height_);
   std::signal(SIGPIPE, SIG_IGN);  // a write to an ffmpeg that stopped fails instead of ending the run
   int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) throw VideoError("cannot make a pipe to ffmpeg: " + std::string(std::strerror(errno)));
+  if (pipe2(ends, O_CLOEXEC) != 0)
+    throw VideoError("cannot make a pipe to ffmpeg: " + std::string(std::strerror(errno)));
   const std::string size = std::to_string(width_) + "x" + std::to_string(height_);
   pid_ = spawn(ffmpeg,
-               {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", size,
-                "-framerate", std::to_string(format.fps), "-i", "pipe:0", "-c:v", "libx264", "-preset", "superfast", "-crf", "23",
-                "-pix_fmt", "yuv420p", "-f", "mp4", protocolPath(pictures_)},
+               {"ffmpeg",
+                "-hide_banner",
+                "-loglevel",
+                "error",
+                "-y",
+                "-f",
+                "rawvideo",
+                "-pix_fmt",
+                "rgb24",
+                "-video_size",
+                size,
+                "-framerate",
+                std::to_string(format.fps),
+                "-i",
+                "pipe:0",
+                "-c:v",
+                "libx264",
+                "-preset",
+                "superfast",
+                "-crf",
+                "23",
+                "-pix_fmt",
+                "yuv420p",
+                "-f",
+                "mp4",
+                protocolPath(pictures_)},
                ends[0], errors_);
   close(ends[0]);
   pipe_ = ends[1];
@@ -140,8 +171,8 @@ std::string VideoEncoder::failure(const std::string& what) const {
 void VideoEncoder::write(const RgbImage& frame) {
   if (pipe_ < 0) throw VideoError("the video " + out_.string() + " takes no more frames");
   if (frame.width != format_.width || frame.height != format_.height)
-    throw VideoError("a frame of " + std::to_string(frame.width) + "x" + std::to_string(frame.height) + " pixels for a video of " +
-                     std::to_string(format_.width) + "x" + std::to_string(format_.height));
+    throw VideoError("a frame of " + std::to_string(frame.width) + "x" + std::to_string(frame.height) +
+                     " pixels for a video of " + std::to_string(format_.width) + "x" + std::to_string(format_.height));
   const RgbImage* send = &frame;
   if (frame.width != width_ || frame.height != height_) {
     shrink(frame, small_);
@@ -175,8 +206,29 @@ void VideoEncoder::finish(const std::filesystem::path& wav) {
   pid_ = -1;
   if (!encoded) throw VideoError(failure("encoding the pictures"));
   pid_ = spawn(FindFfmpeg(),
-               {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", protocolPath(pictures_), "-i", protocolPath(wav), "-map",
-                "0:v:0", "-map", "1:a:0", "-c:v", "copy", "-c:a", "aac", "-b:a", "128k", "-movflags", "+faststart", "-f", "mp4",
+               {"ffmpeg",
+                "-hide_banner",
+                "-loglevel",
+                "error",
+                "-y",
+                "-i",
+                protocolPath(pictures_),
+                "-i",
+                protocolPath(wav),
+                "-map",
+                "0:v:0",
+                "-map",
+                "1:a:0",
+                "-c:v",
+                "copy",
+                "-c:a",
+                "aac",
+                "-b:a",
+                "128k",
+                "-movflags",
+                "+faststart",
+                "-f",
+                "mp4",
                 protocolPath(out_)},
                -1, errors_);
   const bool joined = pid_ > 0 && succeeded(pid_);

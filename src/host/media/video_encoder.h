@@ -19,9 +19,9 @@ class VideoError : public std::runtime_error {
 };
 
 struct VideoFormat {
-  int width = 0, height = 0;     // of the frames given
+  int width = 0, height = 0;  // of the frames given
   int fps = 60;
-  int largestSide = 960;         // the video is smaller by a whole factor until it fits
+  int largestSide = 960;  // the video is smaller by a whole factor until it fits
 };
 
 class VideoEncoder {
@@ -29,11 +29,11 @@ class VideoEncoder {
   // Starts ffmpeg on a temporary file beside `out`. Throws VideoError when ffmpeg is not on the
   // PATH, does not start, or `out` cannot be written.
   VideoEncoder(std::filesystem::path out, VideoFormat format);
-  ~VideoEncoder();               // unfinished: ffmpeg is stopped, the partial files removed
+  ~VideoEncoder();  // unfinished: ffmpeg is stopped, the partial files removed
   VideoEncoder(const VideoEncoder&) = delete;
   VideoEncoder& operator=(const VideoEncoder&) = delete;
 
-  int width() const { return width_; }    // of the video
+  int width() const { return width_; }  // of the video
   int height() const { return height_; }
   std::uint64_t frames() const { return frames_; }
 
@@ -52,7 +52,7 @@ class VideoEncoder {
   pid_t pid_ = -1;
   int pipe_ = -1;
   std::uint64_t frames_ = 0;
-  bool done_ = false;            // the output is complete and stays
+  bool done_ = false;  // the output is complete and stays
   RgbImage small_;
 };
 

@@ -27,7 +27,8 @@ std::string seconds(double s) {
 
 }  // namespace
 
-std::shared_ptr<VideoRecorder> VideoRecorder::Attach(Host& host, const std::filesystem::path& file, std::ostream* progress, bool redraw) {
+std::shared_ptr<VideoRecorder> VideoRecorder::Attach(Host& host, const std::filesystem::path& file,
+                                                     std::ostream* progress, bool redraw) {
   auto recorder = std::make_shared<VideoRecorder>(host, file, progress, redraw);
   host.service<FrameOutput>().addSink(recorder);
   host.service<AudioSystem>().addSink(recorder);
@@ -91,14 +92,15 @@ void VideoRecorder::show(bool final) {
 }
 
 void VideoRecorder::complete() {
-  if (!encoder_) throw VideoError(failure_.empty() ? "the video " + file_.string() + " was already completed" : failure_);
+  if (!encoder_)
+    throw VideoError(failure_.empty() ? "the video " + file_.string() + " was already completed" : failure_);
   finish();
   show(true);
   std::unique_ptr<VideoEncoder> encoder = std::move(encoder_);
   encoder->finish(soundFile_);
   if (progress_)
-    *progress_ << "video: " << file_.string() << ", " << encoder->frames() << " frames at " << host_.config().fps << " a second, "
-               << encoder->width() << "x" << encoder->height() << ", H.264 and AAC\n";
+    *progress_ << "video: " << file_.string() << ", " << encoder->frames() << " frames at " << host_.config().fps
+               << " a second, " << encoder->width() << "x" << encoder->height() << ", H.264 and AAC\n";
 }
 
 }  // namespace fc::host

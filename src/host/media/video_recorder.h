@@ -20,14 +20,15 @@ class VideoRecorder : public FrameSink, public AudioSink {
   // sees a progress line, redrawn in place when `redraw`. Throws VideoError when the video
   // cannot be started. Add any other audio output to the host first: setting the WAV output
   // replaces every audio sink.
-  static std::shared_ptr<VideoRecorder> Attach(Host& host, const std::filesystem::path& file, std::ostream* progress, bool redraw);
+  static std::shared_ptr<VideoRecorder> Attach(Host& host, const std::filesystem::path& file, std::ostream* progress,
+                                               bool redraw);
 
   VideoRecorder(Host& host, const std::filesystem::path& file, std::ostream* progress, bool redraw);
   ~VideoRecorder() override;
 
   bool write(const RgbImage& picture, std::uint64_t frame, std::string& error) override;
   bool write(std::span<const float> interleaved, std::string& error) override;
-  void finish() override;                    // no more sound: the run's audio has ended
+  void finish() override;  // no more sound: the run's audio has ended
 
   // Joins the frames so far with the sound into the file, after the host's audio is finished.
   // Throws VideoError.
@@ -40,7 +41,7 @@ class VideoRecorder : public FrameSink, public AudioSink {
   std::filesystem::path file_, soundFile_;
   std::unique_ptr<VideoEncoder> encoder_;
   std::optional<WavWriter> sound_;
-  std::string failure_;                      // why frames stopped being taken
+  std::string failure_;  // why frames stopped being taken
   std::ostream* progress_;
   bool redraw_;
   std::uint64_t shownSecond_ = 0;

@@ -22,9 +22,12 @@ std::string fileName(const std::string& url) {
 
 std::string size(long long bytes) {
   char text[32];
-  if (bytes < 1024) std::snprintf(text, sizeof text, "%lld B", bytes);
-  else if (bytes < 1024 * 1024) std::snprintf(text, sizeof text, "%.1f KB", static_cast<double>(bytes) / 1024);
-  else std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024 * 1024));
+  if (bytes < 1024)
+    std::snprintf(text, sizeof text, "%lld B", bytes);
+  else if (bytes < 1024 * 1024)
+    std::snprintf(text, sizeof text, "%.1f KB", static_cast<double>(bytes) / 1024);
+  else
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024 * 1024));
   return text;
 }
 
@@ -36,7 +39,8 @@ int percent(long long received, long long expected) {
 }  // namespace
 
 void DownloadProgress::attach(Requests& requests) {
-  requests.onProgress([this](const std::string& url, long long received, long long expected) { progress(url, received, expected); });
+  requests.onProgress(
+      [this](const std::string& url, long long received, long long expected) { progress(url, received, expected); });
   requests.onTransferEnd([this](const std::string& url, const std::string& error) { ended(url, error); });
 }
 
@@ -68,9 +72,15 @@ void DownloadProgress::draw(const std::string& url, const Bar& bar, const std::s
   const int p = percent(bar.received, bar.expected);
   std::string line = fileName(url) + " [";
   const int filled = p < 0 ? 0 : p * kWidth / 100;
-  line += std::string(static_cast<std::size_t>(filled), '#') + std::string(static_cast<std::size_t>(kWidth - filled), '.') + "] ";
-  if (p >= 0) line += (p < 10 ? "  " : p < 100 ? " " : "") + std::to_string(p) + "%  " + size(bar.received) + " of " + size(bar.expected);
-  else line += size(bar.received);
+  line += std::string(static_cast<std::size_t>(filled), '#') +
+          std::string(static_cast<std::size_t>(kWidth - filled), '.') + "] ";
+  if (p >= 0)
+    line += (p < 10    ? "  "
+             : p < 100 ? " "
+                       : "") +
+            std::to_string(p) + "%  " + size(bar.received) + " of " + size(bar.expected);
+  else
+    line += size(bar.received);
   if (redraw_) out_ << "\r\033[K";
   out_ << line << end;
   if (redraw_) out_.flush();

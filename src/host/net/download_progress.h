@@ -22,8 +22,7 @@ class DownloadProgress {
   static constexpr long long kNothingShown = -(1LL << 62);
   struct Bar {
     long long received = 0, expected = -1;
-    long long shownStep = kNothingShown;   // the last step drawn: a percent, or a quarter
-
+    long long shownStep = kNothingShown;  // the last step drawn: a percent, or a quarter
   };
   void draw(const std::string& url, const Bar& bar, const std::string& end);
 

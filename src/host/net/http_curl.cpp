@@ -128,8 +128,10 @@ bool CurlFetch::finished() {
 }
 
 void CurlFetch::waitSome(std::chrono::milliseconds limit) {
-  if (transferring_) driver_->wait(limit);
-  else if (processing_) waitForWorker(limit);
+  if (transferring_)
+    driver_->wait(limit);
+  else if (processing_)
+    waitForWorker(limit);
 }
 
 void CurlFetch::cancel() {
@@ -146,12 +148,15 @@ void CurlFetch::transferEnded(CURLcode code) {
   transferring_ = false;
   if (code != CURLE_OK) {
     result_.networkError = true;
-    std::string why = tooLarge_ ? "the answer is larger than 1 GiB" : errorText_[0] ? errorText_ : curl_easy_strerror(code);
+    std::string why = tooLarge_       ? "the answer is larger than 1 GiB"
+                      : errorText_[0] ? errorText_
+                                      : curl_easy_strerror(code);
     result_.error = url_ + ": " + why;
     result_.body = {};
   } else {
     result_.status = status;
-    if (result_.httpError()) result_.error = result_.statusLine.empty() ? "HTTP " + std::to_string(status) : result_.statusLine;
+    if (result_.httpError())
+      result_.error = result_.statusLine.empty() ? "HTTP " + std::to_string(status) : result_.statusLine;
   }
   driver_->reportEnd(url_, result_.error);
   if (wantsProcessing()) {
@@ -204,8 +209,8 @@ int CurlFetch::onProgress(void* self, curl_off_t total, curl_off_t now, curl_off
   return 0;
 }
 
-std::shared_ptr<FetchJob> FetchHttp(const std::shared_ptr<CurlDriver>& curl, const std::string& url, ProcessStep process,
-                                    DeliverStep deliver) {
+std::shared_ptr<FetchJob> FetchHttp(const std::shared_ptr<CurlDriver>& curl, const std::string& url,
+                                    ProcessStep process, DeliverStep deliver) {
   return std::make_shared<CurlFetch>(curl, url, std::move(process), std::move(deliver));
 }
 

@@ -24,9 +24,9 @@ class CurlDriver {
 
   void add(CurlFetch& fetch);
   void remove(CurlFetch& fetch);
-  void perform();                                  // moves every transfer on; reports the ended ones
-  void wait(std::chrono::milliseconds limit);      // until a socket is ready or the limit passes
-  void shutdown();                                 // cancels every transfer still running
+  void perform();                              // moves every transfer on; reports the ended ones
+  void wait(std::chrono::milliseconds limit);  // until a socket is ready or the limit passes
+  void shutdown();                             // cancels every transfer still running
   void setProgressHook(Requests::ProgressHook hook) { hook_ = std::move(hook); }
   void reportProgress(const std::string& url, long long received, long long expected) const {
     if (hook_) hook_(url, received, expected);
@@ -54,7 +54,7 @@ class CurlFetch : public FetchJob {
   long long expected() const override { return expected_; }
 
   CURL* handle() const { return easy_; }
-  void transferEnded(CURLcode code);               // called by the driver
+  void transferEnded(CURLcode code);  // called by the driver
 
  private:
   static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self);

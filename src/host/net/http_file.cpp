@@ -13,8 +13,8 @@
 #include <cerrno>
 #include <system_error>
 
-#include "host/phone/device.h"
 #include "host/net/http_requests.h"
+#include "host/phone/device.h"
 
 namespace fc::host {
 
@@ -73,8 +73,10 @@ void ReadWhole(const std::filesystem::path& file, const std::string& shown, Fetc
     result.body.resize(static_cast<std::size_t>(info.st_size));
     for (std::size_t got = 0; got < result.body.size();) {
       ssize_t n = ::read(fd, result.body.data() + got, result.body.size() - got);
-      if (n > 0) got += static_cast<std::size_t>(n);
-      else if (n < 0 && errno == EINTR) continue;
+      if (n > 0)
+        got += static_cast<std::size_t>(n);
+      else if (n < 0 && errno == EINTR)
+        continue;
       else {
         fail(n < 0 ? Reason(errno) : "the file shrank while it was read");
         break;

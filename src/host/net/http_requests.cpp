@@ -13,7 +13,8 @@
 
 namespace fc::host {
 
-FetchJob::FetchJob(ProcessStep process, DeliverStep deliver) : process_(std::move(process)), deliver_(std::move(deliver)) {}
+FetchJob::FetchJob(ProcessStep process, DeliverStep deliver)
+    : process_(std::move(process)), deliver_(std::move(deliver)) {}
 
 FetchJob::~FetchJob() {
   if (worker_.joinable()) worker_.join();

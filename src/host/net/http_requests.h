@@ -25,11 +25,11 @@ class CurlDriver;
 // What a fetch produced.
 struct FetchResult {
   bool networkError = false;
-  long status = 0;                           // HTTP status; 0 for files
+  long status = 0;  // HTTP status; 0 for files
   std::string statusLine;
   std::string error;
   Bytes body;
-  std::shared_ptr<SoundClip> clip;           // audio requests
+  std::shared_ptr<SoundClip> clip;  // audio requests
   bool httpError() const { return status >= 400; }
   bool succeeded() const { return !networkError && !httpError(); }
 };
@@ -37,22 +37,24 @@ struct FetchResult {
 // The largest body a request takes in; packs are tens of megabytes.
 inline constexpr std::size_t kMaxBodyBytes = std::size_t{1} << 30;
 
-using ProcessStep = std::function<void(FetchResult&)>;   // on a worker thread, after a success
-using DeliverStep = std::function<void(FetchResult&)>;   // on the main thread, at the hand-over
+using ProcessStep = std::function<void(FetchResult&)>;  // on a worker thread, after a success
+using DeliverStep = std::function<void(FetchResult&)>;  // on the main thread, at the hand-over
 
 class FetchJob : public BackgroundJob {
  public:
   FetchJob(ProcessStep process, DeliverStep deliver);
-  ~FetchJob() override;                      // waits for the worker, if one runs
+  ~FetchJob() override;  // waits for the worker, if one runs
   void handOver() override;
   void cancel() override;
   virtual long long received() const { return 0; }
-  virtual long long expected() const { return -1; }   // -1 while unknown
+  virtual long long expected() const { return -1; }  // -1 while unknown
 
  protected:
   // Runs `work` and then the process step (after a success) on a worker thread.
   void startWorker(std::function<void()> work);
-  void startProcessing() { startWorker([] {}); }
+  void startProcessing() {
+    startWorker([] {});
+  }
   bool wantsProcessing() const { return process_ && result_.succeeded(); }
   bool workerBusy();
   void waitForWorker(std::chrono::milliseconds limit);
@@ -72,7 +74,9 @@ class FetchJob : public BackgroundJob {
 // A job whose result is known when it is made (a malformed URL, a refused path).
 class ReadyFetch : public FetchJob {
  public:
-  ReadyFetch(FetchResult result, DeliverStep deliver) : FetchJob({}, std::move(deliver)) { result_ = std::move(result); }
+  ReadyFetch(FetchResult result, DeliverStep deliver) : FetchJob({}, std::move(deliver)) {
+    result_ = std::move(result);
+  }
   bool finished() override { return true; }
   void waitSome(std::chrono::milliseconds) override {}
 };
@@ -94,7 +98,7 @@ class Requests {
   using EndHook = std::function<void(const std::string& url, const std::string& error)>;
 
   explicit Requests(Host& host);
-  ~Requests();                               // cancels every unfinished transfer
+  ~Requests();  // cancels every unfinished transfer
   Requests(const Requests&) = delete;
   Requests& operator=(const Requests&) = delete;
 
@@ -120,7 +124,7 @@ struct Request::State {
   bool sent = false;
   bool done = false;
   bool released = false;
-  host::ProcessStep process;               // what the worker does with a fetched body (audio)
+  host::ProcessStep process;  // what the worker does with a fetched body (audio)
   host::FetchResult result;
   std::shared_ptr<host::FetchJob> job;
 };

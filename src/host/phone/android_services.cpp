@@ -56,7 +56,8 @@ void MediaScannerConnection::scanFile(const AndroidContext&, const std::vector<s
                                       const std::vector<std::string>* mimeTypes, OnScanCompletedListener* callback) {
   host::MediaScanRequest request{0, paths, mimeTypes != nullptr, callback != nullptr};
   std::function<void(const std::string&, const std::string&)> tell;
-  if (callback) tell = [callback](const std::string& path, const std::string& uri) { callback->onScanCompleted(path, uri); };
+  if (callback)
+    tell = [callback](const std::string& path, const std::string& uri) { callback->onScanCompleted(path, uri); };
   android().scan(std::move(request), tell);
 }
 

@@ -26,7 +26,7 @@ class AndroidServices {
   // Tests: every later Android call throws AndroidError with `reason`, until clearFaults().
   void failCalls(std::string reason) { fault_ = std::move(reason); }
   void clearFaults() { fault_.reset(); }
-  void checkFault() const;                 // throws when calls are set to fail
+  void checkFault() const;  // throws when calls are set to fail
 
   // Records and logs the request; on android, tells `onScanned` of each path.
   void scan(MediaScanRequest request, const std::function<void(const std::string&, const std::string&)>& onScanned);

@@ -25,7 +25,7 @@ LocalDateTime fromTimePoint(sys_seconds point) {
   auto day = floor<days>(point);
   year_month_day date{day};
   hh_mm_ss time{point - day};
-  return {int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())),
+  return {int(date.year()),          int(unsigned(date.month())), int(unsigned(date.day())),
           int(time.hours().count()), int(time.minutes().count()), int(time.seconds().count())};
 }
 

@@ -50,7 +50,7 @@ class Device {
 
  private:
   struct Fault {
-    std::string prefix;                 // normalised device path
+    std::string prefix;  // normalised device path
     std::optional<std::size_t> bytesLeft;
     bool full = false;
   };
@@ -58,7 +58,7 @@ class Device {
   static bool covers(const Fault& fault, std::string_view normalisedPath);
   void installAssets(const std::filesystem::path& shippedAssetsDir);
 
-  std::filesystem::path root_;          // canonical
+  std::filesystem::path root_;  // canonical
   std::string appId_;
   std::vector<Fault> faults_;
   std::optional<std::uint64_t> freeSpaceLimit_;

@@ -19,8 +19,8 @@
 #include <system_error>
 #include <utility>
 
-#include "host/phone/device.h"
 #include "host/core/host.h"
+#include "host/phone/device.h"
 
 namespace fc {
 

@@ -60,7 +60,8 @@ double numberSetting(const nlohmann::json& settings, const char* key, double lea
   auto it = settings.find(key);
   if (it == settings.end()) return fallback;
   if (it->is_number() && it->get<double>() >= least && it->get<double>() <= most) return it->get<double>();
-  problem = file.string() + ": \"" + key + "\" must be a number from " + FormatNumber(least) + " to " + FormatNumber(most);
+  problem =
+      file.string() + ": \"" + key + "\" must be a number from " + FormatNumber(least) + " to " + FormatNumber(most);
   return fallback;
 }
 
@@ -68,7 +69,8 @@ double numberSetting(const nlohmann::json& settings, const char* key, double lea
 std::string urlProblem(const std::string& url) {
   std::unique_ptr<CURLU, void (*)(CURLU*)> parsed(curl_url(), curl_url_cleanup);
   if (!parsed) return "out of memory";
-  if (CURLUcode rc = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0); rc != CURLUE_OK) return curl_url_strerror(rc);
+  if (CURLUcode rc = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0); rc != CURLUE_OK)
+    return curl_url_strerror(rc);
   for (CURLUPart part : {CURLUPART_QUERY, CURLUPART_FRAGMENT}) {
     char* text = nullptr;
     if (curl_url_get(parsed.get(), part, &text, 0) == CURLUE_OK) {
@@ -84,15 +86,18 @@ std::string urlProblem(const std::string& url) {
 Settings::Settings(Host& host) {
   const auto file = host.config().assetsDir / "settings.json";
   const nlohmann::json settings = settingsFile(file, problem_);
-  const double mib = numberSetting(settings, "packMaxUnpackedMiB", 1, 1 << 20, static_cast<double>(packLimits_.maxUnpackedBytes >> 20),
-                                   file, limitsProblem_);
+  const double mib = numberSetting(settings, "packMaxUnpackedMiB", 1, 1 << 20,
+                                   static_cast<double>(packLimits_.maxUnpackedBytes >> 20), file, limitsProblem_);
   packLimits_.maxUnpackedBytes = static_cast<std::uint64_t>(mib * (1 << 20));
-  packLimits_.maxExpansionRatio = numberSetting(settings, "packMaxExpansionRatio", 1, 100000, packLimits_.maxExpansionRatio, file, limitsProblem_);
+  packLimits_.maxExpansionRatio =
+      numberSetting(settings, "packMaxExpansionRatio", 1, 100000, packLimits_.maxExpansionRatio, file, limitsProblem_);
   std::string address = settingsAddress(settings, file, problem_);
   if (address.empty()) return;
   std::string error;
-  if (auto base = BaseAddress(address, error)) packServer_ = *base;
-  else problem_ = file.string() + ": \"packServer\": " + error;
+  if (auto base = BaseAddress(address, error))
+    packServer_ = *base;
+  else
+    problem_ = file.string() + ": \"packServer\": " + error;
 }
 
 bool Settings::setPackServer(std::string_view address, std::string& error) {

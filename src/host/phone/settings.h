@@ -13,7 +13,7 @@ class Host;
 
 class Settings {
  public:
-  explicit Settings(Host& host);             // reads the defaults from the assets' settings.json
+  explicit Settings(Host& host);  // reads the defaults from the assets' settings.json
 
   const std::string& packServer() const { return packServer_; }
   const PackLimits& packLimits() const { return packLimits_; }
@@ -29,7 +29,7 @@ class Settings {
  private:
   std::string packServer_;
   PackLimits packLimits_;
-  std::string problem_;                      // the pack server address's
+  std::string problem_;  // the pack server address's
   std::string limitsProblem_;
 };
 

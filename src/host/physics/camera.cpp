@@ -29,8 +29,10 @@ void refuse(const Camera& camera, const std::string& what) {
 }  // namespace
 
 void Camera::setFieldOfView(float degrees) {
-  if (degrees > 0 && degrees < 180) fieldOfView_ = degrees;
-  else refuse(*this, "the field of view must lie between 0 and 180 degrees, not " + FormatNumber(degrees));
+  if (degrees > 0 && degrees < 180)
+    fieldOfView_ = degrees;
+  else
+    refuse(*this, "the field of view must lie between 0 and 180 degrees, not " + FormatNumber(degrees));
 }
 
 void Camera::setClipPlanes(float nearClip, float farClip) {
@@ -38,13 +40,16 @@ void Camera::setClipPlanes(float nearClip, float farClip) {
     near_ = nearClip;
     far_ = farClip;
   } else {
-    refuse(*this, "the clip planes need 0 < near < far, not near " + FormatNumber(nearClip) + " and far " + FormatNumber(farClip));
+    refuse(*this, "the clip planes need 0 < near < far, not near " + FormatNumber(nearClip) + " and far " +
+                      FormatNumber(farClip));
   }
 }
 
 void Camera::setOrthographicSize(float size) {
-  if (size > 0) orthographicSize_ = size;
-  else refuse(*this, "the orthographic size must be above 0, not " + FormatNumber(size));
+  if (size > 0)
+    orthographicSize_ = size;
+  else
+    refuse(*this, "the orthographic size must be above 0, not " + FormatNumber(size));
 }
 
 float Camera::aspect() const {
@@ -56,8 +61,8 @@ namespace {
 
 // Half the visible width and height at a depth in front of the camera.
 Vec2 HalfExtents(const Camera& camera, float depth) {
-  float halfHeight = camera.orthographic() ? camera.orthographicSize()
-                                           : depth * std::tan(glm::radians(camera.fieldOfView()) / 2);
+  float halfHeight =
+      camera.orthographic() ? camera.orthographicSize() : depth * std::tan(glm::radians(camera.fieldOfView()) / 2);
   return {halfHeight * camera.aspect(), halfHeight};
 }
 
@@ -112,8 +117,10 @@ void Camera::Describe(Schema& schema) {
 
 void Camera::DumpState(StateWriter& out) const {
   out.write("orthographic", orthographic_);
-  if (orthographic_) out.write("orthographicSize", static_cast<double>(orthographicSize_));
-  else out.write("fieldOfView", static_cast<double>(fieldOfView_));
+  if (orthographic_)
+    out.write("orthographicSize", static_cast<double>(orthographicSize_));
+  else
+    out.write("fieldOfView", static_cast<double>(fieldOfView_));
   out.write("near", static_cast<double>(near_));
   out.write("far", static_cast<double>(far_));
   out.write("main", MainCamera() == this);

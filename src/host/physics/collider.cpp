@@ -9,9 +9,9 @@
 
 #include "host/core/host.h"
 #include "host/core/log.h"
+#include "host/core/world.h"
 #include "host/physics/collider_space.h"
 #include "host/physics/physics_world.h"
-#include "host/core/world.h"
 #include "platform/physics.h"
 
 namespace fc {
@@ -32,14 +32,20 @@ bool numbers(const SceneValue& v, std::size_t count, float* out) {
 
 bool SceneCodec<Vec2>::decode(const SceneValue& v, const SceneContext&, Vec2& out, std::string& e) {
   float n[2];
-  if (!numbers(v, 2, n)) { e = "expected [x, y]"; return false; }
+  if (!numbers(v, 2, n)) {
+    e = "expected [x, y]";
+    return false;
+  }
   out = {n[0], n[1]};
   return true;
 }
 
 bool SceneCodec<Vec3>::decode(const SceneValue& v, const SceneContext&, Vec3& out, std::string& e) {
   float n[3];
-  if (!numbers(v, 3, n)) { e = "expected [x, y, z]"; return false; }
+  if (!numbers(v, 3, n)) {
+    e = "expected [x, y, z]";
+    return false;
+  }
   out = {n[0], n[1], n[2]};
   return true;
 }
@@ -70,9 +76,7 @@ void CheckNotNegative(const Component& owner, float& value, const char* what) {
 
 namespace fc {
 
-void Collider::OnCreate() {
-  host::Host::current().service<host::PhysicsWorld>().add(*this);
-}
+void Collider::OnCreate() { host::Host::current().service<host::PhysicsWorld>().add(*this); }
 
 Collider::~Collider() {
   if (!host::Host::exists()) return;  // removing one never added is a no-op

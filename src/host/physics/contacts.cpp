@@ -34,7 +34,11 @@ void tell(Collider& trigger, Collider& other) {
 }  // namespace
 
 void PhysicsWorld::stepContacts() {
-  struct Piece { Collider* collider; GameObject body; Volume volume; };
+  struct Piece {
+    Collider* collider;
+    GameObject body;
+    Volume volume;
+  };
   std::vector<Piece> pieces;
   for (Collider* collider : colliders_) {
     if (!collider->gameObject().activeInHierarchy()) continue;

@@ -17,7 +17,7 @@
 namespace fc::host {
 namespace {
 
-constexpr double kSkin = 1e-4;    // half the thickness given to a flat shape
+constexpr double kSkin = 1e-4;  // half the thickness given to a flat shape
 constexpr double kTiny = 1e-12;
 
 // How far the volume reaches from its centre along the unit axis; endless when it runs on.
@@ -26,8 +26,10 @@ double reach(const Volume& v, const glm::dvec3& axis) {
   double r = 0;
   for (int i = 0; i < 3; ++i) {
     double along = std::abs(glm::dot(v.half[i], axis));
-    if (!v.unbounded[i]) r += along;
-    else if (along > 1e-9) return std::numeric_limits<double>::infinity();
+    if (!v.unbounded[i])
+      r += along;
+    else if (along > 1e-9)
+      return std::numeric_limits<double>::infinity();
   }
   return r;
 }

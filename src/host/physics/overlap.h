@@ -16,8 +16,8 @@ struct Volume {
   enum class Kind { Ball, Block };
   Kind kind = Kind::Ball;
   glm::dvec3 centre{0, 0, 0};
-  double radius = 0;                                  // ball
-  std::array<glm::dvec3, 3> half{};                   // block; a unit direction where unbounded
+  double radius = 0;                 // ball
+  std::array<glm::dvec3, 3> half{};  // block; a unit direction where unbounded
   std::array<bool, 3> unbounded{false, false, false};
 };
 

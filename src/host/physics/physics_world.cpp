@@ -20,7 +20,9 @@ namespace fc {
 // static library's link.
 Camera* MainCamera() { return host::Host::current().service<host::PhysicsWorld>().mainCamera(); }
 
-bool Raycast(const Ray& ray, RaycastHit& hit) { return host::Host::current().service<host::PhysicsWorld>().raycast(ray, hit); }
+bool Raycast(const Ray& ray, RaycastHit& hit) {
+  return host::Host::current().service<host::PhysicsWorld>().raycast(ray, hit);
+}
 
 }  // namespace fc
 

@@ -21,7 +21,7 @@ class PhysicsWorld {
   void add(Camera& camera);
   void remove(Camera& camera);
   void add(Collider& collider);
-  void remove(Collider& collider);         // its contacts end with it
+  void remove(Collider& collider);  // its contacts end with it
 
   Camera* mainCamera() const;
   bool raycast(const Ray& ray, RaycastHit& hit) const;
@@ -30,17 +30,17 @@ class PhysicsWorld {
 
  private:
   void deliverTap();
-  void stepContacts();                     // one physics step's trigger contacts
+  void stepContacts();  // one physics step's trigger contacts
 
-  struct Contact {                         // an overlap that involves a trigger and a moving body
-    Collider* first;                       // made before `second`
+  struct Contact {    // an overlap that involves a trigger and a moving body
+    Collider* first;  // made before `second`
     Collider* second;
     bool operator==(const Contact&) const = default;
   };
 
-  std::vector<Camera*> cameras_;           // in creation order
-  std::vector<Collider*> colliders_;       // in creation order
-  std::vector<Contact> touching_;          // as of the last physics step
+  std::vector<Camera*> cameras_;      // in creation order
+  std::vector<Collider*> colliders_;  // in creation order
+  std::vector<Contact> touching_;     // as of the last physics step
 };
 
 }  // namespace fc::host

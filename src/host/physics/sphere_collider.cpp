@@ -24,7 +24,7 @@ std::optional<float> SphereCollider::intersect(const Ray& ray) const {
   float discriminant = b * b - c;
   if (discriminant < 0) return std::nullopt;
   float distance = -b - std::sqrt(discriminant);
-  if (distance < 0) return std::nullopt;   // behind the origin, or the ray starts inside
+  if (distance < 0) return std::nullopt;  // behind the origin, or the ray starts inside
   return distance;
 }
 

@@ -85,8 +85,8 @@ CameraIntrinsics ReadCalibrationFile(const std::string& path) {
 CameraIntrinsics IntrinsicsFromFieldOfView(double fovYDegrees, int pictureWidth, int pictureHeight, int screenWidth,
                                            int screenHeight) {
   // The picture is scaled by `fill`; the screen's height then spans screenHeight / fill picture rows.
-  const double fill = std::max(static_cast<double>(screenWidth) / pictureWidth,
-                               static_cast<double>(screenHeight) / pictureHeight);
+  const double fill =
+      std::max(static_cast<double>(screenWidth) / pictureWidth, static_cast<double>(screenHeight) / pictureHeight);
   const double visibleRows = screenHeight / fill;
   CameraIntrinsics out;
   out.width = pictureWidth;

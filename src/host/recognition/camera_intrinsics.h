@@ -19,7 +19,7 @@ class CalibrationError : public std::runtime_error {
 };
 
 struct CameraIntrinsics {
-  int width = 0, height = 0;                 // the picture size these hold for
+  int width = 0, height = 0;  // the picture size these hold for
   double fx = 0, fy = 0, cx = 0, cy = 0;
   std::array<double, 5> distortion{};
 

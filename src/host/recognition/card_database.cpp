@@ -21,7 +21,8 @@ constexpr int kDescriptorBytes = 32;
 class Reader {
  public:
   Reader(const std::string& bytes, const std::string& source) : bytes_(bytes), source_(source) {}
-  template <class T> T get(const char* what) {
+  template <class T>
+  T get(const char* what) {
     T value{};
     need(sizeof(T), what);
     std::memcpy(&value, bytes_.data() + at_, sizeof(T));
@@ -54,7 +55,8 @@ class Reader {
   std::size_t at_ = 0;
 };
 
-template <class T> void put(std::string& out, T value) {
+template <class T>
+void put(std::string& out, T value) {
   out.append(reinterpret_cast<const char*>(&value), sizeof(T));
 }
 
@@ -146,7 +148,8 @@ std::vector<CardFeatures> PrepareCards(const std::filesystem::path& assetsDir, c
     std::uint64_t hash = 0;
     const cv::Mat grey = ReadCardImage(name, image, hash);
     auto it = stored.find(name);
-    if (it != stored.end() && it->second.imageHash == hash && it->second.width == grey.cols && it->second.height == grey.rows) {
+    if (it != stored.end() && it->second.imageHash == hash && it->second.width == grey.cols &&
+        it->second.height == grey.rows) {
       cards.push_back(it->second);
       AttachImage(cards.back(), grey);
       continue;

@@ -12,8 +12,8 @@ namespace fc::host {
 namespace {
 
 constexpr float kRatio = 0.8f;
-constexpr float kWorstDistance = 80;         // bits of 256
-constexpr float kSameSpot = 6;               // card pixels
+constexpr float kWorstDistance = 80;  // bits of 256
+constexpr float kSameSpot = 6;        // card pixels
 constexpr int kFewestInliers = 15;
 constexpr double kRansacPixels = 4;
 

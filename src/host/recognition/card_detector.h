@@ -21,10 +21,13 @@ class CardDetector {
   std::vector<CardSighting> detect(const cv::Mat& grey, const std::vector<bool>& wanted);
 
  private:
-  struct Source { int card; int point; };
+  struct Source {
+    int card;
+    int point;
+  };
   std::vector<cv::Size> sizes_;
   std::vector<const std::vector<cv::Point2f>*> points_;
-  std::vector<Source> sources_;              // one per row of the matcher's descriptors
+  std::vector<Source> sources_;  // one per row of the matcher's descriptors
   cv::Ptr<cv::ORB> orb_;
   cv::Ptr<cv::DescriptorMatcher> matcher_;
 };

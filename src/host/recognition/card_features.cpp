@@ -15,11 +15,16 @@ namespace fc::host {
 namespace {
 
 constexpr int kLargestSide = 4096;
-struct Scale { double factor; int features; };
+struct Scale {
+  double factor;
+  int features;
+};
 constexpr Scale kScales[] = {{1.0, 300}, {0.6, 250}, {0.36, 200}, {0.22, 150}};
 // The card seen square on, and leaning back or sideways by about 50 degrees (squashed along one
 // axis), so a tilted card still meets features that look like it.
-struct View { double x, y, share; };
+struct View {
+  double x, y, share;
+};
 constexpr View kViews[] = {{1, 1, 1}, {1, 0.62, 0.5}, {0.62, 1, 0.5}};
 // Two features nearer than this (in bits) look alike to the matcher.
 constexpr int kAlikeBits = 40;
@@ -107,7 +112,8 @@ CardFeatures BuildCardFeatures(const std::string& name, const cv::Mat& grey, std
   for (const View& view : kViews)
     for (const Scale& scale : kScales) {
       cv::Mat seen;
-      const cv::Size size(static_cast<int>(grey.cols * scale.factor * view.x), static_cast<int>(grey.rows * scale.factor * view.y));
+      const cv::Size size(static_cast<int>(grey.cols * scale.factor * view.x),
+                          static_cast<int>(grey.rows * scale.factor * view.y));
       if (size.width < 32 || size.height < 32) continue;
       cv::resize(grey, seen, size, 0, 0, cv::INTER_AREA);
       auto orb = cv::ORB::create(static_cast<int>(scale.features * view.share), 1.2f, 3);
@@ -115,7 +121,8 @@ CardFeatures BuildCardFeatures(const std::string& name, const cv::Mat& grey, std
       cv::Mat descriptors;
       orb->detectAndCompute(seen, cv::noArray(), points, descriptors);
       if (scale.factor == 1.0 && view.x == 1 && view.y == 1) distinct = countDistinct(points, descriptors);
-      const double backX = static_cast<double>(grey.cols) / size.width, backY = static_cast<double>(grey.rows) / size.height;
+      const double backX = static_cast<double>(grey.cols) / size.width,
+                   backY = static_cast<double>(grey.rows) / size.height;
       for (const cv::KeyPoint& p : points)
         card.points.emplace_back(static_cast<float>(p.pt.x * backX), static_cast<float>(p.pt.y * backY));
       if (!descriptors.empty()) rows.push_back(descriptors);

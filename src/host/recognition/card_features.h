@@ -19,11 +19,11 @@ class CardImageError : public std::runtime_error {
 };
 
 struct CardFeatures {
-  std::string name;                      // the card target's image name
-  std::uint64_t imageHash = 0;           // of the image file's bytes, to tell a changed image
-  int width = 0, height = 0;             // of the full-size image, in pixels
-  std::vector<cv::Point2f> points;       // one per descriptor row, in full-size image pixels
-  cv::Mat descriptors;                   // CV_8U, 32 bytes a row (ORB)
+  std::string name;                 // the card target's image name
+  std::uint64_t imageHash = 0;      // of the image file's bytes, to tell a changed image
+  int width = 0, height = 0;        // of the full-size image, in pixels
+  std::vector<cv::Point2f> points;  // one per descriptor row, in full-size image pixels
+  cv::Mat descriptors;              // CV_8U, 32 bytes a row (ORB)
   // Not kept in the database: the image itself and its strong corners away from the edge, which
   // pin a found card's corners down to a fraction of a pixel (card_refiner.h).
   cv::Mat grey;

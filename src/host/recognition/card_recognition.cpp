@@ -24,7 +24,6 @@ struct CardRecognition::Job {
   std::optional<PictureReport> report;
 };
 
-
 std::shared_ptr<CardRecognition> CardRecognition::Attach(Host& host, RecognitionOptions options) {
   auto recognition = std::make_shared<CardRecognition>(host, std::move(options));
   host.service<Tracker>().addSource(recognition);
@@ -64,8 +63,8 @@ void CardRecognition::prepare() {
   }
   recogniser_ = std::make_shared<Recogniser>(std::move(cards.features), std::move(widths), cards.settings);
   if (targets_.empty()) return;  // a scene without cards: nothing to say
-  host_.log().info("camera: recognising " + std::to_string(targets_.size()) + " cards of " + host_.scenes().activeName() +
-                   ": " + (list.empty() ? "none" : list));
+  host_.log().info("camera: recognising " + std::to_string(targets_.size()) + " cards of " +
+                   host_.scenes().activeName() + ": " + (list.empty() ? "none" : list));
 }
 
 CameraIntrinsics CardRecognition::intrinsicsFor(int width, int height) const {
@@ -110,7 +109,8 @@ void CardRecognition::apply(Tracker& tracker, const PictureReport& report) {
     if (!card.seen || !card.pose || !camera || card.card >= static_cast<int>(targets_.size())) continue;
     GameObject object = targets_[card.card].object;
     if (!object) continue;
-    const EnginePose pose = CardPoseInWorld(*card.pose, camera->gameObject().position(), camera->gameObject().rotation());
+    const EnginePose pose =
+        CardPoseInWorld(*card.pose, camera->gameObject().position(), camera->gameObject().rotation());
     object.setPosition(pose.position);
     object.setRotation(pose.rotation);
   }

@@ -27,13 +27,13 @@ class Host;
 
 // A camera picture as the recogniser gets it.
 struct FeedPicture {
-  std::uint64_t index = 0;                   // the source's picture number; the same one is looked at once
-  std::shared_ptr<const RgbImage> image;     // null: no picture yet
-  bool ended = false;                        // the source gave its last picture: none will come
+  std::uint64_t index = 0;                // the source's picture number; the same one is looked at once
+  std::shared_ptr<const RgbImage> image;  // null: no picture yet
+  bool ended = false;                     // the source gave its last picture: none will come
 };
 
 struct RecognitionOptions {
-  std::function<FeedPicture()> pictures;     // asked once per frame at the tracking step
+  std::function<FeedPicture()> pictures;        // asked once per frame at the tracking step
   std::optional<CameraIntrinsics> calibration;  // else from the main camera's field of view
 };
 
@@ -56,8 +56,8 @@ class CardRecognition : public TrackingSource, public std::enable_shared_from_th
 
   Host& host_;
   RecognitionOptions options_;
-  std::vector<SceneCard> preparedFor_;         // the live targets when the cards were last prepared
-  std::vector<SceneCard> targets_;             // one per card of the recogniser, in its order
+  std::vector<SceneCard> preparedFor_;  // the live targets when the cards were last prepared
+  std::vector<SceneCard> targets_;      // one per card of the recogniser, in its order
   std::shared_ptr<Recogniser> recogniser_;
   std::shared_ptr<Job> running_;
   std::optional<PictureReport> handedOver_;

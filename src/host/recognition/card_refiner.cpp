@@ -16,7 +16,8 @@ constexpr double kRefitPixels = 2;
 
 // Gives the warped card the picture's brightness and contrast over the card, since optical flow
 // takes a darker or paler card for a shifted one.
-void matchExposure(cv::Mat& warped, const cv::Mat& picture, const std::array<cv::Point2f, 4>& corners, cv::Point origin) {
+void matchExposure(cv::Mat& warped, const cv::Mat& picture, const std::array<cv::Point2f, 4>& corners,
+                   cv::Point origin) {
   cv::Mat mask = cv::Mat::zeros(warped.size(), CV_8U);
   std::vector<cv::Point> quad;
   for (const cv::Point2f& c : corners) quad.emplace_back(cv::Point(c) - origin);
@@ -34,7 +35,8 @@ void matchExposure(cv::Mat& warped, const cv::Mat& picture, const std::array<cv:
 bool RefineSighting(const CardFeatures& card, const cv::Mat& grey, CardSighting& s) {
   if (card.grey.empty() || static_cast<int>(card.anchors.size()) < kFewestAnchors) return false;
   const std::vector<cv::Point2f> quad(s.corners.begin(), s.corners.end());
-  const cv::Rect box = (cv::boundingRect(quad) + cv::Size(16, 16) - cv::Point(8, 8)) & cv::Rect(0, 0, grey.cols, grey.rows);
+  const cv::Rect box =
+      (cv::boundingRect(quad) + cv::Size(16, 16) - cv::Point(8, 8)) & cv::Rect(0, 0, grey.cols, grey.rows);
   if (box.width < 16 || box.height < 16) return false;
   const cv::Matx33d shift(1, 0, -box.x, 0, 1, -box.y, 0, 0, 1);
   const cv::Matx33d toBox = shift * s.homography;

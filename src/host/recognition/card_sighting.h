@@ -10,11 +10,11 @@
 namespace fc::host {
 
 struct CardSighting {
-  int card = -1;                             // index into the recogniser's cards
-  cv::Matx33d homography;                    // card image pixels -> picture pixels
-  std::array<cv::Point2f, 4> corners;        // top left, top right, bottom right, bottom left
-  std::vector<cv::Point2f> cardPoints;       // in card image pixels
-  std::vector<cv::Point2f> picturePoints;    // the same points in the picture
+  int card = -1;                           // index into the recogniser's cards
+  cv::Matx33d homography;                  // card image pixels -> picture pixels
+  std::array<cv::Point2f, 4> corners;      // top left, top right, bottom right, bottom left
+  std::vector<cv::Point2f> cardPoints;     // in card image pixels
+  std::vector<cv::Point2f> picturePoints;  // the same points in the picture
 };
 
 // Fits a homography to the pairs with RANSAC (`threshold` pixels) and checks that the card it

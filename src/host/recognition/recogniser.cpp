@@ -13,7 +13,10 @@
 namespace fc::host {
 
 Recogniser::Recogniser(std::vector<CardFeatures> cards, std::vector<double> widths, RecogniserSettings settings)
-    : cards_(std::move(cards)), widths_(std::move(widths)), settings_(settings), detector_(cards_),
+    : cards_(std::move(cards)),
+      widths_(std::move(widths)),
+      settings_(settings),
+      detector_(cards_),
       states_(cards_.size()) {
   cv::setNumThreads(1);
   widths_.resize(cards_.size(), 1.0);
@@ -22,13 +25,17 @@ Recogniser::Recogniser(std::vector<CardFeatures> cards, std::vector<double> widt
 PictureReport Recogniser::process(const cv::Mat& picture) {
   const auto start = std::chrono::steady_clock::now();
   cv::Mat grey;
-  if (picture.channels() == 3) cv::cvtColor(picture, grey, cv::COLOR_BGR2GRAY);
-  else grey = picture;
+  if (picture.channels() == 3)
+    cv::cvtColor(picture, grey, cv::COLOR_BGR2GRAY);
+  else
+    grey = picture;
   std::vector<cv::Mat> pyramid = FlowTracker::pyramid(grey);
   const bool sameSize = !previousPyramid_.empty() && previousPyramid_[0].size() == grey.size();
   flowFailed_ = false;
-  if (sameSize) follow(pyramid, grey);
-  else for (State& s : states_) s.sighting.reset();
+  if (sameSize)
+    follow(pyramid, grey);
+  else
+    for (State& s : states_) s.sighting.reset();
   bool anyFollowed = false;
   for (const State& s : states_) anyFollowed |= s.sighting.has_value();
   PictureReport report;
@@ -92,7 +99,8 @@ void Recogniser::count(PictureReport& report) {
   }
 }
 
-std::optional<CardPose> Recogniser::poseOf(int card, const std::array<cv::Point2f, 4>& corners, cv::Size picture) const {
+std::optional<CardPose> Recogniser::poseOf(int card, const std::array<cv::Point2f, 4>& corners,
+                                           cv::Size picture) const {
   if (!intrinsics_) return std::nullopt;
   const CameraIntrinsics k = intrinsics_->scaledTo(picture.width, picture.height);
   // The card's plane, centred on the card, x along the image's rows and y down its columns.

@@ -20,40 +20,40 @@
 namespace fc::host {
 
 struct RecogniserSettings {
-  int foundAfter = 2;                        // K: consecutive pictures with the card
-  int lostAfter = 4;                         // M: consecutive pictures without it
-  int detectEvery = 2;                       // while cards are followed, look for others this often
+  int foundAfter = 2;   // K: consecutive pictures with the card
+  int lostAfter = 4;    // M: consecutive pictures without it
+  int detectEvery = 2;  // while cards are followed, look for others this often
 };
 
 // A card's pose in the camera's frame (x right, y down, z forward), in the units of its width.
 struct CardPose {
-  cv::Vec3d rotation;                        // Rodrigues vector
+  cv::Vec3d rotation;  // Rodrigues vector
   cv::Vec3d translation;
 };
 
 struct CardReport {
   int card = -1;
-  bool seen = false;                         // seen in this picture (a found card may be missed a few)
-  std::array<cv::Point2f, 4> corners;        // the last seen: top left, top right, bottom right, bottom left
-  std::optional<CardPose> pose;              // when seen and the intrinsics allow one
+  bool seen = false;                   // seen in this picture (a found card may be missed a few)
+  std::array<cv::Point2f, 4> corners;  // the last seen: top left, top right, bottom right, bottom left
+  std::optional<CardPose> pose;        // when seen and the intrinsics allow one
 };
 
 struct PictureReport {
   std::vector<CardReport> found;             // the cards counted as found after this picture
   std::vector<int> becameFound, becameLost;  // this picture's events, in card order
   double milliseconds = 0;
-  bool detected = false;                     // detection ran on this picture
+  bool detected = false;  // detection ran on this picture
 };
 
 class Recogniser {
  public:
   // `widths`: each card's width in the units its pose is given in (one per card).
   Recogniser(std::vector<CardFeatures> cards, std::vector<double> widths, RecogniserSettings settings);
-  Recogniser(const Recogniser&) = delete;    // the detector points into the cards
+  Recogniser(const Recogniser&) = delete;  // the detector points into the cards
   Recogniser& operator=(const Recogniser&) = delete;
 
   void setIntrinsics(const CameraIntrinsics& intrinsics) { intrinsics_ = intrinsics; }
-  PictureReport process(const cv::Mat& picture);   // BGR or greyscale
+  PictureReport process(const cv::Mat& picture);  // BGR or greyscale
   // A picture that never came (the camera went away): every card counts as not seen.
   PictureReport miss();
 
@@ -61,7 +61,7 @@ class Recogniser {
 
  private:
   struct State {
-    std::optional<CardSighting> sighting;    // followed in the last picture
+    std::optional<CardSighting> sighting;  // followed in the last picture
     std::array<cv::Point2f, 4> lastCorners{};
     std::optional<CardPose> lastPose;
     int seenRun = 0, missedRun = 0;

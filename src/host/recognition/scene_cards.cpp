@@ -29,9 +29,11 @@ std::vector<SceneCard> LiveCardTargets(World& world) {
   for (Component* c : world.components()) {
     auto* target = dynamic_cast<CardTarget*>(c);
     if (!target || ComponentAccess::destroyed(*c) || target->imageName().empty()) continue;
-    const bool again = std::any_of(live.begin(), live.end(), [&](const SceneCard& s) { return s.imageName == target->imageName(); });
+    const bool again =
+        std::any_of(live.begin(), live.end(), [&](const SceneCard& s) { return s.imageName == target->imageName(); });
     if (!again)
-      live.push_back({target->imageName(), target->gameObject().name(), target->width(), target->printedWidth(), target->gameObject()});
+      live.push_back({target->imageName(), target->gameObject().name(), target->width(), target->printedWidth(),
+                      target->gameObject()});
   }
   return live;
 }
@@ -46,7 +48,9 @@ SceneCards PrepareSceneCards(Host& host, const std::vector<SceneCard>& targets) 
       const auto key = std::pair{t.imageName, hash};
       auto& built = builtCards();
       if (!built.contains(key))
-        built.emplace(key, std::move(PrepareCards(host.config().assetsDir, scene, {t.imageName}, [](const std::string&) {}).front()));
+        built.emplace(
+            key,
+            std::move(PrepareCards(host.config().assetsDir, scene, {t.imageName}, [](const std::string&) {}).front()));
       out.features.push_back(built.at(key));
       out.targets.push_back(t);
     } catch (const CardImageError& e) {

@@ -16,14 +16,14 @@ class World;
 
 struct SceneCard {
   std::string imageName, objectName;
-  double width = 1;                          // scene units
-  double printedWidth = 60;                  // millimetres
+  double width = 1;          // scene units
+  double printedWidth = 60;  // millimetres
   GameObject object;
 };
 
 struct SceneCards {
-  std::vector<SceneCard> targets;            // the cards that can be recognised, in the recogniser's order
-  std::vector<CardFeatures> features;        // one per target
+  std::vector<SceneCard> targets;      // the cards that can be recognised, in the recogniser's order
+  std::vector<CardFeatures> features;  // one per target
   RecogniserSettings settings;
 };
 

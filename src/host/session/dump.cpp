@@ -8,10 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/phone/android_services.h"
 #include "host/core/host.h"
 #include "host/core/scenes.h"
 #include "host/core/world.h"
+#include "host/phone/android_services.h"
 
 namespace fc::host {
 namespace {
@@ -23,7 +23,7 @@ using json = nlohmann::ordered_json;
 // angles taken back out of a rotation) are noise, so they get 4.
 double rounded(double v, double scale = 1e6) {
   double r = std::round(v * scale) / scale;
-  return r == 0 ? 0.0 : r;   // no "-0" in dumps
+  return r == 0 ? 0.0 : r;  // no "-0" in dumps
 }
 
 json vec(Vec3 v) { return json::array({rounded(v.x, 1e4), rounded(v.y, 1e4), rounded(v.z, 1e4)}); }
@@ -36,6 +36,7 @@ class JsonState : public StateWriter {
   void write(std::string_view key, std::string_view value) override { out_[std::string(key)] = std::string(value); }
   void write(std::string_view key, Vec3 value) override { out_[std::string(key)] = vec(value); }
   using StateWriter::write;
+
  private:
   json& out_;
 };
@@ -105,7 +106,9 @@ std::string DumpScenes(Host& host, bool indented) {
   json scans = json::array();
   if (const auto* android = host.findService<AndroidServices>())
     for (const auto& scan : android->scans()) scans.push_back({{"frame", scan.frame}, {"paths", scan.paths}});
-  json dump = {{"frame", host.frame()}, {"time", rounded(host.time())}, {"scenes", std::move(scenes)},
+  json dump = {{"frame", host.frame()},
+               {"time", rounded(host.time())},
+               {"scenes", std::move(scenes)},
                {"mediaScans", std::move(scans)}};
   if (!indented) return text(dump);
   std::string out;

@@ -9,7 +9,7 @@ namespace fc::host {
 
 class Host;
 
-std::string DumpScenes(Host& host, bool indented);   // one JSON document; else on one line
-void WriteDump(Host& host, const std::filesystem::path& file);   // indented; throws std::runtime_error
+std::string DumpScenes(Host& host, bool indented);              // one JSON document; else on one line
+void WriteDump(Host& host, const std::filesystem::path& file);  // indented; throws std::runtime_error
 
 }  // namespace fc::host

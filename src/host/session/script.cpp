@@ -8,9 +8,9 @@
 #include <ostream>
 #include <sstream>
 
-#include "host/session/dump.h"
 #include "host/core/host.h"
 #include "host/core/log.h"
+#include "host/session/dump.h"
 #include "platform/quote.h"
 
 namespace fc::host {

@@ -29,20 +29,20 @@ class ScriptError : public std::runtime_error {
 class ScriptRun {
  public:
   struct Options {
-    std::filesystem::path outputDir;       // where relative dump files are written
-    std::ostream* dumpOutput = nullptr;    // bare `dump` lines: compact JSON, one a line
+    std::filesystem::path outputDir;     // where relative dump files are written
+    std::ostream* dumpOutput = nullptr;  // bare `dump` lines: compact JSON, one a line
   };
   ScriptRun(Host& host, Options options) : host_(host), options_(std::move(options)) {}
 
   Host& host() { return host_; }
   const std::filesystem::path& outputDir() const { return options_.outputDir; }
-  void stepFrames(std::uint64_t frames);   // stops early once the app has quit
-  void stepSeconds(double seconds);        // whole frames, at least `seconds` of virtual time
+  void stepFrames(std::uint64_t frames);         // stops early once the app has quit
+  void stepSeconds(double seconds);              // whole frames, at least `seconds` of virtual time
   void dump(const std::filesystem::path& file);  // empty: to the dump output
-  void expectFrame() { pending_ = true; }  // a command waits for the next frame to take effect
+  void expectFrame() { pending_ = true; }        // a command waits for the next frame to take effect
   void quit() { quit_ = true; }
-  bool finished() const;                   // a quit line was read, or the app quit
-  void finish();                           // lets commands still waiting have their frame
+  bool finished() const;  // a quit line was read, or the app quit
+  void finish();          // lets commands still waiting have their frame
   // A line that could not be carried out: logged as an error, counted, and the run goes on.
   void fail(const std::string& where, const std::string& what);
   int failures() const { return failures_; }
@@ -56,8 +56,8 @@ class ScriptRun {
 };
 
 struct ScriptCommand {
-  std::string where;                       // "FILE:LINE"
-  std::string text;                        // the line as written, without surrounding blanks
+  std::string where;  // "FILE:LINE"
+  std::string text;   // the line as written, without surrounding blanks
   std::function<void(ScriptRun&, const ScriptCommand&)> apply;
 };
 
@@ -73,15 +73,14 @@ struct ScriptLine {
   std::string rest;
 };
 using ScriptParser = std::function<std::function<void(ScriptRun&, const ScriptCommand&)>(const ScriptLine&)>;
-void AddScriptCommand(std::string name, ScriptParser parser);   // replaces a parser of that name
+void AddScriptCommand(std::string name, ScriptParser parser);               // replaces a parser of that name
 std::vector<std::pair<std::string, ScriptParser>> BuiltinScriptCommands();  // script_commands.cpp
 
 Script ParseScript(const std::string& text, const std::string& source);
-Script LoadScript(const std::filesystem::path& file);            // source: the path as given
+Script LoadScript(const std::filesystem::path& file);  // source: the path as given
 
 // Carries out the commands in order until the script ends, a quit line, or the app quits.
 // `before` sees each command just before it is carried out.
-void RunScript(ScriptRun& run, const Script& script,
-               const std::function<void(const ScriptCommand&)>& before = {});
+void RunScript(ScriptRun& run, const Script& script, const std::function<void(const ScriptCommand&)>& before = {});
 
 }  // namespace fc::host

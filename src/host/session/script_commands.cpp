@@ -5,13 +5,13 @@
 #include <cmath>
 #include <map>
 
-#include "host/draw/frame_output.h"
 #include "host/core/host.h"
-#include "host/input/input_state.h"
 #include "host/core/registry.h"
 #include "host/core/scenes.h"
-#include "host/session/script.h"
 #include "host/core/world.h"
+#include "host/draw/frame_output.h"
+#include "host/input/input_state.h"
+#include "host/session/script.h"
 #include "platform/input.h"
 #include "platform/ui.h"
 
@@ -48,7 +48,8 @@ std::uint64_t wholeNumber(const std::string& word, const char* what) {
 
 double inRange(double value, double least, double most, const char* what, const std::string& word) {
   if (value < least || value > most)
-    throw ScriptError(std::string(what) + " must be from " + FormatNumber(least) + " to " + FormatNumber(most) + ", not '" + word + "'");
+    throw ScriptError(std::string(what) + " must be from " + FormatNumber(least) + " to " + FormatNumber(most) +
+                      ", not '" + word + "'");
   return value;
 }
 
@@ -108,14 +109,17 @@ Apply parseWait(const ScriptLine& line) {
 }
 
 Apply parseTouch(const ScriptLine& line) {
-  static const std::map<std::string, TouchPhase, std::less<>> phases{
-      {"begin", TouchPhase::Began}, {"move", TouchPhase::Moved}, {"stay", TouchPhase::Stationary},
-      {"end", TouchPhase::Ended}, {"cancel", TouchPhase::Canceled}};
+  static const std::map<std::string, TouchPhase, std::less<>> phases{{"begin", TouchPhase::Began},
+                                                                     {"move", TouchPhase::Moved},
+                                                                     {"stay", TouchPhase::Stationary},
+                                                                     {"end", TouchPhase::Ended},
+                                                                     {"cancel", TouchPhase::Canceled}};
   expectWords(line, 4, "touch ID begin|move|stay|end|cancel X Y");
   std::uint64_t id = wholeNumber(line.words[0], "the touch ID");
   if (id > 1000) throw ScriptError("the touch ID must be at most 1000");
   auto phase = phases.find(line.words[1]);
-  if (phase == phases.end()) throw ScriptError("unknown phase '" + line.words[1] + "' (begin, move, stay, end, cancel)");
+  if (phase == phases.end())
+    throw ScriptError("unknown phase '" + line.words[1] + "' (begin, move, stay, end, cancel)");
   Vec2 at = position(line, 2);
   return feed([id = static_cast<int>(id), phase = phase->second, at](InputState& in) { in.touch(id, phase, at); });
 }
@@ -156,10 +160,14 @@ Apply parseClick(const ScriptLine& line) {
   return atTaps([path](ScriptRun& run, const std::string& where) {
     GameObject object = FindByPath(run.host().world().allRoots(), path);
     auto* button = object ? object.getComponent<Button>() : nullptr;
-    if (!object) run.fail(where, "click: no object at " + path);
-    else if (!button) run.fail(where, "click: " + path + " has no Button");
-    else if (!object.activeInHierarchy()) run.fail(where, "click: " + path + " is hidden");
-    else button->Click();
+    if (!object)
+      run.fail(where, "click: no object at " + path);
+    else if (!button)
+      run.fail(where, "click: " + path + " has no Button");
+    else if (!object.activeInHierarchy())
+      run.fail(where, "click: " + path + " is hidden");
+    else
+      button->Click();
   });
 }
 
@@ -188,9 +196,12 @@ Apply parseCall(const ScriptLine& line) {
     GameObject object = FindByPath(run.host().world().allRoots(), path);
     Component* component = object ? componentOfType(object, type) : nullptr;
     std::string error;
-    if (!object) error = "no object at " + path;
-    else if (!component) error = path + " has no " + type;
-    else if (InvokeOperation(*component, operation, value, PathContext(run.host(), run.host().world().allRoots()), error))
+    if (!object)
+      error = "no object at " + path;
+    else if (!component)
+      error = path + " has no " + type;
+    else if (InvokeOperation(*component, operation, value, PathContext(run.host(), run.host().world().allRoots()),
+                             error))
       return;
     run.fail(where, "call " + type + "." + operation + ": " + error);
   });
@@ -215,9 +226,10 @@ Apply parseQuit(const ScriptLine& line) {
 }  // namespace
 
 std::vector<std::pair<std::string, ScriptParser>> BuiltinScriptCommands() {
-  return {{"wait", parseWait},   {"touch", parseTouch}, {"press", parsePress}, {"drag", parseDrag},
-          {"release", parseRelease}, {"key", parseKey}, {"click", parseClick}, {"call", parseCall},
-          {"dump", parseDump},   {"frame", ParseFrameCommand}, {"quit", parseQuit}};
+  return {{"wait", parseWait},          {"touch", parseTouch},     {"press", parsePress},
+          {"drag", parseDrag},          {"release", parseRelease}, {"key", parseKey},
+          {"click", parseClick},        {"call", parseCall},       {"dump", parseDump},
+          {"frame", ParseFrameCommand}, {"quit", parseQuit}};
 }
 
 }  // namespace fc::host

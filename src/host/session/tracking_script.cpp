@@ -27,8 +27,9 @@ ScriptParser tracking(TrackingEvent event, const char* command) {
     std::string name = targetName(line, command);
     // The run outlives the frames it queues events for.
     return [event, name](ScriptRun& run, const ScriptCommand& written) {
-      run.host().service<Tracker>().queue(event, name, written.where,
-                                          [&run](const std::string& where, const std::string& what) { run.fail(where, what); });
+      run.host().service<Tracker>().queue(
+          event, name, written.where,
+          [&run](const std::string& where, const std::string& what) { run.fail(where, what); });
       run.expectFrame();
     };
   };

@@ -13,8 +13,8 @@ namespace {
 // Tried in this order for each character: Latin, Greek, Cyrillic and Vietnamese first, then the
 // scripts of the app's twenty languages, then symbols. The CJK face holds Han, kana and Hangul.
 constexpr std::array<const char*, 8> kFamilies{
-    "Noto Sans",        "Noto Sans Arabic", "Noto Sans Hebrew",  "Noto Sans Devanagari",
-    "Noto Sans Thai",   "Noto Sans CJK SC", "Noto Sans Symbols", "Noto Sans Symbols2"};
+    "Noto Sans",      "Noto Sans Arabic", "Noto Sans Hebrew",  "Noto Sans Devanagari",
+    "Noto Sans Thai", "Noto Sans CJK SC", "Noto Sans Symbols", "Noto Sans Symbols2"};
 
 // The file and face index of exactly `family` at `weight`; empty when fontconfig would only offer
 // a substitute, which would make the drawn pixels depend on what else is installed.
@@ -31,8 +31,8 @@ std::pair<std::string, int> locate(FcConfig* config, const std::string& family, 
   FcPatternDestroy(pattern);
   std::pair<std::string, int> found{"", 0};
   FcChar8 *name = nullptr, *file = nullptr;
-  if (match && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch && family == reinterpret_cast<char*>(name) &&
-      FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+  if (match && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch &&
+      family == reinterpret_cast<char*>(name) && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
     found.first = reinterpret_cast<char*>(file);
     FcPatternGetInteger(match, FC_INDEX, 0, &found.second);
   }
@@ -49,8 +49,10 @@ FontSet::FontSet() {
   FcConfig* config = FcInitLoadConfigAndFonts();
   for (Weight weight : {Weight::Regular, Weight::Bold})
     for (const char* family : kFamilies)
-      if (FT_Face face = openPinned(config, family, weight)) chains_[weight == Weight::Bold].push_back(face);
-      else if (weight == Weight::Regular) missing_.push_back(family);
+      if (FT_Face face = openPinned(config, family, weight))
+        chains_[weight == Weight::Bold].push_back(face);
+      else if (weight == Weight::Regular)
+        missing_.push_back(family);
   if (config) FcConfigDestroy(config);
 }
 

@@ -12,14 +12,16 @@ GlyphImage render(FT_Face face, unsigned index) {
   FT_GlyphSlot slot = face->glyph;
   if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return image;
   const FT_Bitmap& bitmap = slot->bitmap;
-  if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.width == 0 || bitmap.rows == 0 || bitmap.pitch <= 0) return image;
+  if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.width == 0 || bitmap.rows == 0 || bitmap.pitch <= 0)
+    return image;
   image.left = slot->bitmap_left;
   image.top = slot->bitmap_top;
   image.width = static_cast<int>(bitmap.width);
   image.height = static_cast<int>(bitmap.rows);
   image.coverage.resize(static_cast<std::size_t>(image.width) * image.height);
   for (int row = 0; row < image.height; ++row) {
-    std::memcpy(&image.coverage[static_cast<std::size_t>(row) * image.width], bitmap.buffer + row * bitmap.pitch, image.width);
+    std::memcpy(&image.coverage[static_cast<std::size_t>(row) * image.width], bitmap.buffer + row * bitmap.pitch,
+                image.width);
   }
   return image;
 }

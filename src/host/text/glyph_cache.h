@@ -11,7 +11,7 @@
 namespace fc::host::text {
 
 struct GlyphImage {
-  int left = 0, top = 0;        // the bitmap's top-left from the glyph's origin, x right, y up
+  int left = 0, top = 0;  // the bitmap's top-left from the glyph's origin, x right, y up
   int width = 0, height = 0;
   std::vector<std::uint8_t> coverage;  // rows top down, 0 (none) to 255 (full)
 };

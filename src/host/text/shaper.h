@@ -14,10 +14,10 @@ namespace fc::host::text {
 
 struct ShapedGlyph {
   FT_Face face = nullptr;
-  unsigned index = 0;          // the glyph in its face; 0 is the face's missing-glyph box
-  long x = 0, y = 0;           // its origin from the line's start, y up
+  unsigned index = 0;  // the glyph in its face; 0 is the face's missing-glyph box
+  long x = 0, y = 0;   // its origin from the line's start, y up
   long advance = 0;
-  std::uint32_t cluster = 0;   // the first character it draws, as an index into the line
+  std::uint32_t cluster = 0;  // the first character it draws, as an index into the line
 };
 
 struct ShapedLine {

@@ -22,9 +22,12 @@ std::u32string cleaned(std::u32string chars) {
   out.reserve(chars.size());
   for (std::size_t i = 0; i < chars.size(); ++i) {
     const char32_t c = chars[i];
-    if (c == U'\t') out.push_back(U' ');
-    else if (c == U'\r') out.push_back(i + 1 < chars.size() && chars[i + 1] == U'\n' ? U'\0' : U'\n');
-    else if (c == U'\n' || u_charType(static_cast<UChar32>(c)) != U_CONTROL_CHAR) out.push_back(c);
+    if (c == U'\t')
+      out.push_back(U' ');
+    else if (c == U'\r')
+      out.push_back(i + 1 < chars.size() && chars[i + 1] == U'\n' ? U'\0' : U'\n');
+    else if (c == U'\n' || u_charType(static_cast<UChar32>(c)) != U_CONTROL_CHAR)
+      out.push_back(c);
   }
   std::erase(out, U'\0');
   return out;
@@ -38,15 +41,16 @@ bool followsNeighbour(char32_t c) {
 }
 
 bool drawsNothing(char32_t c) {
-  return u_isUWhiteSpace(static_cast<UChar32>(c)) || u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+  return u_isUWhiteSpace(static_cast<UChar32>(c)) ||
+         u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
 }
 
 std::string key(std::string_view text, const TextStyle& s, int width, int height) {
   std::string k(text);
   k += '\0';
   k += std::to_string(s.size) + ',' + std::to_string(int(s.weight)) + ',' + std::to_string(int(s.align)) + ',' +
-       std::to_string(int(s.verticalAlign)) + ',' + std::to_string(s.wrap) + ',' + std::to_string(int(s.overflow)) + ',' +
-       std::to_string(width) + ',' + std::to_string(height) + ',' + s.font;
+       std::to_string(int(s.verticalAlign)) + ',' + std::to_string(s.wrap) + ',' + std::to_string(int(s.overflow)) +
+       ',' + std::to_string(width) + ',' + std::to_string(height) + ',' + s.font;
   return k;
 }
 
@@ -79,7 +83,8 @@ std::vector<FT_Face> TextEngine::chainFor(const TextStyle& style) {
     const std::optional<std::filesystem::path> file = findFont_(style.font);
     std::string why = "no such font file";
     FT_Face face = file ? fonts_.fileFace(*file, why) : nullptr;
-    if (face) chain.push_back(face);
+    if (face)
+      chain.push_back(face);
     else if (reported_.insert("font " + style.font).second)
       report_("cannot load the font " + style.font + ": " + why + "; the default font is used");
   }

@@ -27,26 +27,26 @@ enum class VAlign { Top, Middle, Bottom };
 enum class Overflow { Shrink, Clip };
 
 struct TextStyle {
-  int size = 48;                          // pixels per em
+  int size = 48;  // pixels per em
   Weight weight = Weight::Regular;
   HAlign align = HAlign::Centre;          // of each line in the box, whatever the script's direction
   VAlign verticalAlign = VAlign::Middle;  // of the block of lines
   bool wrap = true;                       // lines end where the box does, at break opportunities
   Overflow overflow = Overflow::Shrink;
-  std::string font;                       // an assets font's name; empty for the pinned families
+  std::string font;  // an assets font's name; empty for the pinned families
   bool operator==(const TextStyle&) const = default;
 };
 
 struct PlacedGlyph {
-  int x = 0, y = 0;                       // the bitmap's top-left in the box, x right, y down
+  int x = 0, y = 0;  // the bitmap's top-left in the box, x right, y down
   const GlyphImage* image = nullptr;
 };
 
 struct TextBlock {
   std::vector<PlacedGlyph> glyphs;
-  int size = 0;                           // the size drawn at: below the style's when shrunk
+  int size = 0;  // the size drawn at: below the style's when shrunk
   int lines = 0;
-  bool clip = false;                      // ink past the box must be cut off
+  bool clip = false;  // ink past the box must be cut off
 };
 
 class TextEngine {
@@ -68,7 +68,7 @@ class TextEngine {
   GlyphCache glyphs_{fonts_};
   LineBreaker breaker_;
   std::unordered_map<std::string, TextBlock> blocks_;
-  std::set<std::string> reported_;        // fonts and scripts already named in an error line
+  std::set<std::string> reported_;  // fonts and scripts already named in an error line
 };
 
 }  // namespace fc::host::text

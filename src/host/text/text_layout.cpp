@@ -63,8 +63,10 @@ class Paragraphs {
           continue;
         }
         if (fits > lineStart) emit(fits);
-        if (width({lineStart, trimmed(lineStart, at)}) <= maxWidth) fits = at;
-        else emit(at);
+        if (width({lineStart, trimmed(lineStart, at)}) <= maxWidth)
+          fits = at;
+        else
+          emit(at);
       }
       if (lineStart < end) emit(end);
     }
@@ -74,9 +76,11 @@ class Paragraphs {
   long width(Range r) const { return before_[r.end] - before_[r.begin]; }
 
   ShapedLine shape(Range r) const {
-    if (auto it = std::find(shapedRanges_.begin(), shapedRanges_.end(), std::pair{r.begin, r.end}); it != shapedRanges_.end())
+    if (auto it = std::find(shapedRanges_.begin(), shapedRanges_.end(), std::pair{r.begin, r.end});
+        it != shapedRanges_.end())
       return shaped_[static_cast<std::size_t>(it - shapedRanges_.begin())];
-    return shapeLine(chars_.substr(r.begin, r.end - r.begin), std::span(faces_).subspan(r.begin, r.end - r.begin), rtl_);
+    return shapeLine(chars_.substr(r.begin, r.end - r.begin), std::span(faces_).subspan(r.begin, r.end - r.begin),
+                     rtl_);
   }
 
   void forgetShapes() {
@@ -105,10 +109,10 @@ class Paragraphs {
   const std::vector<FT_Face>& faces_;
   bool rtl_;
   std::vector<BreakKind> breaks_;
-  std::vector<long> before_;                 // advance of the characters before each position
-  std::vector<std::size_t> starts_{0};       // paragraph boundaries
+  std::vector<long> before_;            // advance of the characters before each position
+  std::vector<std::size_t> starts_{0};  // paragraph boundaries
   std::vector<std::pair<std::size_t, std::size_t>> shapedRanges_;
-  std::vector<ShapedLine> shaped_;           // the paragraphs as measured, reused when drawn whole
+  std::vector<ShapedLine> shaped_;  // the paragraphs as measured, reused when drawn whole
 };
 
 long rounded(long fixed) { return (fixed + 32) >> 6; }
@@ -120,8 +124,8 @@ void useSize(const std::vector<FT_Face>& faces, FT_Face primary, int size, FontS
     if (face != last) fonts.useSize(last = face, size);
 }
 
-TextBlock place(const std::vector<ShapedLine>& lines, FT_Face primary, const TextStyle& style, int width, int height, int size,
-                GlyphCache& glyphs) {
+TextBlock place(const std::vector<ShapedLine>& lines, FT_Face primary, const TextStyle& style, int width, int height,
+                int size, GlyphCache& glyphs) {
   TextBlock block;
   block.size = size;
   block.lines = static_cast<int>(lines.size());
@@ -158,7 +162,8 @@ int fittingSize(const Paragraphs& text, FT_Face primary, const TextStyle& style,
     for (const Range& line : lines) widest = std::max(widest, text.width(line));
     const double tall = ((m.ascender - m.descender) + static_cast<double>(lines.size() - 1) * m.height) * scale;
     const double wide = widest * scale;
-    if ((wide <= width * 64.0 && tall <= height * 64.0) || style.overflow != Overflow::Shrink || size <= kSmallestSize) return size;
+    if ((wide <= width * 64.0 && tall <= height * 64.0) || style.overflow != Overflow::Shrink || size <= kSmallestSize)
+      return size;
     // Wrapped text trades width for lines, so its area, not its width, scales with the size.
     double ratio = std::min(width * 64.0 / std::max(wide, 1.0), height * 64.0 / std::max(tall, 1.0));
     if (style.wrap) ratio = std::sqrt(ratio);

@@ -41,10 +41,16 @@ std::u32string decodeUtf8(std::string_view bytes) {
     std::size_t taken = 1;
     bool whole = lead.length > 0;
     for (int k = 1; whole && k < lead.length; ++k, ++taken) {
-      if (i + taken >= bytes.size()) { whole = false; break; }
+      if (i + taken >= bytes.size()) {
+        whole = false;
+        break;
+      }
       const auto c = static_cast<unsigned char>(bytes[i + taken]);
       const unsigned char low = k == 1 ? lead.low : 0x80, high = k == 1 ? lead.high : 0xBF;
-      if (c < low || c > high) { whole = false; break; }
+      if (c < low || c > high) {
+        whole = false;
+        break;
+      }
       value = (value << 6) | (c & 0x3F);
     }
     out.push_back(whole ? value : kReplacement);

@@ -84,8 +84,10 @@ void Tracker::raiseOne(const Queued& queued) {
   const bool found = queued.event == TrackingEvent::Found;
   const std::string what = (found ? "found " : "lost ") + queued.targetName + ": ";
   auto fail = [&](const std::string& reason) {
-    if (queued.fail) queued.fail(queued.where, what + reason);
-    else host_.log().error(queued.where + ": " + what + reason);
+    if (queued.fail)
+      queued.fail(queued.where, what + reason);
+    else
+      host_.log().error(queued.where + ": " + what + reason);
   };
   std::vector<CardTarget*> targets = targetsNamed(queued.targetName);
   if (targets.empty()) return fail("no card target has that name");

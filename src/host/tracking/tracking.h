@@ -28,7 +28,7 @@ class Tracker {
   // Reports a queued event that could not be raised: its source and what was wrong.
   using Failure = std::function<void(const std::string& where, const std::string& what)>;
 
-  explicit Tracker(Host& host);            // hangs the raising into the frame's tracking step
+  explicit Tracker(Host& host);  // hangs the raising into the frame's tracking step
   Tracker(const Tracker&) = delete;
   Tracker& operator=(const Tracker&) = delete;
 

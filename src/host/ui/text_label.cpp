@@ -25,21 +25,26 @@ bool decodeName(const SceneValue& v, const std::array<std::pair<const char*, E>,
 
 }  // namespace
 
-template <> struct SceneCodec<TextLabel::Align> {
+template <>
+struct SceneCodec<TextLabel::Align> {
   static bool decode(const SceneValue& v, const SceneContext&, TextLabel::Align& out, std::string& e) {
     using A = TextLabel::Align;
-    return decodeName(v, std::array{std::pair{"left", A::Left}, std::pair{"centre", A::Centre}, std::pair{"right", A::Right}},
-                      out, e);
+    return decodeName(
+        v, std::array{std::pair{"left", A::Left}, std::pair{"centre", A::Centre}, std::pair{"right", A::Right}}, out,
+        e);
   }
 };
-template <> struct SceneCodec<TextLabel::VerticalAlign> {
+template <>
+struct SceneCodec<TextLabel::VerticalAlign> {
   static bool decode(const SceneValue& v, const SceneContext&, TextLabel::VerticalAlign& out, std::string& e) {
     using A = TextLabel::VerticalAlign;
-    return decodeName(v, std::array{std::pair{"top", A::Top}, std::pair{"middle", A::Middle}, std::pair{"bottom", A::Bottom}},
-                      out, e);
+    return decodeName(
+        v, std::array{std::pair{"top", A::Top}, std::pair{"middle", A::Middle}, std::pair{"bottom", A::Bottom}}, out,
+        e);
   }
 };
-template <> struct SceneCodec<TextLabel::Overflow> {
+template <>
+struct SceneCodec<TextLabel::Overflow> {
   static bool decode(const SceneValue& v, const SceneContext&, TextLabel::Overflow& out, std::string& e) {
     using O = TextLabel::Overflow;
     return decodeName(v, std::array{std::pair{"shrink", O::Shrink}, std::pair{"clip", O::Clip}}, out, e);

@@ -4,13 +4,13 @@
 
 #include <charconv>
 
-#include "host/draw/drawing.h"
 #include "host/core/host.h"
 #include "host/core/log.h"
 #include "host/core/registry.h"
 #include "host/core/scenes.h"
-#include "host/ui/ui_host.h"
 #include "host/core/world.h"
+#include "host/draw/drawing.h"
+#include "host/ui/ui_host.h"
 #include "platform/input.h"
 
 namespace fc {
@@ -62,10 +62,15 @@ void Button::Click() {
     Component* component = nullptr;
     if (target)
       for (Component* c : target.components())
-        if (c->typeName() == b.component) { component = c; break; }
+        if (c->typeName() == b.component) {
+          component = c;
+          break;
+        }
     std::string error;
-    if (!component) error = "no " + b.component + " on " + b.object;
-    else if (host::InvokeOperation(*component, b.operation, b.argument, context, error)) continue;
+    if (!component)
+      error = "no " + b.component + " on " + b.object;
+    else if (host::InvokeOperation(*component, b.operation, b.argument, context, error))
+      continue;
     host.log().error("button " + gameObject().name() + ": " + error);
   }
 }

@@ -7,7 +7,7 @@ class Host;
 class Ui {
  public:
   explicit Ui(Host& host) : host_(host) {}
-  void pressSlot();                        // a press over a shown button's rectangle fires it
+  void pressSlot();  // a press over a shown button's rectangle fires it
  private:
   Host& host_;
 };

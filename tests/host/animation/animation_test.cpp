@@ -49,16 +49,19 @@ TEST_F(AnimationTest, SceneFilesDeclareClipsWithLengthsLayersAndLooping) {
       {"teyou", 1.5f, 0, false}, {"idle", 2, 0, true}, {"wave", 0.25f, 1, false}, {"spin", 0, 2, true}};
   EXPECT_EQ(clips().clips(), expected);
 
-  const char* refused[] = {R"("clips":["idle"])", R"("clips":["idle:"])", R"("clips":[":1"])",
-                           R"("clips":["idle:-1"])", R"("clips":["idle:1s"])", R"("clips":["idle:1:bounce"])",
-                           R"("clips":["idle:1:layer"])", R"("clips":["idle:1:layer-1"])",
-                           R"("clips":["idle:1","idle:2"])", R"("clips":"idle:1")"};
+  const char* refused[] = {
+      R"("clips":["idle"])",         R"("clips":["idle:"])",          R"("clips":[":1"])",
+      R"("clips":["idle:-1"])",      R"("clips":["idle:1s"])",        R"("clips":["idle:1:bounce"])",
+      R"("clips":["idle:1:layer"])", R"("clips":["idle:1:layer-1"])", R"("clips":["idle:1","idle:2"])",
+      R"("clips":"idle:1")"};
   for (const char* fields : refused) {
     SCOPED_TRACE(fields);
-    t.writeScene("Bad", std::string(R"({"objects":[{"name":"m","components":[{"type":"ClipPlayer",)") + fields + "}]}]}");
+    t.writeScene("Bad",
+                 std::string(R"({"objects":[{"name":"m","components":[{"type":"ClipPlayer",)") + fields + "}]}]}");
     EXPECT_THROW(t.loadScene("Bad"), host::SceneFileError);
   }
-  t.writeScene("Twice", R"({"objects":[{"name":"m","components":[{"type":"StateAnimator","parameters":["Move","Move"]}]}]})");
+  t.writeScene("Twice",
+               R"({"objects":[{"name":"m","components":[{"type":"StateAnimator","parameters":["Move","Move"]}]}]})");
   EXPECT_THROW(t.loadScene("Twice"), host::SceneFileError);
 }
 

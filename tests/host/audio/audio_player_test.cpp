@@ -15,7 +15,7 @@ using testing::AudioHostTest;
 using testing::MakeClip;
 
 TEST_F(AudioHostTest, PlayerStartsPausesResumesStopsEndsAndWraps) {
-  auto* p = newPlayer(MakeClip(std::vector<float>(1000, 0.5f), 1000));   // 1 s
+  auto* p = newPlayer(MakeClip(std::vector<float>(1000, 0.5f), 1000));  // 1 s
   auto expect = [&](bool playing, double time) {
     EXPECT_EQ(p->isPlaying(), playing);
     EXPECT_NEAR(p->time(), time, 1e-5);
@@ -27,10 +27,10 @@ TEST_F(AudioHostTest, PlayerStartsPausesResumesStopsEndsAndWraps) {
   t.step(30);
   expect(false, 0.5);
   EXPECT_TRUE(p->isPaused());
-  p->Play();                    // continues from the pause point
+  p->Play();  // continues from the pause point
   t.step(15);
   expect(true, 0.75);
-  p->Play();                    // playing: from the start again
+  p->Play();  // playing: from the start again
   t.step(6);
   expect(true, 0.1);
   p->Stop();
@@ -39,9 +39,9 @@ TEST_F(AudioHostTest, PlayerStartsPausesResumesStopsEndsAndWraps) {
   p->Play();
   t.step(59);
   expect(true, 59.0 / 60);
-  t.step(1);                    // the clip's length reached: ended and rewound
+  t.step(1);  // the clip's length reached: ended and rewound
   expect(false, 0);
-  p->Pause();                   // an ended player has nothing to pause
+  p->Pause();  // an ended player has nothing to pause
   p->Play();
   t.step(1);
   expect(true, 1.0 / 60);

@@ -23,11 +23,16 @@ double Rms(const std::vector<float>& samples, std::size_t from, std::size_t to) 
 // ---- decoding ------------------------------------------------------------------------------
 
 TEST(AudioDecode, EachFormatDecodesToItsTrueLength) {
-  struct Case { const char* file; AudioFormat format; int rate; double tolerance; };
+  struct Case {
+    const char* file;
+    AudioFormat format;
+    int rate;
+    double tolerance;
+  };
   const Case cases[] = {
       {"speech.wav", AudioFormat::Wav, 44100, 0.001},
       {"speech.ogg", AudioFormat::OggVorbis, 44100, 0.001},
-      {"speech.mp3", AudioFormat::Mpeg, 44100, 0.001},          // the tag gives the exact length
+      {"speech.mp3", AudioFormat::Mpeg, 44100, 0.001},  // the tag gives the exact length
       {"speech_notag.mp3", AudioFormat::Mpeg, 44100, 0.05},
       {"speech_22k_notag.mp3", AudioFormat::Mpeg, 22050, 0.05},  // long frames: delay is 50 ms here
   };
@@ -46,7 +51,11 @@ TEST(AudioDecode, EachFormatDecodesToItsTrueLength) {
 
 TEST(AudioDecode, BytesThatAreNotAudioOfTheAskedFormatGiveNoClip) {
   Bytes wav = testing::ReadAudioData("speech.wav");
-  struct Case { const char* what; Bytes bytes; AudioFormat format; };
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    AudioFormat format;
+  };
   const Case cases[] = {
       {"WAV asked as Ogg", wav, AudioFormat::OggVorbis},
       {"Ogg asked as MP3", testing::ReadAudioData("speech.ogg"), AudioFormat::Mpeg},
@@ -84,9 +93,10 @@ TEST(AudioMixer, BlocksAddUpToTheTimeCovered) {
 TEST(AudioMixer, ResamplesLinearlyAndPlacesChannels) {
   host::Mixer mixer;
   mixer.begin(6.0 / 48000);
-  mixer.add(*testing::MakeClip({0, 1, 0, 1, 0, 1}, 24000), 0, false, 0.5f);       // mono: both sides
-  mixer.add(*testing::MakeClip({0.25f, -0.25f, 0.25f, -0.25f, 0.25f, -0.25f, 0.25f, -0.25f, 0.25f, -0.25f, 0.25f, -0.25f}, 48000, 2), 0,
-            false, 1);
+  mixer.add(*testing::MakeClip({0, 1, 0, 1, 0, 1}, 24000), 0, false, 0.5f);  // mono: both sides
+  mixer.add(*testing::MakeClip(
+                {0.25f, -0.25f, 0.25f, -0.25f, 0.25f, -0.25f, 0.25f, -0.25f, 0.25f, -0.25f, 0.25f, -0.25f}, 48000, 2),
+            0, false, 1);
   const std::vector<float> expected = {0.25f, -0.25f, 0.5f, 0.0f, 0.75f, 0.25f, 0.5f, 0.0f, 0.25f, -0.25f, 0.5f, 0.0f};
   ASSERT_EQ(mixer.block().size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_FLOAT_EQ(mixer.block()[i], expected[i]) << i;
@@ -100,7 +110,7 @@ TEST(AudioMixer, AClipEndsOrWrapsInsideABlock) {
     SCOPED_TRACE(loop);
     host::Mixer mixer;
     mixer.begin(250.0 / 48000);
-    mixer.add(*clip, 0.5 * 100 / 48000, loop, 1);      // from frame 50 on
+    mixer.add(*clip, 0.5 * 100 / 48000, loop, 1);  // from frame 50 on
     EXPECT_FLOAT_EQ(mixer.block()[2 * 10], 0.6f);
     EXPECT_FLOAT_EQ(mixer.block()[2 * 120], loop ? 0.7f : 0.0f);
   }
@@ -148,17 +158,17 @@ std::vector<float> ReadLeft(const std::filesystem::path& file, SF_INFO& info) {
 TEST_F(AudioHostTest, TheMixHoldsSoundWherePlayersPlayedAndSilenceElsewhere) {
   testing::TempDir out;
   audio().setOutputFile(out / "mix.wav");
-  auto tone = DecodeClip(testing::ReadAudioData("tone_2s.wav"), "tone", AudioFormat::Wav);   // 440 Hz at 22.05 kHz
+  auto tone = DecodeClip(testing::ReadAudioData("tone_2s.wav"), "tone", AudioFormat::Wav);  // 440 Hz at 22.05 kHz
   ASSERT_TRUE(tone);
-  t.step(30);                                   // 0.0 - 0.5 s: nothing plays
+  t.step(30);  // 0.0 - 0.5 s: nothing plays
   newPlayer(tone)->Play();
-  t.step(150);                                  // 0.5 - 2.5 s: the tone, then 0.5 s after its end
+  t.step(150);  // 0.5 - 2.5 s: the tone, then 0.5 s after its end
   auto* half = newPlayer(tone);
   half->setVolume(0.5f);
   half->Play();
-  t.step(30);                                   // 3.0 - 3.5 s: the tone at half volume
+  t.step(30);  // 3.0 - 3.5 s: the tone at half volume
   Destroy(half->gameObject());
-  t.step(30);                                   // 3.5 - 4.0 s: its object is gone
+  t.step(30);  // 3.5 - 4.0 s: its object is gone
   audio().finish();
 
   SF_INFO info{};
@@ -167,7 +177,9 @@ TEST_F(AudioHostTest, TheMixHoldsSoundWherePlayersPlayedAndSilenceElsewhere) {
   EXPECT_EQ(info.channels, 2);
   ASSERT_EQ(left.size(), 4u * 48000);
   const double full = 0.5 / std::sqrt(2.0);
-  struct Span { double from, to, rms; };
+  struct Span {
+    double from, to, rms;
+  };
   for (Span s : {Span{0, 0.5, 0}, {0.5, 2.5, full}, {2.5, 3.0, 0}, {3.0, 3.5, full / 2}, {3.5, 4.0, 0}}) {
     for (double w = s.from + 0.02; w + 0.05 <= s.to - 0.02; w += 0.05) {
       double rms = Rms(left, std::size_t(w * 48000), std::size_t((w + 0.05) * 48000));

@@ -42,7 +42,9 @@ class FrameOrderMarker : public Component {
   void OnEnabled() override { note("enabled " + gameObject().name()); }
   void OnDisabled() override { note("disabled " + gameObject().name()); }
   void OnDestroying() override { note("destroying " + gameObject().name()); }
-  void OnTriggerContact(Collider& other) override { note("contact " + gameObject().name() + ": " + other.gameObject().name()); }
+  void OnTriggerContact(Collider& other) override {
+    note("contact " + gameObject().name() + ": " + other.gameObject().name());
+  }
 };
 
 void FrameOrderProbe::makeAndDestroy(const char* name) {
@@ -52,14 +54,16 @@ void FrameOrderProbe::makeAndDestroy(const char* name) {
 }
 
 // A service with a hook in every hook slot. Two are declared, A before B, and made B first.
-template <char Name> class ProbeService {
+template <char Name>
+class ProbeService {
  public:
   explicit ProbeService(host::Host& host) {
     const std::pair<host::Host::Slot, const char*> slots[] = {
         {host::Host::Slot::Input, "input "},     {host::Host::Slot::Tracking, "tracking "},
         {host::Host::Slot::Physics, "physics "}, {host::Host::Slot::Taps, "taps "},
         {host::Host::Slot::Drawing, "drawing "}, {host::Host::Slot::AfterFrame, "after frame "}};
-    for (const auto& [slot, label] : slots) host.addHook(slot, *this, [event = label + std::string(1, Name)] { note(event); });
+    for (const auto& [slot, label] : slots)
+      host.addHook(slot, *this, [event = label + std::string(1, Name)] { note(event); });
   }
 };
 
@@ -91,7 +95,12 @@ Task EveryEndOfFrame() {
 Task EveryBackgroundWork(host::Host* host) {
   for (;;) {
     auto done = std::make_shared<bool>(false);
-    host->background().add(std::make_shared<host::ThreadJob>([] {}, [done] { note("hand-over"); *done = true; }), host->frame());
+    host->background().add(std::make_shared<host::ThreadJob>([] {},
+                                                             [done] {
+                                                               note("hand-over");
+                                                               *done = true;
+                                                             }),
+                           host->frame());
     auto handedOver = [done] { return *done; };
     co_await WaitUntil(handedOver);
     note("task background work");
@@ -124,12 +133,21 @@ std::map<int, std::string> DocumentedSlots() {
 }
 
 // What each slot number of the doc's list begins with.
-const std::map<int, std::string> kSlots = {
-    {1, "hand-over of background work"}, {2, "before-the-first-frame moments"}, {3, "input"},
-    {4, "tracking notifications"},       {5, "physics steps"},                  {6, "taps, button presses"},
-    {7, "every-frame moments"},          {8, "tasks waiting for the next frame"}, {9, "destruction pass"},
-    {10, "drawing"},                     {11, "tasks waiting for the end of the frame"}, {12, "destruction pass"},
-    {13, "due delayed destroys"},        {14, "scene switch"},                  {15, "after the frame"}};
+const std::map<int, std::string> kSlots = {{1, "hand-over of background work"},
+                                           {2, "before-the-first-frame moments"},
+                                           {3, "input"},
+                                           {4, "tracking notifications"},
+                                           {5, "physics steps"},
+                                           {6, "taps, button presses"},
+                                           {7, "every-frame moments"},
+                                           {8, "tasks waiting for the next frame"},
+                                           {9, "destruction pass"},
+                                           {10, "drawing"},
+                                           {11, "tasks waiting for the end of the frame"},
+                                           {12, "destruction pass"},
+                                           {13, "due delayed destroys"},
+                                           {14, "scene switch"},
+                                           {15, "after the frame"}};
 
 struct Row {
   int slot;  // the doc's number of the slot the event belongs to
@@ -149,11 +167,20 @@ std::vector<Row> PhysicsStep(std::vector<std::string> afterPhysics, bool contact
 // From the every-frame moments on; `scene` holds the scene switch's events.
 std::vector<Row> FrameTail(std::vector<Row> frameMoments, bool zDue, std::vector<Row> scene = {}) {
   std::vector<Row> rows = std::move(frameMoments);
-  rows.insert(rows.end(), {
-      // Owners in the order they first started a task (q, then p), each owner's in start order.
-      {8, "task seconds"}, {8, "task next frame"}, {8, "task background work"}, {8, "task destroy due"}, {8, "enabled z"},
-      {9, "disabled x"}, {9, "destroying x"}, {10, "drawing A"}, {10, "drawing B"},
-      {11, "task end of frame"}, {11, "enabled y"}, {12, "disabled y"}, {12, "destroying y"}});
+  rows.insert(rows.end(), {// Owners in the order they first started a task (q, then p), each owner's in start order.
+                           {8, "task seconds"},
+                           {8, "task next frame"},
+                           {8, "task background work"},
+                           {8, "task destroy due"},
+                           {8, "enabled z"},
+                           {9, "disabled x"},
+                           {9, "destroying x"},
+                           {10, "drawing A"},
+                           {10, "drawing B"},
+                           {11, "task end of frame"},
+                           {11, "enabled y"},
+                           {12, "disabled y"},
+                           {12, "destroying y"}});
   if (zDue) rows.insert(rows.end(), {{13, "disabled z"}, {13, "destroying z"}});
   rows.insert(rows.end(), scene.begin(), scene.end());
   rows.insert(rows.end(), {{15, "after frame A"}, {15, "after frame B"}, {15, "after frame (no service)"}});
@@ -167,18 +194,33 @@ Frame Concat(std::initializer_list<std::vector<Row>> parts) {
 }
 
 const std::vector<Frame> kFrames = {
-    Concat({{{1, "hand-over"}, {2, "first frame p"}, {2, "first frame q"}, {3, "input A"}, {3, "input B"},
-             {4, "enabled card"}, {4, "found card"}, {4, "tracking A"}, {4, "tracking B"}},
-            PhysicsStep({"p", "q"}, true), PhysicsStep({"p", "q"}),
+    Concat({{{1, "hand-over"},
+             {2, "first frame p"},
+             {2, "first frame q"},
+             {3, "input A"},
+             {3, "input B"},
+             {4, "enabled card"},
+             {4, "found card"},
+             {4, "tracking A"},
+             {4, "tracking B"}},
+            PhysicsStep({"p", "q"}, true),
+            PhysicsStep({"p", "q"}),
             {{6, "taps A"}, {6, "taps B"}, {6, "action 1"}},
             FrameTail({{7, "frame p"}, {7, "enabled x"}, {7, "frame q"}}, false)}),
     Concat({{{1, "hand-over"}, {3, "input A"}, {3, "input B"}, {4, "tracking A"}, {4, "tracking B"}},
-            PhysicsStep({"p", "q"}), PhysicsStep({"p", "q"}),
+            PhysicsStep({"p", "q"}),
+            PhysicsStep({"p", "q"}),
             {{6, "taps A"}, {6, "taps B"}, {6, "action 2: load scene B"}},
             FrameTail({{7, "frame p"}, {7, "enabled x"}, {7, "frame q"}}, true,
                       {{14, "disabled old"}, {14, "destroying old"}, {14, "create new"}, {14, "enabled new"}})}),
-    Concat({{{1, "hand-over"}, {2, "first frame new"}, {3, "input A"}, {3, "input B"}, {4, "tracking A"}, {4, "tracking B"}},
-            PhysicsStep({"p", "q", "new"}), PhysicsStep({"p", "q", "new"}),
+    Concat({{{1, "hand-over"},
+             {2, "first frame new"},
+             {3, "input A"},
+             {3, "input B"},
+             {4, "tracking A"},
+             {4, "tracking B"}},
+            PhysicsStep({"p", "q", "new"}),
+            PhysicsStep({"p", "q", "new"}),
             {{6, "taps A"}, {6, "taps B"}},
             FrameTail({{7, "frame p"}, {7, "enabled x"}, {7, "frame q"}, {7, "frame new"}}, true)}),
 };
@@ -237,7 +279,8 @@ class FrameOrderTest : public ::testing::Test {
 TEST_F(FrameOrderTest, TheExpectedTraceFollowsTheDocumentedList) {
   const auto doc = DocumentedSlots();
   ASSERT_EQ(doc.size(), kSlots.size()) << "the doc's frame order has another number of slots";
-  for (const auto& [number, begins] : kSlots) EXPECT_TRUE(doc.at(number).starts_with(begins)) << number << ". " << doc.at(number);
+  for (const auto& [number, begins] : kSlots)
+    EXPECT_TRUE(doc.at(number).starts_with(begins)) << number << ". " << doc.at(number);
   std::map<int, int> seen;
   for (const Frame& frame : kFrames)
     for (std::size_t i = 0; i < frame.size(); ++i) {
@@ -246,13 +289,18 @@ TEST_F(FrameOrderTest, TheExpectedTraceFollowsTheDocumentedList) {
         EXPECT_LE(frame[i - 1].slot, frame[i].slot) << frame[i].event << " comes before a slot it follows in the doc";
       }
     }
-  for (const auto& [number, begins] : kSlots) EXPECT_GT(seen[number], 0) << "no probe in slot " << number << ", " << begins;
+  for (const auto& [number, begins] : kSlots)
+    EXPECT_GT(seen[number], 0) << "no probe in slot " << number << ", " << begins;
 }
 
 TEST_F(FrameOrderTest, EveryFrameRunsItsSlotsInTheDocumentedOrder) {
   trace.clear();
   for (std::size_t f = 0; f < kFrames.size(); ++f) {
-    if (f == 1) t.host().queueAction([] { note("action 2: load scene B"); LoadScene("B"); });
+    if (f == 1)
+      t.host().queueAction([] {
+        note("action 2: load scene B");
+        LoadScene("B");
+      });
     t.step();
     std::vector<std::string> expected;
     for (const Row& row : kFrames[f]) expected.push_back(std::to_string(row.slot) + " " + row.event);
@@ -270,7 +318,9 @@ TEST_F(FrameOrderTest, EveryFrameRunsItsSlotsInTheDocumentedOrder) {
 
 TEST(HostServices, AHookOfAServiceMissingFromTheListIsRefused) {
   struct Unlisted {
-    explicit Unlisted(host::Host& host) { host.addHook(host::Host::Slot::AfterFrame, *this, [] {}); }
+    explicit Unlisted(host::Host& host) {
+      host.addHook(host::Host::Slot::AfterFrame, *this, [] {});
+    }
   };
   testing::TestHost t;
   EXPECT_THROW(t.host().service<Unlisted>(), std::logic_error);

@@ -17,9 +17,13 @@ class Recorder : public Component {
   void OnEnabled() override { note("enabled"); }
   void OnDisabled() override { note("disabled"); }
   void OnFirstFrame() override { note("first"); }
-  void OnFrame() override { note("frame"); if (onFrame) onFrame(*this); }
+  void OnFrame() override {
+    note("frame");
+    if (onFrame) onFrame(*this);
+  }
   void OnDestroying() override { note("destroying"); }
   std::function<void(Recorder&)> onFrame;
+
  private:
   void note(const char* what) { g_events->push_back(gameObject().name() + ":" + what); }
 };
@@ -160,7 +164,8 @@ TEST_F(LifecycleTest, SceneFileErrorsNameTheFileAndThePlace) {
   t.writeScene("HugeNumber", R"({"objects":[{"name":"a","position":[1e999,0,0]}]})");
   const std::pair<const char*, const char*> outOfRange[] = {
       {R"({"objects":[{"name":"a","position":[1e300,0,0]}]})", "numbers must be from -3.4e38 to 3.4e38"},
-      {R"({"objects":[{"name":"a","components":[{"type":"AudioPlayer","volume":1e300}]}]})", "expected a number from -3.4e38 to 3.4e38"},
+      {R"({"objects":[{"name":"a","components":[{"type":"AudioPlayer","volume":1e300}]}]})",
+       "expected a number from -3.4e38 to 3.4e38"},
       {R"({"objects":[{"name":"a","components":[{"type":"AudioPlayer","volume":"nan"}]}]})", "expected a number"},
   };
   for (const auto& [scene, error] : outOfRange) {
@@ -174,7 +179,9 @@ TEST_F(LifecycleTest, SceneFileErrorsNameTheFileAndThePlace) {
   }
   EXPECT_THROW(
       {
-        try { t.loadScene("Bad"); } catch (const host::SceneFileError& e) {
+        try {
+          t.loadScene("Bad");
+        } catch (const host::SceneFileError& e) {
           EXPECT_NE(std::string(e.what()).find("unknown component type Nope"), std::string::npos);
           throw;
         }

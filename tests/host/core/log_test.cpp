@@ -13,14 +13,24 @@ namespace fc {
 namespace {
 
 TEST(QuoteTest, OutsideTextIsCutToTwoHundredCharactersWithControlAndStrayBytesEscaped) {
-  struct Case { std::string text, quoted; };
+  struct Case {
+    std::string text, quoted;
+  };
   const Case cases[] = {
       {"plain text, 中文", "plain text, 中文"},
       {"two\nlines\r\tand a bell\a", "two\\nlines\\r\\tand a bell\\x07"},
-      {"caf\xE9 \xFF\xFE \xC0\x80 \xED\xA0\x80", "caf\\xe9 \\xff\\xfe \\xc0\\x80 \\xed\\xa0\\x80"},  // latin-1, junk, overlong, surrogate
+      {"caf\xE9 \xFF\xFE \xC0\x80 \xED\xA0\x80",
+       "caf\\xe9 \\xff\\xfe \\xc0\\x80 \\xed\\xa0\\x80"},  // latin-1, junk, overlong, surrogate
       {std::string(10'000'000, 'x'), std::string(200, 'x') + "... (9999800 more bytes)"},
-      {std::string(300, '\x01'), [] { std::string s; for (int i = 0; i < 200; ++i) s += "\\x01"; return s; }() + "... (100 more bytes)"},
-      {std::string(150, 'a') + std::string(100, 'b') + "中", std::string(150, 'a') + std::string(50, 'b') + "... (53 more bytes)"},
+      {std::string(300, '\x01'),
+       [] {
+         std::string s;
+         for (int i = 0; i < 200; ++i) s += "\\x01";
+         return s;
+       }() +
+           "... (100 more bytes)"},
+      {std::string(150, 'a') + std::string(100, 'b') + "中",
+       std::string(150, 'a') + std::string(50, 'b') + "... (53 more bytes)"},
   };
   for (const Case& c : cases) EXPECT_EQ(Quote(c.text), c.quoted) << c.text.substr(0, 40);
 }

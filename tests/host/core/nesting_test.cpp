@@ -17,7 +17,9 @@ namespace {
 // `count` objects, each the only child of the one before (deep) or all side by side (flat).
 std::string Objects(int count, bool deep) {
   std::string text;
-  for (int i = 0; i < count; ++i) text += std::string(i && !deep ? "," : "") + R"({"name":"o)" + std::to_string(i) + "\"" + (deep ? R"(,"children":[)" : "}");
+  for (int i = 0; i < count; ++i)
+    text += std::string(i && !deep ? "," : "") + R"({"name":"o)" + std::to_string(i) + "\"" +
+            (deep ? R"(,"children":[)" : "}");
   if (deep)
     for (int i = 0; i < count; ++i) text += "]}";
   return text;
@@ -84,8 +86,9 @@ TEST_F(NestingTest, AChangeOfParentThatWouldNestTooDeepIsRefusedWithAnErrorLine)
   GameObject extra = CreateObject("extra");
   extra.setParent(below);
   EXPECT_FALSE(extra.parent());
-  EXPECT_EQ(t.logTexts(), (std::vector<std::string>{"pair: not placed under n1022: the tree would nest deeper than 1024",
-                                                    "extra: not placed under n1023: the tree would nest deeper than 1024"}));
+  EXPECT_EQ(t.logTexts(),
+            (std::vector<std::string>{"pair: not placed under n1022: the tree would nest deeper than 1024",
+                                      "extra: not placed under n1023: the tree would nest deeper than 1024"}));
   Destroy(top);
   t.step();
   EXPECT_FALSE(below.alive());

@@ -85,7 +85,8 @@ TEST_F(SceneLoadTest, AButtonBindingToAnOperationThatDoesNotExistFailsTheSceneAt
   for (const auto& [binding, said] : cases) {
     SCOPED_TRACE(binding);
     t.writeScene("Bad", std::string(R"({"objects":[{"name":"b", "components":[{"type":"Button",
-        "onClick":[{"object":"b", )") + binding + "}]}]}]}");
+        "onClick":[{"object":"b", )") +
+                            binding + "}]}]}]}");
     try {
       t.loadScene("Bad");
       ADD_FAILURE() << "loaded";
@@ -111,7 +112,7 @@ TEST(BackgroundWork, WorkIsHandedOverAtTheNextFrameStartAndLateWorkWhenItFinishe
     return std::make_shared<host::ThreadJob>([ms] { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); },
                                              [&] { handedOver.push_back(host.frame()); });
   };
-  host.background().add(job(20), host.frame());   // slower than a frame, inside the limit
+  host.background().add(job(20), host.frame());  // slower than a frame, inside the limit
   host.step();
   EXPECT_EQ(handedOver, (std::vector<std::uint64_t>{1}));
 

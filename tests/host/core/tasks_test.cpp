@@ -83,8 +83,10 @@ TEST_F(TaskTest, HidingOrDestroyingTheOwnerKillsItsTasksAndRunsTheirDestructors)
       *resumed = true;
     }(&released, &resumed));
     t.step();
-    if (destroy) Destroy(o);
-    else o.setActive(false);
+    if (destroy)
+      Destroy(o);
+    else
+      o.setActive(false);
     t.step();
     EXPECT_TRUE(released) << (destroy ? "destroy" : "hide");
     if (!destroy) {
@@ -113,7 +115,10 @@ TEST_F(TaskTest, ATaskThatHidesItsOwnObjectEndsCleanly) {
 TEST_F(TaskTest, ATaskOnAHiddenObjectDoesNotStart) {
   object.setActive(false);
   bool ran = false;
-  owner->StartTask([](bool* ran) -> Task { *ran = true; co_return; }(&ran));
+  owner->StartTask([](bool* ran) -> Task {
+    *ran = true;
+    co_return;
+  }(&ran));
   EXPECT_FALSE(ran);
   EXPECT_TRUE(t.host().log().lines().back().error);
 }

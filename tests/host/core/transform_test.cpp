@@ -21,14 +21,16 @@ class TransformTest : public ::testing::Test {
 TEST_F(TransformTest, EulerAnglesApplyAboutZThenXThenY) {
   GameObject o = CreateObject("o");
   o.setLocalEulerAngles(Vec3(81.014f, -20.487f, 1));
-  Quat expected = glm::angleAxis(glm::radians(-20.487f), Vec3(0, 1, 0)) * glm::angleAxis(glm::radians(81.014f), Vec3(1, 0, 0)) *
+  Quat expected = glm::angleAxis(glm::radians(-20.487f), Vec3(0, 1, 0)) *
+                  glm::angleAxis(glm::radians(81.014f), Vec3(1, 0, 0)) *
                   glm::angleAxis(glm::radians(1.0f), Vec3(0, 0, 1));
   EXPECT_NEAR(std::abs(glm::dot(o.localRotation(), expected)), 1.0f, 1e-6f);
   ExpectNear(o.localEulerAngles(), Vec3(81.014f, -20.487f, 1), 1e-3f);
   // z then x then y: the local z axis (forward) ends up tilted by x and turned by y.
   ExpectNear(o.forward(), glm::normalize(expected * Vec3(0, 0, 1)));
-  ExpectNear(o.forward(), Vec3(std::sin(glm::radians(-20.487f)) * std::cos(glm::radians(81.014f)), -std::sin(glm::radians(81.014f)),
-                              std::cos(glm::radians(-20.487f)) * std::cos(glm::radians(81.014f))));
+  ExpectNear(o.forward(),
+             Vec3(std::sin(glm::radians(-20.487f)) * std::cos(glm::radians(81.014f)), -std::sin(glm::radians(81.014f)),
+                  std::cos(glm::radians(-20.487f)) * std::cos(glm::radians(81.014f))));
 }
 
 TEST_F(TransformTest, TurningAboutTheLocalZAxisMultipliesOnTheRight) {
@@ -36,7 +38,8 @@ TEST_F(TransformTest, TurningAboutTheLocalZAxisMultipliesOnTheRight) {
   o.setLocalEulerAngles(Vec3(90, 0, 0));
   Quat before = o.localRotation();
   o.rotateLocal(Vec3(0, 0, 1), 30);
-  EXPECT_NEAR(std::abs(glm::dot(o.localRotation(), before * glm::angleAxis(glm::radians(30.0f), Vec3(0, 0, 1)))), 1.0f, 1e-6f);
+  EXPECT_NEAR(std::abs(glm::dot(o.localRotation(), before * glm::angleAxis(glm::radians(30.0f), Vec3(0, 0, 1)))), 1.0f,
+              1e-6f);
   ExpectNear(o.forward(), before * Vec3(0, 0, 1));  // turning about its own forward keeps it
 }
 
@@ -71,7 +74,7 @@ TEST_F(TransformTest, HandlesOfDestroyedObjectsReadAsAbsent) {
   GameObject reuse = CreateObject("new");  // may take the same slot, never the same handle
   EXPECT_FALSE(o.alive());
   EXPECT_TRUE(reuse.alive());
-  o.setLocalPosition(Vec3(1, 1, 1));       // acts on nothing
+  o.setLocalPosition(Vec3(1, 1, 1));  // acts on nothing
   EXPECT_EQ(reuse.localPosition(), Vec3(0));
 }
 

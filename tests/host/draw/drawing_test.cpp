@@ -80,7 +80,8 @@ TEST_F(DrawingTest, ABoxLandsWhereTheCameraPutsItsCornersThroughEitherProjection
 }
 
 TEST_F(DrawingTest, NearerShapesHideFartherOnesWhateverTheirOrder) {
-  scene(Solid("Near", "sphere", "[30, 200, 60]", "[0, 0, -2]") + ", " + Solid("Far", "quad", "[20, 40, 230]", "[0, 0, 3]", true, "[8, 8, 1]"));
+  scene(Solid("Near", "sphere", "[30, 200, 60]", "[0, 0, -2]") + ", " +
+        Solid("Far", "quad", "[20, 40, 230]", "[0, 0, 3]", true, "[8, 8, 1]"));
   const RgbImage& frame = drawnFrame();
   const Vec3 centre = onScreen({0, 0, 0});
   EXPECT_EQ(PixelAt(frame, int(centre.x), int(centre.y)), kGreen);
@@ -88,8 +89,9 @@ TEST_F(DrawingTest, NearerShapesHideFartherOnesWhateverTheirOrder) {
 }
 
 TEST_F(DrawingTest, HiddenObjectsAndSwitchedOffControlsAreLeftOut) {
-  scene(Solid("Own", "box", "[220, 30, 30]", "[-2, 0, 0]", false) + R"(, {"name": "Parent", "active": false, "children": [)" +
-        Solid("Child", "box", "[220, 30, 30]", "[2, 0, 0]") + R"(]}, {"name": "Canvas", "children": [
+  scene(Solid("Own", "box", "[220, 30, 30]", "[-2, 0, 0]", false) +
+        R"(, {"name": "Parent", "active": false, "children": [)" + Solid("Child", "box", "[220, 30, 30]", "[2, 0, 0]") +
+        R"(]}, {"name": "Canvas", "children": [
           {"name": "On", "components": [{"type": "ImageControl", "rect": [0, 0, 40, 30], "colour": [30, 200, 60]}]},
           {"name": "Off", "components": [{"type": "ImageControl", "rect": [60, 0, 40, 30], "colour": [30, 200, 60], "enabled": false}]},
           {"name": "Asleep", "active": false, "components": [{"type": "ImageControl", "rect": [120, 0, 40, 30], "colour": [30, 200, 60]}]}]})");
@@ -138,10 +140,13 @@ TEST_F(DrawingTest, ImagesComeFromTheResourceStoreAndTheLastControlLiesOnTop) {
 TEST_F(DrawingTest, TheBackgroundImageFillsTheScreen) {
   RgbImage picture(4, 6);
   for (int y = 0; y < 6; ++y)
-    for (int x = 0; x < 4; ++x) picture.at(x, y)[0] = static_cast<std::uint8_t>(y < 3 ? 200 : 100);  // upper half brighter
+    for (int x = 0; x < 4; ++x)
+      picture.at(x, y)[0] = static_cast<std::uint8_t>(y < 3 ? 200 : 100);  // upper half brighter
   const auto png = host::encodePng(picture);
   testing::WriteFile(t.assets() / "resources/cam/room.png", std::string(png.begin(), png.end()));
-  t.writeScene("S", R"({"objects": [{"name": "Eye", "components": [{"type": "CameraBackground", "image": "cam/room", "colour": [1, 2, 3]}]}]})");
+  t.writeScene(
+      "S",
+      R"({"objects": [{"name": "Eye", "components": [{"type": "CameraBackground", "image": "cam/room", "colour": [1, 2, 3]}]}]})");
   t.loadScene("S");
   const RgbImage& frame = drawnFrame();
   EXPECT_EQ(PixelAt(frame, 0, kH - 1), (host::Rgb{200, 0, 0}));
@@ -184,14 +189,17 @@ TEST_F(DrawingTest, ReadPixelsCopiesFromTheBottomLeftOfTheDrawnFrame) {
     const std::uint8_t* p = texture.pixels().data() + (yFromTop * 4 + x) * 3;
     return host::Rgb{p[0], p[1], p[2]};
   };
-  EXPECT_EQ(at(1, 1), kRed);   // screen (0, 0) at texture (1, 1) from the bottom: row 1 from the top
+  EXPECT_EQ(at(1, 1), kRed);  // screen (0, 0) at texture (1, 1) from the bottom: row 1 from the top
   EXPECT_EQ(at(2, 1), kRed);
   EXPECT_EQ(at(3, 1), kBack);
-  EXPECT_EQ(at(1, 0), kBack);  // screen row 1
+  EXPECT_EQ(at(1, 0), kBack);                 // screen row 1
   EXPECT_EQ(at(0, 1), (host::Rgb{0, 0, 0}));  // untouched
   EXPECT_TRUE(texture.appliedPixels().empty()) << "shown only once applied";
 
-  struct Case { Rect source; int x, y; };
+  struct Case {
+    Rect source;
+    int x, y;
+  };
   for (const Case& c : {Case{{0, 0, 5, 1}, 0, 0}, Case{{kW - 2.0f, 0, 3, 1}, 0, 0}, Case{{0, 0, 2, 2}, 3, 0},
                         Case{{0.5f, 0, 1, 1}, 0, 0}, Case{{0, 0, 1, 1}, -1, 0}}) {
     CaptureResult result = texture.ReadPixels(c.source, c.x, c.y);
@@ -203,7 +211,8 @@ TEST_F(DrawingTest, ReadPixelsCopiesFromTheBottomLeftOfTheDrawnFrame) {
 TEST_F(DrawingTest, AControlShowsItsMaterialsTextureAsLastApplied) {
   t.writeResource("materials/screen.material", "{}");
   t.writeResource("materials/broken.material", R"({"mainTexture": 3})");
-  scene(R"({"name": "Preview", "components": [{"type": "ImageControl", "rect": [0, 0, 100, 100], "colour": [30, 200, 60], "material": "materials/screen"}]})");
+  scene(
+      R"({"name": "Preview", "components": [{"type": "ImageControl", "rect": [0, 0, 100, 100], "colour": [30, 200, 60], "material": "materials/screen"}]})");
   auto material = LoadMaterial("materials/screen");
   ASSERT_TRUE(material);
   EXPECT_EQ(material, t.object("Preview").getComponent<ImageControl>()->material());

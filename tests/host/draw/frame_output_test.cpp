@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 using host::RgbImage;
 
 // A 40 x 30 screen: a grey background with a red square at the bottom left.
-const char* kScene = R"({"objects": [{"name": "Back", "components": [{"type": "CameraBackground", "colour": [90, 90, 90]}]},
+const char* kScene =
+    R"({"objects": [{"name": "Back", "components": [{"type": "CameraBackground", "colour": [90, 90, 90]}]},
   {"name": "Mark", "components": [{"type": "ImageControl", "rect": [0, 0, 10, 10], "colour": [200, 0, 0], "cornerRadius": 0}]}]})";
 
 RgbImage Expected() {
@@ -85,7 +86,8 @@ TEST_F(FrameOutputTest, EveryFrameIsDrawnAndWrittenUntilAWriteFails) {
   frames.setFolder(out / "gone");
   t.step(2);
   EXPECT_FALSE(frames.writingEveryFrame());
-  EXPECT_TRUE(t.logged("cannot write the frame " + (out / "gone/frame-00004.png").string() + "; no more frames are written"));
+  EXPECT_TRUE(
+      t.logged("cannot write the frame " + (out / "gone/frame-00004.png").string() + "; no more frames are written"));
 }
 
 TEST(FramesOut, TheCommandWritesEveryFrameOrOnlyThoseTheScriptAsksFor) {
@@ -95,7 +97,8 @@ TEST(FramesOut, TheCommandWritesEveryFrameOrOnlyThoseTheScriptAsksFor) {
   auto framesIn = [&dir](const std::string& script) {
     testing::WriteFile(dir / "session.txt", script);
     fs::remove_all(dir / "frames");
-    const std::string command = "cd '" + dir.path().string() + "' && '" FLASHCARDS_BINARY
+    const std::string command = "cd '" + dir.path().string() +
+                                "' && '" FLASHCARDS_BINARY
                                 "' run session.txt --assets assets --screen 40x30 --frames-out frames >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << script;

@@ -32,7 +32,8 @@ class LabelsTest : public ::testing::Test {
     t.writeScene("S", R"({"objects": [{"name": "Canvas", "children": [
       {"name": "Panel", "components": [{"type": "ImageControl", "rect": [0, 0, 400, 300], "colour": [30, 200, 60], "cornerRadius": 0},
                                        {"type": "Button", "rect": [0, 0, 200, 300]}]},
-      {"name": "Label", "components": [)" + label + "]}]}]}");
+      {"name": "Label", "components": [)" +
+                          label + "]}]}]}");
     t.loadScene("S");
   }
   const host::RgbImage& frame() {
@@ -44,10 +45,12 @@ class LabelsTest : public ::testing::Test {
 };
 
 TEST_F(LabelsTest, TextIsBlendedInItsColourAndAlphaOverWhatIsBeneath) {
-  scene(R"({"type": "TextLabel", "text": "l", "rect": [100, 50, 200, 200], "fontSize": 200, "colour": [220, 20, 40], "alpha": 0.5})");
+  scene(
+      R"({"type": "TextLabel", "text": "l", "rect": [100, 50, 200, 200], "fontSize": 200, "colour": [220, 20, 40], "alpha": 0.5})");
   const host::RgbImage& drawn = frame();
   // Where the glyph covers a pixel fully, half the label's colour over the green.
-  const host::Rgb full{(30 * 127 + 220 * 128 + 127) / 255, (200 * 127 + 20 * 128 + 127) / 255, (60 * 127 + 40 * 128 + 127) / 255};
+  const host::Rgb full{(30 * 127 + 220 * 128 + 127) / 255, (200 * 127 + 20 * 128 + 127) / 255,
+                       (60 * 127 + 40 * 128 + 127) / 255};
   int fullPixels = 0, touched = 0;
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x) {
@@ -108,7 +111,8 @@ TEST_F(LabelsTest, AControlIsDarkerWhileItsButtonIsHeldUnderThePointer) {
 
 TEST_F(LabelsTest, AFontFileOfTheAssetsDrawsItsOwnLettersAndABadOneIsNamedOnce) {
   std::filesystem::create_directories(t.assets() / "resources/fonts");
-  std::filesystem::copy_file("/usr/share/fonts/truetype/noto/NotoSerif-Regular.ttf", t.assets() / "resources/fonts/serif.ttf");
+  std::filesystem::copy_file("/usr/share/fonts/truetype/noto/NotoSerif-Regular.ttf",
+                             t.assets() / "resources/fonts/serif.ttf");
   t.writeResource("fonts/broken.ttf", "not a font");
   auto drawn = [this](const std::string& font) {
     scene(R"({"type": "TextLabel", "text": "Ag", "rect": [0, 0, 400, 300], "fontSize": 150)" + font + "}");
@@ -117,7 +121,8 @@ TEST_F(LabelsTest, AFontFileOfTheAssetsDrawsItsOwnLettersAndABadOneIsNamedOnce) 
   const host::RgbImage plain = drawn(""), serif = drawn(R"(, "font": "fonts/serif")");
   EXPECT_NE(serif, plain);
   for (const host::LogLine& line : t.host().log().lines()) EXPECT_FALSE(line.error) << line.text;
-  for (int i = 0; i < 2; ++i) EXPECT_EQ(drawn(R"(, "font": "fonts/broken")"), plain) << "the default font draws instead";
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(drawn(R"(, "font": "fonts/broken")"), plain) << "the default font draws instead";
   int named = 0;
   for (const host::LogLine& line : t.host().log().lines())
     named += line.error && line.text.rfind("cannot load the font fonts/broken: ", 0) == 0;
@@ -125,8 +130,9 @@ TEST_F(LabelsTest, AFontFileOfTheAssetsDrawsItsOwnLettersAndABadOneIsNamedOnce) 
 }
 
 TEST_F(LabelsTest, SceneFilesRefuseUnknownAlignmentsAndOverflows) {
-  for (const char* label : {R"({"type": "TextLabel", "align": "middle"})", R"({"type": "TextLabel", "verticalAlign": "centre"})",
-                            R"({"type": "TextLabel", "overflow": "scroll"})", R"({"type": "TextLabel", "fontSize": "big"})"}) {
+  for (const char* label :
+       {R"({"type": "TextLabel", "align": "middle"})", R"({"type": "TextLabel", "verticalAlign": "centre"})",
+        R"({"type": "TextLabel", "overflow": "scroll"})", R"({"type": "TextLabel", "fontSize": "big"})"}) {
     t.writeScene("Bad", std::string(R"({"objects": [{"name": "L", "components": [)") + label + "]}]}");
     EXPECT_THROW(t.loadScene("Bad"), std::exception) << label;
   }

@@ -38,7 +38,8 @@ RgbImage Photo(int w, int h, unsigned seed) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
       for (int c = 0; c < 3; ++c)
-        image.at(x, y)[c] = static_cast<std::uint8_t>(y < h / 10 ? 40 : std::clamp(60 + c * 40 + x / 8 + y / 16 + noise(rng), 0, 255));
+        image.at(x, y)[c] =
+            static_cast<std::uint8_t>(y < h / 10 ? 40 : std::clamp(60 + c * 40 + x / 8 + y / 16 + noise(rng), 0, 255));
   return image;
 }
 
@@ -92,7 +93,8 @@ TEST_P(PngRoundTrip, DecodesToTheWrittenPixels) {
 
 INSTANTIATE_TEST_SUITE_P(Images, PngRoundTrip,
                          testing::Values(std::pair{"one_pixel", Gradient(1, 1)}, std::pair{"odd_7x5", Gradient(7, 5)},
-                                         std::pair{"one_row", Gradient(301, 1)}, std::pair{"one_column", Gradient(1, 97)},
+                                         std::pair{"one_row", Gradient(301, 1)},
+                                         std::pair{"one_column", Gradient(1, 97)},
                                          std::pair{"gradient", Gradient(257, 129)}, std::pair{"noise", Noise(64, 61)},
                                          // several strips compressed apart, rows not a multiple of anything
                                          std::pair{"photo_strips", Photo(1083, 1931, 5)},
@@ -146,7 +148,8 @@ class PngReaderFormats : public testing::Test {
       ppm.write(reinterpret_cast<const char*>(image.pixels.data()), static_cast<std::streamsize>(image.pixels.size()));
     }
     const fs::path out = dir_ / "out.png";
-    const std::string command = "convert '" + (dir_ / "in.ppm").string() + "' " + options + " " + format + ":'" + out.string() + "'";
+    const std::string command =
+        "convert '" + (dir_ / "in.ppm").string() + "' " + options + " " + format + ":'" + out.string() + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return fc::host::readPngFile(out);
   }

@@ -45,7 +45,9 @@ glm::dvec2 Project(const glm::mat4& clipFromWorld, const glm::vec3& world) {
 
 std::vector<glm::dvec2> ConvexHull(std::vector<glm::dvec2> points) {
   std::sort(points.begin(), points.end(), [](auto a, auto b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-  auto cross = [](glm::dvec2 o, glm::dvec2 a, glm::dvec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+  auto cross = [](glm::dvec2 o, glm::dvec2 a, glm::dvec2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+  };
   std::vector<glm::dvec2> hull(2 * points.size());
   std::size_t k = 0;
   for (std::size_t i = 0; i < points.size(); ++i) {
@@ -105,17 +107,20 @@ INSTANTIATE_TEST_SUITE_P(
     Poses, BoxCoverage,
     testing::Values(BoxCase{"facing", Perspective(), glm::mat4(1)},
                     BoxCase{"turned_and_off_centre", Perspective(),
-                            glm::rotate(glm::rotate(glm::translate(glm::mat4(1), glm::vec3(1.2f, -0.6f, 1)), 0.5f, glm::vec3(0, 1, 0)),
+                            glm::rotate(glm::rotate(glm::translate(glm::mat4(1), glm::vec3(1.2f, -0.6f, 1)), 0.5f,
+                                                    glm::vec3(0, 1, 0)),
                                         0.4f, glm::vec3(1, 0, 0))},
                     BoxCase{"stretched_orthographic", Orthographic(),
                             glm::scale(glm::rotate(glm::mat4(1), 0.7f, glm::vec3(0, 0, 1)), glm::vec3(3, 1, 2))},
-                    BoxCase{"partly_off_screen", Perspective(), glm::translate(glm::mat4(1), glm::vec3(3.6f, 2.6f, 0))}),
+                    BoxCase{"partly_off_screen", Perspective(),
+                            glm::translate(glm::mat4(1), glm::vec3(3.6f, 2.6f, 0))}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Raster, SphereCoversItsDisc) {
   Raster raster(kW, kH);
   raster.clear(kBack);
-  raster.drawMesh(fc::host::sphereMesh(24, 48), glm::scale(glm::mat4(1), glm::vec3(4)), Orthographic(), kBlue, Shading::Flat);
+  raster.drawMesh(fc::host::sphereMesh(24, 48), glm::scale(glm::mat4(1), glm::vec3(4)), Orthographic(), kBlue,
+                  Shading::Flat);
   const double radius = 2.0 * kH / 6;  // 2 world units, 6 of them across the height
   const double innermost = radius * std::cos(glm::pi<double>() / 24);
   for (int y = 0; y < kH; ++y)
@@ -153,7 +158,8 @@ TEST(Raster, StartingAFrameForgetsTheDepthOfTheLast) {
   for (bool withPicture : {false, true}) {
     RgbImage picture(3, 3);
     withPicture ? raster.clear(picture) : raster.clear(kBack);
-    raster.drawMesh(fc::host::quadMesh(), glm::translate(glm::mat4(1), glm::vec3(0, 0, 10)), Perspective(), kBlue, Shading::Flat);
+    raster.drawMesh(fc::host::quadMesh(), glm::translate(glm::mat4(1), glm::vec3(0, 0, 10)), Perspective(), kBlue,
+                    Shading::Flat);
     EXPECT_EQ(PixelAt(raster.image(), kW / 2, kH / 2), kBlue) << "after clearing with a picture: " << withPicture;
   }
 }
@@ -163,7 +169,8 @@ TEST(Raster, StartingAFrameForgetsTheDepthOfTheLast) {
 TEST(Raster, ClipsWhatLiesBehindTheCamera) {
   const glm::mat4 camera = glm::perspectiveLH_NO(glm::radians(60.0f), float(kW) / kH, 0.3f, 500.0f) *
                            glm::lookAtLH(glm::vec3(0, 1, 0), glm::vec3(0, 1, 1), glm::vec3(0, 1, 0));
-  const glm::mat4 floor = glm::scale(glm::rotate(glm::mat4(1), glm::radians(90.0f), glm::vec3(1, 0, 0)), glm::vec3(200));
+  const glm::mat4 floor =
+      glm::scale(glm::rotate(glm::mat4(1), glm::radians(90.0f), glm::vec3(1, 0, 0)), glm::vec3(200));
   Raster raster(kW, kH);
   raster.clear(kBack);
   raster.drawMesh(fc::host::quadMesh(), floor, camera, kRed, Shading::Flat);
@@ -183,7 +190,8 @@ TEST(Raster, LightingFollowsTheFacesNotTheirCornerOrder) {
   for (float mirror : {1.0f, -1.0f}) {
     Raster raster(kW, kH);
     raster.clear(kBack);
-    raster.drawMesh(fc::host::boxMesh(), glm::scale(glm::mat4(1), glm::vec3(2 * mirror, 2, 2)), camera, {200, 200, 200}, Shading::Lit);
+    raster.drawMesh(fc::host::boxMesh(), glm::scale(glm::mat4(1), glm::vec3(2 * mirror, 2, 2)), camera, {200, 200, 200},
+                    Shading::Lit);
     red.emplace_back();
     for (const auto& centre : faceCentres) {
       const glm::dvec2 p = Project(camera, centre);
@@ -203,8 +211,9 @@ bool Covers(const fc::host::ScreenRect& r, int x, int yFromTop) {
 }
 
 TEST(Raster, RectanglesCountFromTheBottomLeftAndLieOverEverything) {
-  const std::vector<fc::host::ScreenRect> rects{
-      {10, 20, 30, 5}, {0, 0, 1, 1}, {12.4f, 7.6f, 10.2f, 3.9f}, {-5, 100, 20, 50}, {150, -3, 40, 4}, {5, 5, 0, 9}, {5, 5, -4, 9}};
+  const std::vector<fc::host::ScreenRect> rects{{10, 20, 30, 5},   {0, 0, 1, 1},     {12.4f, 7.6f, 10.2f, 3.9f},
+                                                {-5, 100, 20, 50}, {150, -3, 40, 4}, {5, 5, 0, 9},
+                                                {5, 5, -4, 9}};
   for (const auto& rect : rects) {
     Raster raster(kW, kH);
     raster.clear(kBack);
@@ -224,8 +233,8 @@ TEST(Raster, RectanglesCountFromTheBottomLeftAndLieOverEverything) {
 
 TEST(Raster, ImagesStretchOverTheirRectangleTopRowUp) {
   RgbImage picture(2, 2);
-  picture.pixels = {255, 0, 0, 0, 255, 0,  // top: red, green
-                    0, 0, 255, 255, 255, 0};  // bottom: blue, yellow
+  picture.pixels = {255, 0, 0,   0,   255, 0,   // top: red, green
+                    0,   0, 255, 255, 255, 0};  // bottom: blue, yellow
   Raster raster(kW, kH);
   raster.clear(kBack);
   raster.drawImage({10, 20, 8, 6}, picture);

@@ -34,12 +34,18 @@ std::string Saved(const pugi::xml_document& doc) {
 }
 
 TEST(XmlReaderTest, FilesInOtherEncodingsAreReadAsUtf8AndDeclaredSo) {
-  struct Case { const char* what; std::string bytes; const char* kind; };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* kind;
+  };
   const Case cases[] = {
       {"UTF-8 with its mark", "\xEF\xBB\xBF<yuyan><kind>中文</kind></yuyan>", "中文"},
       {"UTF-16LE with its mark", Utf16(u"<yuyan><kind>中文</kind></yuyan>", false, true), "中文"},
-      {"UTF-16BE with its mark", Utf16(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><yuyan><kind>中文</kind></yuyan>", true, true), "中文"},
-      {"UTF-16LE without a mark", Utf16(u"<?xml version=\"1.0\"?><yuyan><kind>中文</kind></yuyan>", false, false), "中文"},
+      {"UTF-16BE with its mark",
+       Utf16(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><yuyan><kind>中文</kind></yuyan>", true, true), "中文"},
+      {"UTF-16LE without a mark", Utf16(u"<?xml version=\"1.0\"?><yuyan><kind>中文</kind></yuyan>", false, false),
+       "中文"},
       {"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><yuyan><kind>caf\xE9</kind></yuyan>", "café"},
       {"GBK", "<?xml version='1.0' encoding='GBK'?><yuyan><kind>\xD6\xD0\xCE\xC4</kind></yuyan>", "中文"},
   };
@@ -59,20 +65,31 @@ TEST(XmlReaderTest, FilesInOtherEncodingsAreReadAsUtf8AndDeclaredSo) {
 }
 
 TEST(XmlReaderTest, DocumentsThatAreNotWellFormedOrNestTooDeepAreRefusedByName) {
-  struct Case { const char* what; std::string bytes; const char* reason; };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* reason;
+  };
   const Case cases[] = {
       {"two roots", "<yuyan><kind>a</kind></yuyan><yuyan/>", "f.xml: not well-formed XML: a second root element"},
-      {"text after the root", "<yuyan><kind>a</kind></yuyan>junk", "f.xml: not well-formed XML: text outside the root element"},
+      {"text after the root", "<yuyan><kind>a</kind></yuyan>junk",
+       "f.xml: not well-formed XML: text outside the root element"},
       {"text before the root", "junk<yuyan/>", "f.xml: not well-formed XML: text outside the root element"},
       {"a doubled mark", "\xEF\xBB\xBF\xEF\xBB\xBF<yuyan/>", "f.xml: cannot decode: a second byte-order mark"},
       {"no root", "<!-- nothing -->", "f.xml: not well-formed XML: no root element"},
       {"cut short", "<yuyan><kind>", "f.xml: not well-formed XML at byte 12: "},
-      {"a late declaration", "<yuyan/><?xml version=\"1.0\"?>", "f.xml: not well-formed XML: a declaration after the start"},
-      {"bytes that are no UTF-8", "<yuyan><kind>caf\xE9</kind></yuyan>", "f.xml: cannot decode: not valid UTF-8 at byte 16"},
-      {"bytes that are no GBK", "<?xml version='1.0' encoding='GBK'?><yuyan>\xFF\xFF</yuyan>", "f.xml: cannot decode: not valid GBK at byte 43"},
-      {"an unknown encoding", "<?xml version='1.0' encoding='x-none'?><yuyan/>", "f.xml: cannot decode: the encoding \"x-none\" is unknown"},
-      {"an encoding with options", "<?xml version='1.0' encoding='UTF-8//IGNORE'?><yuyan/>", "f.xml: cannot decode: the encoding \"UTF-8//IGNORE\" is not a name"},
-      {"UTF-16 declared in single bytes", "<?xml version='1.0' encoding='UTF-16'?><yuyan/>", "f.xml: cannot decode: declared UTF-16 but written in single bytes"},
+      {"a late declaration", "<yuyan/><?xml version=\"1.0\"?>",
+       "f.xml: not well-formed XML: a declaration after the start"},
+      {"bytes that are no UTF-8", "<yuyan><kind>caf\xE9</kind></yuyan>",
+       "f.xml: cannot decode: not valid UTF-8 at byte 16"},
+      {"bytes that are no GBK", "<?xml version='1.0' encoding='GBK'?><yuyan>\xFF\xFF</yuyan>",
+       "f.xml: cannot decode: not valid GBK at byte 43"},
+      {"an unknown encoding", "<?xml version='1.0' encoding='x-none'?><yuyan/>",
+       "f.xml: cannot decode: the encoding \"x-none\" is unknown"},
+      {"an encoding with options", "<?xml version='1.0' encoding='UTF-8//IGNORE'?><yuyan/>",
+       "f.xml: cannot decode: the encoding \"UTF-8//IGNORE\" is not a name"},
+      {"UTF-16 declared in single bytes", "<?xml version='1.0' encoding='UTF-16'?><yuyan/>",
+       "f.xml: cannot decode: declared UTF-16 but written in single bytes"},
       {"deeper than the limit", Nested(kMaxXmlDepth + 1), "f.xml: unreadable: elements nested deeper than 256"},
       {"far deeper", Nested(100000), "f.xml: unreadable: elements nested deeper than 256"},
   };
@@ -91,7 +108,8 @@ TEST(XmlReaderTest, DocumentsThatAreNotWellFormedOrNestTooDeepAreRefusedByName) 
 
 TEST(XmlReaderTest, ADocumentIsSavedAsItWasFormattedAndWalksCountOnlyElementsAndText) {
   const std::string text =
-      "<?xml version=\"1.0\"?>\n<!-- the user's choice -->\n<yuyan>\n\t<!-- first -->\n\t<?note a?>\n\t<kind>yingyu</kind>\n"
+      "<?xml version=\"1.0\"?>\n<!-- the user's choice -->\n<yuyan>\n\t<!-- first -->\n\t<?note "
+      "a?>\n\t<kind>yingyu</kind>\n"
       "\t<![CDATA[x]]>  tail  <other> <b>in</b> </other>\n</yuyan>\n";
   pugi::xml_document doc;
   std::string error;

@@ -27,7 +27,8 @@ Bytes ReadAll(const fs::path& path) {
 
 void WriteAll(const fs::path& path, const Bytes& bytes) {
   fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string Output(const std::string& command) {
@@ -86,7 +87,8 @@ class ZipReaderTest : public testing::Test {
     std::mt19937 random(7);
     Bytes noise(100000), speech(300000);
     for (auto& b : noise) b = static_cast<std::uint8_t>(random());
-    for (std::size_t i = 0; i < speech.size(); ++i) speech[i] = static_cast<std::uint8_t>("hello card "[i % 11] + (i / 5000) % 3);
+    for (std::size_t i = 0; i < speech.size(); ++i)
+      speech[i] = static_cast<std::uint8_t>("hello card "[i % 11] + (i / 5000) % 3);
     WriteAll(tree_ / "zhongwen01/猫/猫02.ogg", noise);
     WriteAll(tree_ / "zhongwen01/狗/狗02.ogg", Bytes(noise.begin(), noise.begin() + 3000));
     WriteAll(tree_ / "deyu/big.wav", speech);
@@ -117,7 +119,10 @@ TEST_F(ZipReaderTest, ReadsArchivesOfRealToolsInArchiveOrder) {
   const std::string pythonFilesOnly =
       "python3 -c \"import os,zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED)\n"
       "for d,_,fs in sorted(os.walk('.')):\n  for f in sorted(fs): z.write(os.path.join(d,f)[2:])\" OUT";
-  struct Case { const char* tool; std::string command; };
+  struct Case {
+    const char* tool;
+    std::string command;
+  };
   const std::vector<Case> cases = {
       {"Info-ZIP zip -r", "zip -qr OUT ."},
       {"python zipfile, no folder entries", pythonFilesOnly},
@@ -142,7 +147,8 @@ TEST_F(ZipReaderTest, ReadsArchivesOfRealToolsInArchiveOrder) {
     EXPECT_EQ(names.size(), i == 1 ? 4u : 8u);
   }
   // The streamed archive is the one whose sizes follow the data (in data descriptors).
-  EXPECT_NE(Output("unzip -Zv '" + (dir_ / "tool4.zip").string() + "'").find("extended local header:                          yes"),
+  EXPECT_NE(Output("unzip -Zv '" + (dir_ / "tool4.zip").string() + "'")
+                .find("extended local header:                          yes"),
             std::string::npos);
 }
 
@@ -159,7 +165,8 @@ TEST_F(ZipReaderTest, SymbolicLinkEntryIsNeitherFileNorFolder) {
 }
 
 TEST_F(ZipReaderTest, ArchiveWithoutEntriesEndsAtOnce) {
-  fs::path archive = Make("empty.zip", "python3 -c \"import zipfile,sys; zipfile.ZipFile(sys.argv[1],'w').close()\" OUT");
+  fs::path archive =
+      Make("empty.zip", "python3 -c \"import zipfile,sys; zipfile.ZipFile(sys.argv[1],'w').close()\" OUT");
   Reading r = ReadArchive(ReadAll(archive));
   EXPECT_EQ(r.last, ZipReader::Next::End);
   EXPECT_TRUE(r.entries.empty());
@@ -172,10 +179,17 @@ TEST_F(ZipReaderTest, ReportsWhatStopsTheReadingWithTheLibrarysText) {
   Bytes flipped = whole;
   for (std::size_t i = whole.size() / 3; i < whole.size() / 3 + 64; ++i) flipped[i] ^= 0x5a;
   const std::string big = "deyu/big.wav", noise = "zhongwen01/猫/猫02.ogg";
-  struct Case { const char* what; Bytes archive; std::string failingEntry; std::string text; };
+  struct Case {
+    const char* what;
+    Bytes archive;
+    std::string failingEntry;
+    std::string text;
+  };
   const std::vector<Case> cases = {
-      {"password", ReadAll(Make("secret.zip", "zip -qr -P secret OUT deyu/big.wav")), big, "Passphrase required for this entry"},
-      {"Deflate64", ReadAll(Make("d64.zip", "7z a -tzip -mm=Deflate64 OUT deyu/big.wav")), big, "Unsupported ZIP compression method"},
+      {"password", ReadAll(Make("secret.zip", "zip -qr -P secret OUT deyu/big.wav")), big,
+       "Passphrase required for this entry"},
+      {"Deflate64", ReadAll(Make("d64.zip", "7z a -tzip -mm=Deflate64 OUT deyu/big.wav")), big,
+       "Unsupported ZIP compression method"},
       {"damaged data", flipped, noise, ""},
       {"truncated", Bytes(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2)), "", ""},
       {"a tar archive", ReadAll(Make("pack.tar", "bsdtar -cf OUT deyu")), "", ""},
@@ -228,7 +242,10 @@ std::pair<std::vector<Entry>, int> ReadWhole(const Bytes& archive, std::string& 
 }  // namespace
 
 TEST_F(ZipReaderTest, EntriesReadWholeMatchTheirFilesAndDamagedOnesFail) {
-  struct Case { const char* tool; std::string command; };
+  struct Case {
+    const char* tool;
+    std::string command;
+  };
   const std::vector<Case> cases = {
       {"Info-ZIP, deflated", "zip -qr OUT deyu zhongwen01"},
       {"Info-ZIP, stored", "zip -0 -qr OUT deyu zhongwen01"},

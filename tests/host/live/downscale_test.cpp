@@ -16,8 +16,8 @@ host::RgbImage Picture(int width, int height, std::vector<std::uint8_t> pixels) 
 
 TEST(WindowPixels, AtTheFramesSizeTheyArePackedAndAtHalfEachIsTheMeanOfItsFour) {
   // 4 x 2: left half red shades, right half a blue and a white column.
-  const host::RgbImage frame = Picture(4, 2, {10, 0, 0,  30, 0, 0,  0, 0, 200,  255, 255, 255,
-                                              50, 0, 0,  70, 0, 0,  0, 0, 100,  255, 255, 255});
+  const host::RgbImage frame =
+      Picture(4, 2, {10, 0, 0, 30, 0, 0, 0, 0, 200, 255, 255, 255, 50, 0, 0, 70, 0, 0, 0, 0, 100, 255, 255, 255});
   std::vector<std::uint32_t> out;
   host::ToWindowPixels(frame, 4, 2, out);
   ASSERT_EQ(out.size(), 8u);

@@ -24,16 +24,20 @@ namespace {
 using host::Letterbox;
 
 TEST(Letterbox, TheScreenFitsWithItsAspectBetweenBars) {
-  struct Case { int ww, wh, sw, sh; Letterbox box; };
+  struct Case {
+    int ww, wh, sw, sh;
+    Letterbox box;
+  };
   const Case cases[] = {
-      {540, 960, 1080, 1920, {0, 0, 540, 960}},      // the same shape
-      {1000, 960, 1080, 1920, {230, 0, 540, 960}},   // bars left and right
-      {540, 1200, 1080, 1920, {0, 120, 540, 960}},   // bars above and below
+      {540, 960, 1080, 1920, {0, 0, 540, 960}},     // the same shape
+      {1000, 960, 1080, 1920, {230, 0, 540, 960}},  // bars left and right
+      {540, 1200, 1080, 1920, {0, 120, 540, 960}},  // bars above and below
       {200, 300, 40, 30, {0, 75, 200, 150}},
   };
   for (const Case& c : cases) {
     Letterbox box = Letterbox::fit(c.ww, c.wh, c.sw, c.sh);
-    EXPECT_EQ(std::vector<int>({box.x, box.y, box.width, box.height}), std::vector<int>({c.box.x, c.box.y, c.box.width, c.box.height}))
+    EXPECT_EQ(std::vector<int>({box.x, box.y, box.width, box.height}),
+              std::vector<int>({c.box.x, c.box.y, c.box.width, c.box.height}))
         << c.ww << "x" << c.wh;
   }
   const Letterbox box = Letterbox::fit(1000, 960, 1080, 1920);
@@ -202,14 +206,16 @@ TEST_F(LiveSession, TouchScreenFingersAreTouchesNumberedFromTheFirstFreeOne) {
     e.tfinger.x = x, e.tfinger.y = y;  // of the window's width and height, from its top left
     return e;
   };
-  for (SDL_Event e : {finger(SDL_FINGERDOWN, 9001, 0.25f, 0.75f), finger(SDL_FINGERDOWN, 42, 0.5f, 0.5f)}) SDL_PushEvent(&e);
+  for (SDL_Event e : {finger(SDL_FINGERDOWN, 9001, 0.25f, 0.75f), finger(SDL_FINGERDOWN, 42, 0.5f, 0.5f)})
+    SDL_PushEvent(&e);
   t.step();
   ASSERT_EQ(TouchCount(), 2u);
   EXPECT_EQ(GetTouch(0).fingerId, 0);
   EXPECT_EQ(GetTouch(0).position, Vec2(270, 480)) << "a quarter across, a quarter up the 1080 x 1920 screen";
   EXPECT_EQ(GetTouch(1).fingerId, 1);
   EXPECT_TRUE(PointerPressed()) << "the first finger is the primary pointer";
-  for (SDL_Event e : {finger(SDL_FINGERMOTION, 42, 0.5f, 0.25f), finger(SDL_FINGERUP, 9001, 0.25f, 0.75f)}) SDL_PushEvent(&e);
+  for (SDL_Event e : {finger(SDL_FINGERMOTION, 42, 0.5f, 0.25f), finger(SDL_FINGERUP, 9001, 0.25f, 0.75f)})
+    SDL_PushEvent(&e);
   t.step();
   ASSERT_EQ(TouchCount(), 2u);
   EXPECT_EQ(GetTouch(0).phase, TouchPhase::Ended);

@@ -70,7 +70,9 @@ INSTANTIATE_TEST_SUITE_P(Containers, CameraVideoTest,
                          ::testing::Values(Container{"h264.mp4", "-c:v libx264 -pix_fmt yuv420p -crf 12"},
                                            Container{"vp8.webm", "-c:v libvpx -b:v 2M -qmin 1 -qmax 10"},
                                            Container{"mjpeg.avi", "-c:v mjpeg -q:v 2"}),
-                         [](const auto& info) { return std::string(info.param.file).substr(0, std::string(info.param.file).find('.')); });
+                         [](const auto& info) {
+                           return std::string(info.param.file).substr(0, std::string(info.param.file).find('.'));
+                         });
 
 TEST(CameraSource, AFasterRunSeesEachPictureOfASlowerVideoForSeveralFrames) {
   testing::TempDir dir;
@@ -100,7 +102,8 @@ TEST(CameraSource, AFolderGivesItsImagesInNameOrderThirtyASecondAndSkipsOtherFil
 
 TEST(CameraSource, AnImageThatDoesNotDecodeMidFolderEndsTheSourceNamingItAndKeepsTheLastPicture) {
   testing::TempDir dir;
-  for (int k : {0, 1}) testing::WritePng(dir / ("a" + std::to_string(k) + ".png"), testing::SolidPicture(8, 6, 90, 90, 90));
+  for (int k : {0, 1})
+    testing::WritePng(dir / ("a" + std::to_string(k) + ".png"), testing::SolidPicture(8, 6, 90, 90, 90));
   testing::WritePng(dir / "a2.png", testing::SolidPicture(8, 6, 1, 2, 3));
   std::filesystem::resize_file(dir / "a2.png", 40);  // its signature stays, its pixels go
   CameraSource source(dir.path().string(), {});

@@ -53,7 +53,8 @@ TEST_F(DownloadProgressTest, LinesAtEachQuarterWhileTheFrameStartWaitDrivesTheTr
   ASSERT_GE(lines.size(), 2u) << out.str();
   EXPECT_EQ(lines.front().find("100%"), std::string::npos) << "a line while the body was still arriving";
   auto percent = [](const std::string& line) { return std::stoi(line.substr(line.find(']') + 1)); };
-  for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_LT(percent(lines[i - 1]), percent(lines[i])) << "the bar only grows";
+  for (std::size_t i = 1; i < lines.size(); ++i)
+    EXPECT_LT(percent(lines[i - 1]), percent(lines[i])) << "the bar only grows";
 }
 
 TEST_F(DownloadProgressTest, RedrawnInPlaceWhenPolledOncePerFrameInRealTime) {

@@ -32,12 +32,14 @@ class HttpTest : public testing::ServedSuite {
     pack_.resize(3 << 20);
     std::mt19937 random(11);
     for (auto& b : pack_) b = static_cast<std::uint8_t>(random());
-    std::ofstream(www() / "pack.zip", std::ios::binary).write(reinterpret_cast<const char*>(pack_.data()), static_cast<std::streamsize>(pack_.size()));
+    std::ofstream(www() / "pack.zip", std::ios::binary)
+        .write(reinterpret_cast<const char*>(pack_.data()), static_cast<std::streamsize>(pack_.size()));
     fs::copy_file(testing::kAudioData / "speech.wav", www() / "speech.wav");
   }
 
   // Sends and steps frames until the request is done, for at most `frames`.
-  template <class R> std::shared_ptr<R> Finish(std::shared_ptr<R> request, int frames = 1) {
+  template <class R>
+  std::shared_ptr<R> Finish(std::shared_ptr<R> request, int frames = 1) {
     t.host();
     request->Send();
     for (int i = 0; i < frames && !request->isDone(); ++i) t.step();
@@ -68,14 +70,19 @@ TEST_F(HttpTest, BodyIsHandedOverAtTheNextFrameStartWithProgressOnTheWay) {
   EXPECT_TRUE(request->bytes() == pack_);
   ASSERT_FALSE(progress.empty());
   EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
-  EXPECT_EQ(progress.back(), std::make_pair(static_cast<long long>(pack_.size()), static_cast<long long>(pack_.size())));
+  EXPECT_EQ(progress.back(),
+            std::make_pair(static_cast<long long>(pack_.size()), static_cast<long long>(pack_.size())));
   request->Release();
   EXPECT_TRUE(request->bytes().empty()) << "a released request frees its body";
   EXPECT_TRUE(request->isDone());
 }
 
 TEST_F(HttpTest, StatusOf400OrMoreIsAnHttpErrorWithTheStatusLine) {
-  struct Case { std::string url; std::string line; std::string body; };
+  struct Case {
+    std::string url;
+    std::string line;
+    std::string body;
+  };
   const std::vector<Case> cases = {
       {nginx().url("missing->zip"), "HTTP/1.1 404 Not Found", ""},
       {faulty().url("status/404"), "HTTP/1.1 404 Not Found", "no such pack"},
@@ -95,7 +102,10 @@ TEST_F(HttpTest, StatusOf400OrMoreIsAnHttpErrorWithTheStatusLine) {
 }
 
 TEST_F(HttpTest, FailedTransfersAreNetworkErrorsNamingTheUrl) {
-  struct Case { std::string url; std::string says; };
+  struct Case {
+    std::string url;
+    std::string says;
+  };
   const std::vector<Case> cases = {
       {faulty().url("cut"), "transfer closed"},
       {"http://127.0.0.1:" + std::to_string(testing::FreePort()) + "/pack.zip", "onnect"},
@@ -113,7 +123,8 @@ TEST_F(HttpTest, FailedTransfersAreNetworkErrorsNamingTheUrl) {
   }
   auto other = Finish(WebRequest::Get("ftp://127.0.0.1/pack.zip"));
   EXPECT_TRUE(other->isNetworkError());
-  EXPECT_EQ(other->error(), "unsupported URL ftp://127.0.0.1/pack.zip: only http, https and file URLs can be requested");
+  EXPECT_EQ(other->error(),
+            "unsupported URL ftp://127.0.0.1/pack.zip: only http, https and file URLs can be requested");
 }
 
 TEST_F(HttpTest, ServerThatNeverAnswersLeavesTheRequestPendingWithoutStallingFramesBeyondTheLimit) {
@@ -126,9 +137,10 @@ TEST_F(HttpTest, ServerThatNeverAnswersLeavesTheRequestPendingWithoutStallingFra
   // The first frame waits up to the limit; later ones hand over only what has finished.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
   EXPECT_FALSE(request->isDone());
-  EXPECT_EQ(t.logTexts(), std::vector<std::string>{"the request for " + faulty().url("silent") +
-                                                   " was still unfinished after the wait limit of 0.1 s; the run goes on, "
-                                                   "and it is handed over when it finishes"});
+  EXPECT_EQ(t.logTexts(),
+            std::vector<std::string>{"the request for " + faulty().url("silent") +
+                                     " was still unfinished after the wait limit of 0.1 s; the run goes on, "
+                                     "and it is handed over when it finishes"});
   EXPECT_TRUE(t.log().back().error);
   EXPECT_EQ(faulty().waiting(), 1);
   int closedBefore = faulty().closedByClient();
@@ -212,7 +224,8 @@ class FileUrlTest : public ::testing::Test {
     fs::create_directories(inDevice(rel).parent_path());
     fs::copy_file(from, inDevice(rel));
   }
-  template <class R> std::shared_ptr<R> Finish(std::shared_ptr<R> request) {
+  template <class R>
+  std::shared_ptr<R> Finish(std::shared_ptr<R> request) {
     request->Send();
     EXPECT_FALSE(request->isDone());
     t.step();
@@ -226,9 +239,13 @@ class FileUrlTest : public ::testing::Test {
 
 // As the pronunciation task builds them: "file:///" + the app's data folder + location.
 TEST_F(FileUrlTest, PackFileOfEachFormatDecodesToItsClip) {
-  struct Case { const char* location; AudioFormat format; };
-  for (const Case& c : {Case{"/Language/zhongwen01/猫/猫02.ogg", AudioFormat::OggVorbis},
-                        Case{"/Language/riyu01/cat.wav", AudioFormat::Wav}, Case{"/Language/deyu/cat.mp3", AudioFormat::Mpeg}}) {
+  struct Case {
+    const char* location;
+    AudioFormat format;
+  };
+  for (const Case& c :
+       {Case{"/Language/zhongwen01/猫/猫02.ogg", AudioFormat::OggVorbis},
+        Case{"/Language/riyu01/cat.wav", AudioFormat::Wav}, Case{"/Language/deyu/cat.mp3", AudioFormat::Mpeg}}) {
     std::string url = "file:///" + AppDataPath() + c.location;
     SCOPED_TRACE(url);
     auto request = Finish(AudioRequest::Get(url, c.format));
@@ -243,9 +260,9 @@ TEST_F(FileUrlTest, PackFileOfEachFormatDecodesToItsClip) {
 TEST_F(FileUrlTest, EveryFormOfAUrlForOneFileReadsIt) {
   const Bytes wanted = ReadBytes(testing::kAudioData / "speech.ogg");
   const std::string dir = AppDataPath() + "/Language/zhongwen01/";
-  for (const std::string& url : {"file://" + dir + "猫/猫02.ogg", "file:///" + dir + "猫/猫02.ogg",
-                                 "file://localhost" + dir + "猫/猫02.ogg", "file://" + dir + "%E7%8C%AB/%e7%8c%ab02.ogg",
-                                 "file://" + dir + "./x/../猫/猫02.ogg"}) {
+  for (const std::string& url :
+       {"file://" + dir + "猫/猫02.ogg", "file:///" + dir + "猫/猫02.ogg", "file://localhost" + dir + "猫/猫02.ogg",
+        "file://" + dir + "%E7%8C%AB/%e7%8c%ab02.ogg", "file://" + dir + "./x/../猫/猫02.ogg"}) {
     SCOPED_TRACE(url);
     auto request = Finish(WebRequest::Get(url));
     EXPECT_EQ(request->error(), "");
@@ -255,7 +272,10 @@ TEST_F(FileUrlTest, EveryFormOfAUrlForOneFileReadsIt) {
 
 TEST_F(FileUrlTest, MissingRefusedAndMalformedUrlsAreNetworkErrorsNamingTheDevicePath) {
   const std::string files = AppDataPath();
-  struct Case { std::string url; std::string error; };
+  struct Case {
+    std::string url;
+    std::string error;
+  };
   const std::vector<Case> cases = {
       {"file:///" + files + "/Language/riyu01/dog.wav",
        "cannot read " + files + "/Language/riyu01/dog.wav: no such file or directory"},
@@ -266,9 +286,11 @@ TEST_F(FileUrlTest, MissingRefusedAndMalformedUrlsAreNetworkErrorsNamingTheDevic
       {"file://" + files + "/Language/link.wav",
        "cannot read " + files + "/Language/link.wav: leads outside the device folder through a link"},
       {"file://otherhost" + files + "/Language/riyu01/cat.wav",
-       "malformed file URL file://otherhost" + files + "/Language/riyu01/cat.wav: it names the host \"otherhost\"; only this device's files can be read"},
+       "malformed file URL file://otherhost" + files +
+           "/Language/riyu01/cat.wav: it names the host \"otherhost\"; only this device's files can be read"},
       {"file://" + files + "/Language/riyu01/c%zzt.wav",
-       "malformed file URL file://" + files + "/Language/riyu01/c%zzt.wav: a percent-escape is not two hexadecimal digits"},
+       "malformed file URL file://" + files +
+           "/Language/riyu01/c%zzt.wav: a percent-escape is not two hexadecimal digits"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);

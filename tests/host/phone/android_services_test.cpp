@@ -35,8 +35,10 @@ TEST(MediaScanner, OnAndroidFilesThatExistGetContentUris) {
   Scan(&heard);
   Scan(&heard);
   using Pair = std::pair<std::string, std::string>;
-  EXPECT_EQ(heard.scans, (std::vector<Pair>{{kPhoto, "content://media/external/images/media/1"}, {kMissing, ""},
-                                            {kPhoto, "content://media/external/images/media/2"}, {kMissing, ""}}));
+  EXPECT_EQ(heard.scans, (std::vector<Pair>{{kPhoto, "content://media/external/images/media/1"},
+                                            {kMissing, ""},
+                                            {kPhoto, "content://media/external/images/media/2"},
+                                            {kMissing, ""}}));
   const auto& scans = t.host().service<host::AndroidServices>().scans();
   ASSERT_EQ(scans.size(), 2u);
   EXPECT_EQ(scans[0].paths, (std::vector<std::string>{kPhoto, kMissing}));

@@ -39,7 +39,10 @@ class DeviceTest : public ::testing::Test {
 
 TEST_F(DeviceTest, MapsDevicePathsIntoTheFolderAndRefusesTheRest) {
   Device device = make();
-  struct Case { std::string path; std::optional<std::string> inside; };
+  struct Case {
+    std::string path;
+    std::optional<std::string> inside;
+  };
   const Case cases[] = {
       {"/data/data/com.example.cards/files/yuyankind.xml", "data/data/com.example.cards/files/yuyankind.xml"},
       {"/storage/emulated/0//DCIM/./ARphoto/", "storage/emulated/0/DCIM/ARphoto"},
@@ -75,11 +78,15 @@ TEST_F(DeviceTest, RefusesLinksThatLeadOutEvenWhenDangling) {
   fs::create_symlink("hop", root() / "chain");  // chain -> hop -> a missing folder outside
   fs::create_symlink(dir_ / "outside" / "missing", root() / "hop");
   fs::create_directory_symlink("data/data", root() / "inner");
-  struct Case { std::string path; bool follow; bool allowed; };
+  struct Case {
+    std::string path;
+    bool follow;
+    bool allowed;
+  };
   const Case cases[] = {
-      {"/out", true, false},          {"/out/new.xml", true, false}, {"/up/x", true, false},
-      {"/dangling", true, false},     {"/chain/x", true, false},     {"/inner/com.example.cards", true, true},
-      {"/out", false, true},          {"/out/new.xml", false, false}, {"/dangling", false, true},
+      {"/out", true, false},      {"/out/new.xml", true, false},  {"/up/x", true, false},
+      {"/dangling", true, false}, {"/chain/x", true, false},      {"/inner/com.example.cards", true, true},
+      {"/out", false, true},      {"/out/new.xml", false, false}, {"/dangling", false, true},
   };
   for (const auto& c : cases) {
     std::string error;

@@ -169,7 +169,12 @@ TEST(PhoneTest, BrowserIsRecordedAndQuitEndsTheRun) {
 }
 
 TEST(LocalClockTest, AdvancesWithTheVirtualClockAcrossCalendarEnds) {
-  struct Case { LocalDateTime start; int fps; std::uint64_t frames; LocalDateTime expected; };
+  struct Case {
+    LocalDateTime start;
+    int fps;
+    std::uint64_t frames;
+    LocalDateTime expected;
+  };
   const Case cases[] = {
       {{2026, 1, 1, 9, 0, 0}, 60, 59, {2026, 1, 1, 9, 0, 0}},
       {{2026, 1, 1, 9, 0, 0}, 60, 60, {2026, 1, 1, 9, 0, 1}},

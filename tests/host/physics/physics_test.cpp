@@ -28,7 +28,8 @@ class PhysicsTest : public ::testing::Test {
     c->setOrthographic(orthographic);
     return c;
   }
-  template <class C> C* collider(const char* name, Vec3 position) {
+  template <class C>
+  C* collider(const char* name, Vec3 position) {
     GameObject o = CreateObject(name);
     o.setPosition(position);
     return o.addComponent<C>();
@@ -39,7 +40,11 @@ class PhysicsTest : public ::testing::Test {
 
 TEST_F(PhysicsTest, ViewEdgesLandOnScreenEdges) {
   const float tan30 = std::tan(glm::radians(30.0f)), aspect = 1080.0f / 1920.0f;
-  struct Case { const char* what; bool orthographic; Vec3 world, screen; };
+  struct Case {
+    const char* what;
+    bool orthographic;
+    Vec3 world, screen;
+  };
   const Case cases[] = {
       {"centre", false, {0, 0, 10}, {540, 960, 10}},
       {"top edge", false, {0, 10 * tan30, 10}, {540, 1920, 10}},
@@ -67,7 +72,11 @@ TEST_F(PhysicsTest, ATurnedCameraKeepsRightHandSideOnTheRight) {
 }
 
 TEST_F(PhysicsTest, ConversionsRoundTripAndRaysPassThroughThePoint) {
-  struct Case { const char* what; bool orthographic; Vec3 position, target; };
+  struct Case {
+    const char* what;
+    bool orthographic;
+    Vec3 position, target;
+  };
   const Case cameras[] = {
       {"perspective, tilted", false, {3, 4, -10}, {0, 0, 0}},
       {"perspective, looking down", false, {1, 12, 2}, {0, 0, 1.5f}},
@@ -76,10 +85,13 @@ TEST_F(PhysicsTest, ConversionsRoundTripAndRaysPassThroughThePoint) {
   const Vec3 points[] = {{0, 0, 0}, {1.5f, -0.5f, 2}, {-2, 1, -1}, {0.3f, 2.2f, 0.7f}};
   for (const Case& c : cameras) {
     Camera* cam = camera(c.position, c.target, c.orthographic);
-    if (!c.orthographic) cam->setFieldOfView(45);
-    else cam->setOrthographicSize(3.5f);
+    if (!c.orthographic)
+      cam->setFieldOfView(45);
+    else
+      cam->setOrthographicSize(3.5f);
     for (Vec3 p : points) {
-      SCOPED_TRACE(std::string(c.what) + " at " + FormatNumber(p.x) + "," + FormatNumber(p.y) + "," + FormatNumber(p.z));
+      SCOPED_TRACE(std::string(c.what) + " at " + FormatNumber(p.x) + "," + FormatNumber(p.y) + "," +
+                   FormatNumber(p.z));
       Vec3 screen = cam->worldToScreen(p);
       EXPECT_NEAR(screen.z, glm::dot(p - c.position, cam->gameObject().forward()), 1e-4f);
       ExpectNear(cam->screenToWorld(screen), p);
@@ -129,7 +141,11 @@ TEST_F(PhysicsTest, RaycastReturnsTheNearestOfOverlappingColliders) {
   collider<BoxCollider>("box", {0, 0, 0});
   collider<SphereCollider>("ball", {0, 0, 0})->setRadius(1);  // around the box, made last
   const Ray ray{{0, 0, -10}, {0, 0, 1}};
-  struct Step { const char* hide; const char* expected; float distance; };
+  struct Step {
+    const char* hide;
+    const char* expected;
+    float distance;
+  };
   const Step steps[] = {{nullptr, "ball", 9}, {"ball", "box", 9.5f}, {"box", "wall", 13}};
   for (const Step& s : steps) {
     if (s.hide) FindObject(s.hide).setActive(false);
@@ -153,12 +169,16 @@ TEST_F(PhysicsTest, CollidersFollowTheirObjectsWorldPoseAndScale) {
   box->gameObject().setParent(parent, false);
   auto* ball = collider<SphereCollider>("stretched", {10, 0, 0});
   ball->gameObject().setLocalScale({1, 3, 1});
-  struct Case { Vec3 origin; const char* expected; float hitZ; };
+  struct Case {
+    Vec3 origin;
+    const char* expected;
+    float hitZ;
+  };
   const Case cases[] = {
-      {{0, 0, -10}, "diamond", -std::sqrt(2.0f)},     // the corner of a doubled unit box turned 45 degrees
+      {{0, 0, -10}, "diamond", -std::sqrt(2.0f)},  // the corner of a doubled unit box turned 45 degrees
       {{1.2f, 0, -10}, "diamond", 1.2f - std::sqrt(2.0f)},
       {{1.5f, 0, -10}, nullptr, 0},
-      {{10, 0, -10}, "stretched", -1.5f},             // radius 0.5 times the largest scale
+      {{10, 0, -10}, "stretched", -1.5f},  // radius 0.5 times the largest scale
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.origin.x);
@@ -186,14 +206,16 @@ TEST_F(PhysicsTest, PlanesAreBoundedByTheirSizeOrEndless) {
   auto* sized = collider<PlaneCollider>("tile", {0, 0, 0});
   sized->setSize({2, 4});
   collider<PlaneCollider>("ground", {0, -1, 0});
-  struct Case { Vec3 origin, direction; const char* expected; float distance; };
+  struct Case {
+    Vec3 origin, direction;
+    const char* expected;
+    float distance;
+  };
   const Case cases[] = {
-      {{0.9f, 5, 1.9f}, {0, -1, 0}, "tile", 5},
-      {{1.1f, 5, 0}, {0, -1, 0}, "ground", 6},
-      {{0, 5, 2.1f}, {0, -1, 0}, "ground", 6},
-      {{1000, 5, -1000}, {0, -1, 0}, "ground", 6},
-      {{0, -5, 0}, {0, 1, 0}, "ground", 4},             // from below
-      {{0, 0.5f, 0}, {1, 0, 0}, nullptr, 0},            // along the planes
+      {{0.9f, 5, 1.9f}, {0, -1, 0}, "tile", 5}, {{1.1f, 5, 0}, {0, -1, 0}, "ground", 6},
+      {{0, 5, 2.1f}, {0, -1, 0}, "ground", 6},  {{1000, 5, -1000}, {0, -1, 0}, "ground", 6},
+      {{0, -5, 0}, {0, 1, 0}, "ground", 4},   // from below
+      {{0, 0.5f, 0}, {1, 0, 0}, nullptr, 0},  // along the planes
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected ? c.expected : "none");

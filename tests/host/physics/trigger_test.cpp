@@ -31,7 +31,8 @@ class TriggerTest : public ::testing::Test {
     t.config().fps = 50;  // one physics step a frame
     t.host();
   }
-  template <class C> C* collider(const char* name, Vec3 position, bool trigger = false) {
+  template <class C>
+  C* collider(const char* name, Vec3 position, bool trigger = false) {
     GameObject o = CreateObject(name);
     o.setPosition(position);
     auto* c = o.addComponent<C>();
@@ -179,31 +180,123 @@ class OverlapTest : public TriggerTest {
 
 TEST_F(OverlapTest, BallsBoxesAndPlanesMeetExactlyWhereTheirSurfacesDo) {
   const float r2 = std::sqrt(2.0f);
-  struct Case { const char* what; std::function<bool()> run; bool expected; };
+  struct Case {
+    const char* what;
+    std::function<bool()> run;
+    bool expected;
+  };
   const Case cases[] = {
-      {"balls just touching", [&] { return overlap(ball({0, 0, 0}, 0.5f), ball({0.99f, 0, 0}, 0.5f)); }, true},
-      {"balls apart", [&] { return overlap(ball({0, 0, 0}, 0.5f), ball({1.01f, 0, 0}, 0.5f)); }, false},
-      {"ball on a box face", [&] { return overlap(box({0, 0, 0}), ball({1.4f, 0, 0}, 0.5f)); }, true},
-      {"ball off a box face", [&] { return overlap(box({0, 0, 0}), ball({1.6f, 0, 0}, 0.5f)); }, false},
-      {"ball near a box edge", [&] { return overlap(box({0, 0, 0}), ball({1.3f, 1.3f, 0}, 0.5f)); }, true},
-      {"ball beside a box edge", [&] { return overlap(box({0, 0, 0}), ball({1.4f, 1.4f, 0}, 0.5f)); }, false},
-      {"ball on a box corner", [&] { return overlap(box({0, 0, 0}), ball({1.25f, 1.25f, 1.25f}, 0.5f)); }, true},
-      {"ball beside a box corner", [&] { return overlap(box({0, 0, 0}), ball({1.3f, 1.3f, 1.3f}, 0.5f)); }, false},
-      {"turned box's corner in", [&] { return overlap(box({0, 0, 0}), box({2.3f, 0, 0}, {0, 45, 0})); }, true},
-      {"turned box's corner out", [&] { return overlap(box({0, 0, 0}), box({2.5f, 0, 0}, {0, 45, 0})); }, false},
+      {"balls just touching",
+       [&] {
+         return overlap(ball({0, 0, 0}, 0.5f), ball({0.99f, 0, 0}, 0.5f));
+       },
+       true},
+      {"balls apart",
+       [&] {
+         return overlap(ball({0, 0, 0}, 0.5f), ball({1.01f, 0, 0}, 0.5f));
+       },
+       false},
+      {"ball on a box face",
+       [&] {
+         return overlap(box({0, 0, 0}), ball({1.4f, 0, 0}, 0.5f));
+       },
+       true},
+      {"ball off a box face",
+       [&] {
+         return overlap(box({0, 0, 0}), ball({1.6f, 0, 0}, 0.5f));
+       },
+       false},
+      {"ball near a box edge",
+       [&] {
+         return overlap(box({0, 0, 0}), ball({1.3f, 1.3f, 0}, 0.5f));
+       },
+       true},
+      {"ball beside a box edge",
+       [&] {
+         return overlap(box({0, 0, 0}), ball({1.4f, 1.4f, 0}, 0.5f));
+       },
+       false},
+      {"ball on a box corner",
+       [&] {
+         return overlap(box({0, 0, 0}), ball({1.25f, 1.25f, 1.25f}, 0.5f));
+       },
+       true},
+      {"ball beside a box corner",
+       [&] {
+         return overlap(box({0, 0, 0}), ball({1.3f, 1.3f, 1.3f}, 0.5f));
+       },
+       false},
+      {"turned box's corner in",
+       [&] {
+         return overlap(box({0, 0, 0}), box({2.3f, 0, 0}, {0, 45, 0}));
+       },
+       true},
+      {"turned box's corner out",
+       [&] {
+         return overlap(box({0, 0, 0}), box({2.5f, 0, 0}, {0, 45, 0}));
+       },
+       false},
       // Only the cross of the two near edges separates these.
-      {"crossed edges apart", [&] { return overlap(box({0, 0, 0}, {0, 0, 45}), box({2 * r2 + 0.05f, 0, 0}, {0, 45, 0})); }, false},
-      {"crossed edges in", [&] { return overlap(box({0, 0, 0}, {0, 0, 45}), box({2 * r2 - 0.05f, 0, 0}, {0, 45, 0})); }, true},
-      {"ball on endless ground far out", [&] { return overlap(plane({0, 0}), ball({1000, 0.4f, -800}, 0.5f)); }, true},
-      {"ball above endless ground", [&] { return overlap(plane({0, 0}), ball({0, 0.6f, 0}, 0.5f)); }, false},
-      {"turned box on the ground", [&] { return overlap(plane({0, 0}), box({0, 1.3f, 0}, {0, 0, 45})); }, true},
-      {"turned box above the ground", [&] { return overlap(plane({0, 0}), box({0, 1.5f, 0}, {0, 0, 45})); }, false},
-      {"ball at a bounded plane's side", [&] { return overlap(plane({2, 2}), ball({1.3f, 0, 0}, 0.5f)); }, true},
-      {"ball past a bounded plane's side", [&] { return overlap(plane({2, 2}), ball({1.6f, 0, 0}, 0.5f)); }, false},
-      {"ball at a bounded plane's corner", [&] { return overlap(plane({2, 2}), ball({1.3f, 0, 1.3f}, 0.5f)); }, true},
-      {"ball past a bounded plane's corner", [&] { return overlap(plane({2, 2}), ball({1.4f, 0, 1.4f}, 0.5f)); }, false},
-      {"ball far along a strip", [&] { return overlap(plane({2, 0}), ball({0, 0, 500}, 0.5f)); }, true},
-      {"ball beside a strip", [&] { return overlap(plane({2, 0}), ball({1.6f, 0, 500}, 0.5f)); }, false},
+      {"crossed edges apart",
+       [&] {
+         return overlap(box({0, 0, 0}, {0, 0, 45}), box({2 * r2 + 0.05f, 0, 0}, {0, 45, 0}));
+       },
+       false},
+      {"crossed edges in",
+       [&] {
+         return overlap(box({0, 0, 0}, {0, 0, 45}), box({2 * r2 - 0.05f, 0, 0}, {0, 45, 0}));
+       },
+       true},
+      {"ball on endless ground far out",
+       [&] {
+         return overlap(plane({0, 0}), ball({1000, 0.4f, -800}, 0.5f));
+       },
+       true},
+      {"ball above endless ground",
+       [&] {
+         return overlap(plane({0, 0}), ball({0, 0.6f, 0}, 0.5f));
+       },
+       false},
+      {"turned box on the ground",
+       [&] {
+         return overlap(plane({0, 0}), box({0, 1.3f, 0}, {0, 0, 45}));
+       },
+       true},
+      {"turned box above the ground",
+       [&] {
+         return overlap(plane({0, 0}), box({0, 1.5f, 0}, {0, 0, 45}));
+       },
+       false},
+      {"ball at a bounded plane's side",
+       [&] {
+         return overlap(plane({2, 2}), ball({1.3f, 0, 0}, 0.5f));
+       },
+       true},
+      {"ball past a bounded plane's side",
+       [&] {
+         return overlap(plane({2, 2}), ball({1.6f, 0, 0}, 0.5f));
+       },
+       false},
+      {"ball at a bounded plane's corner",
+       [&] {
+         return overlap(plane({2, 2}), ball({1.3f, 0, 1.3f}, 0.5f));
+       },
+       true},
+      {"ball past a bounded plane's corner",
+       [&] {
+         return overlap(plane({2, 2}), ball({1.4f, 0, 1.4f}, 0.5f));
+       },
+       false},
+      {"ball far along a strip",
+       [&] {
+         return overlap(plane({2, 0}), ball({0, 0, 500}, 0.5f));
+       },
+       true},
+      {"ball beside a strip",
+       [&] {
+         return overlap(plane({2, 0}), ball({1.6f, 0, 500}, 0.5f));
+       },
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -40,9 +40,15 @@ TEST(CardImages, UnusableImagesAreRefusedNamingTheCardAndWhatIsWrong) {
   writePicture(CardImagePath(assets.path(), "S", "checks"), checker);
   testing::WriteFile(CardImagePath(assets.path(), "S", "text"), "this is not a picture");
   testing::WriteFile(CardImagePath(assets.path(), "S", "cut"), std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
-  const struct { const char* name; const char* says; } cases[] = {
-      {"missing", "no such file"}, {"text", "not a picture"}, {"cut", "not a picture"},
-      {"plain", "too plain to recognise"}, {"checks", "too plain to recognise"},
+  const struct {
+    const char* name;
+    const char* says;
+  } cases[] = {
+      {"missing", "no such file"},
+      {"text", "not a picture"},
+      {"cut", "not a picture"},
+      {"plain", "too plain to recognise"},
+      {"checks", "too plain to recognise"},
   };
   for (const auto& c : cases) {
     const std::string error = errorOf([&] { PrepareCards(assets.path(), "S", {c.name}, [](const std::string&) {}); });
@@ -83,9 +89,17 @@ TEST(CardDatabase, DamagedFilesAreRefusedWithWhatIsWrong) {
   const std::size_t firstX = 8 + 4 + 2 + 3 + 8 + 4 + 4 + 4;
   const float far = 1e6f;
   outside.replace(firstX, 4, reinterpret_cast<const char*>(&far), 4);
-  const struct { std::string bytes; const char* says; } cases[] = {
-      {"", "cut short"}, {"FCCARDS2" + good.substr(8), "wrong header"}, {good.substr(0, good.size() - 5), "more features than the file holds"}, {good.substr(0, 30), "cut short"},
-      {good + "x", "bytes after"}, {hugeCount, "more than 1000 cards"}, {outside, "outside its image"},
+  const struct {
+    std::string bytes;
+    const char* says;
+  } cases[] = {
+      {"", "cut short"},
+      {"FCCARDS2" + good.substr(8), "wrong header"},
+      {good.substr(0, good.size() - 5), "more features than the file holds"},
+      {good.substr(0, 30), "cut short"},
+      {good + "x", "bytes after"},
+      {hugeCount, "more than 1000 cards"},
+      {outside, "outside its image"},
   };
   for (const auto& c : cases) {
     const std::string error = errorOf([&] { ReadCardDatabase(c.bytes, "S.cards"); });
@@ -96,18 +110,25 @@ TEST(CardDatabase, DamagedFilesAreRefusedWithWhatIsWrong) {
 
 TEST(CameraCalibration, FilesAreCheckedAndScaledToThePictureSize) {
   const auto k = ParseCalibration(R"({"width": 1280, "height": 720, "fx": 900, "fy": 910, "cx": 640, "cy": 360,
-                                      "distortion": [0.1, -0.2]})", "cam.json");
+                                      "distortion": [0.1, -0.2]})",
+                                  "cam.json");
   const auto half = k.scaledTo(640, 360);
   EXPECT_DOUBLE_EQ(half.fx, 450);
   EXPECT_DOUBLE_EQ(half.fy, 455);
   EXPECT_DOUBLE_EQ(half.cx, 320);
   EXPECT_DOUBLE_EQ(half.distortion[1], -0.2);
-  const struct { const char* text; const char* says; } cases[] = {
-      {"{", "not valid JSON"}, {"[1]", "expected an object"}, {R"({"width": 640})", "no \"height\""},
+  const struct {
+    const char* text;
+    const char* says;
+  } cases[] = {
+      {"{", "not valid JSON"},
+      {"[1]", "expected an object"},
+      {R"({"width": 640})", "no \"height\""},
       {R"({"width": 640.5, "height": 480, "fx": 1, "fy": 1, "cx": 1, "cy": 1})", "whole number"},
       {R"({"width": 640, "height": 480, "fx": -1, "fy": 1, "cx": 1, "cy": 1})", "must be positive"},
       {R"({"width": 640, "height": 480, "fx": 1, "fy": 1, "cx": 700, "cy": 1})", "inside the picture"},
-      {R"({"width": 640, "height": 480, "fx": 1, "fy": 1, "cx": 1, "cy": 1, "distortion": [1,2,3,4,5,6]})", "at most 5"},
+      {R"({"width": 640, "height": 480, "fx": 1, "fy": 1, "cx": 1, "cy": 1, "distortion": [1,2,3,4,5,6]})",
+       "at most 5"},
   };
   for (const auto& c : cases) {
     const std::string error = errorOf([&] { ParseCalibration(c.text, "cam.json"); });

@@ -10,7 +10,8 @@
 namespace fc::testing {
 
 inline const std::vector<std::string>& DemoCardNames() {
-  static const std::vector<std::string> names{"cat", "dog", "dog2", "duck", "apple", "banana2", "pear", "scene", "weather", "animals"};
+  static const std::vector<std::string> names{"cat",     "dog",  "dog2",  "duck",    "apple",
+                                              "banana2", "pear", "scene", "weather", "animals"};
   return names;
 }
 

@@ -71,7 +71,8 @@ TEST(Recogniser, ACardIsFoundAfterKPicturesFollowedWithSubpixelCornersAndLostAft
 TEST(Recogniser, SeveralCardsAtOnceAreEachFoundAndNeverTakenForOneAnother) {
   Recogniser recogniser = demoRecogniser();
   ClipRun run = runClip(recogniser, 6, [](int) {
-    return std::vector<Placement>{{1, 0.08, 20, -10, {130, 150}}, {2, 0.08, 0, 15, {480, 160}}, {6, 0.08, 40, 0, {320, 360}}};
+    return std::vector<Placement>{
+        {1, 0.08, 20, -10, {130, 150}}, {2, 0.08, 0, 15, {480, 160}}, {6, 0.08, 40, 0, {320, 360}}};
   });
   const auto& last = run.reports.back();
   ASSERT_EQ(last.found.size(), 3u);
@@ -88,7 +89,8 @@ TEST(Recogniser, ASinglePictureWithACardOrWithoutItChangesNothing) {
   const std::vector<Placement> cat{{0, 0.2, 0, 0}};
   // seen once, gone, seen for good, missed once, seen again
   const std::vector<bool> shown{true, false, false, true, true, true, false, true, true};
-  ClipRun run = runClip(recogniser, static_cast<int>(shown.size()), [&](int i) { return shown[i] ? cat : std::vector<Placement>{}; });
+  ClipRun run = runClip(recogniser, static_cast<int>(shown.size()),
+                        [&](int i) { return shown[i] ? cat : std::vector<Placement>{}; });
   std::vector<int> foundAt, lostAt;
   for (int i = 0; i < static_cast<int>(shown.size()); ++i) {
     if (!run.reports[i].becameFound.empty()) foundAt.push_back(i);
@@ -125,7 +127,8 @@ TEST(Recogniser, ClutterAloneRaisesNothing) {
   Recogniser recogniser = demoRecogniser();
   for (int kind = 0; kind < 3; ++kind)
     for (int seed = 0; seed < 10; ++seed) {
-      const PictureReport r = recogniser.process(evalset::Compose(evalset::Background(kind, seed), DemoCardArt(), {}, {}, seed).picture);
+      const PictureReport r =
+          recogniser.process(evalset::Compose(evalset::Background(kind, seed), DemoCardArt(), {}, {}, seed).picture);
       EXPECT_TRUE(r.becameFound.empty() && r.found.empty()) << "background " << kind << " seed " << seed;
     }
 }

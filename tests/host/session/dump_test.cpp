@@ -52,8 +52,10 @@ TEST(SceneDump, RoundedNumbersReadTheSameAndKeysKeepTheirOrder) {
   t.writeScene("S", R"({"objects":[{"name":"a","position":[0.1,-0.00001,1e-5],"rotation":[0,0,-30]}]})");
   t.loadScene("S");
   std::string text = host::DumpScenes(t.host(), false);
-  EXPECT_NE(text.find(R"({"name":"a","tag":"Untagged","active":true,"localPosition":[0.1,0.0,0.0],"localRotation":[0.0,0.0,-30.0],)"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find(
+          R"({"name":"a","tag":"Untagged","active":true,"localPosition":[0.1,0.0,0.0],"localRotation":[0.0,0.0,-30.0],)"),
+      std::string::npos)
       << text;
 }
 

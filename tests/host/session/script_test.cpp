@@ -64,7 +64,10 @@ TEST_F(ScriptParse, ReadsEveryCommandAndSkipsCommentsAndBlankLines) {
 }
 
 TEST_F(ScriptParse, RefusesBadLinesNamingFileAndLine) {
-  struct Case { const char* text; const char* error; };
+  struct Case {
+    const char* text;
+    const char* error;
+  };
   const Case cases[] = {
       {"wait 1\n# fine\n\njump 3\n", "t.txt:4: unknown command 'jump'"},
       {"wait", "t.txt:1: wait: expected wait N (frames) or wait Ns (seconds)"},
@@ -74,7 +77,8 @@ TEST_F(ScriptParse, RefusesBadLinesNamingFileAndLine) {
       {"wait 1e300s", "t.txt:1: wait: the seconds must be from 0 to 86400, not '1e300'"},
       {"wait 1e17s", "t.txt:1: wait: the seconds must be from 0 to 86400, not '1e17'"},
       {"wait nans", "t.txt:1: wait: the seconds must be a number, not 'nan'"},
-      {"wait 18446744073709551615", "t.txt:1: wait: the frame count must be from 0 to 10000000, not '18446744073709551615'"},
+      {"wait 18446744073709551615",
+       "t.txt:1: wait: the frame count must be from 0 to 10000000, not '18446744073709551615'"},
       {"wait 10000001", "t.txt:1: wait: the frame count must be from 0 to 10000000, not '10000001'"},
       {"press 1 1e300", "t.txt:1: press: Y must be from -1000000 to 1000000, not '1e300'"},
       {"touch 0 begin -2e6 1", "t.txt:1: touch: X must be from -1000000 to 1000000, not '-2e6'"},
@@ -155,7 +159,9 @@ TEST_F(ScriptRunTest, TouchesBeforeOneWaitLandInOneFrame) {
 }
 
 TEST_F(ScriptRunTest, ClicksAndCallsRunAtTheNextFrameInScriptOrder) {
-  EXPECT_EQ(run("wait 2\ncall Probe ScriptProbe.Note first\nclick Canvas/Go\ncall Probe ScriptProbe.Note third\nwait 1\n"), 0);
+  EXPECT_EQ(
+      run("wait 2\ncall Probe ScriptProbe.Note first\nclick Canvas/Go\ncall Probe ScriptProbe.Note third\nwait 1\n"),
+      0);
   EXPECT_EQ(notes, (std::vector<std::string>{"first@3", "button@3", "third@3"}));
 }
 
@@ -170,16 +176,19 @@ TEST_F(ScriptRunTest, LinesThatCannotBeCarriedOutAreLoggedWithTheirLineAndTheRun
   EXPECT_EQ(run("call Probe ScriptProbe.SetCount many\nclick Canvas/Nowhere\nclick Probe\nclick Canvas/Hidden\n"
                 "call Canvas ScriptProbe.Note x\ncall Probe ScriptProbe.Note after\nwait 1\n"),
             5);
-  EXPECT_EQ(t.logTexts(), (std::vector<std::string>{"s.txt:1: call ScriptProbe.SetCount: expected a number",
-                                                    "s.txt:2: click: no object at Canvas/Nowhere",
-                                                    "s.txt:3: click: Probe has no Button",
-                                                    "s.txt:4: click: Canvas/Hidden is hidden",
-                                                    "s.txt:5: call ScriptProbe.Note: Canvas has no ScriptProbe"}));
+  EXPECT_EQ(t.logTexts(),
+            (std::vector<std::string>{"s.txt:1: call ScriptProbe.SetCount: expected a number",
+                                      "s.txt:2: click: no object at Canvas/Nowhere",
+                                      "s.txt:3: click: Probe has no Button", "s.txt:4: click: Canvas/Hidden is hidden",
+                                      "s.txt:5: call ScriptProbe.Note: Canvas has no ScriptProbe"}));
   EXPECT_EQ(notes, (std::vector<std::string>{"after@1"}));
 }
 
 TEST_F(ScriptRunTest, WaitsCountFramesOrWholeFramesCoveringTheSeconds) {
-  struct Case { const char* script; std::uint64_t frames; };
+  struct Case {
+    const char* script;
+    std::uint64_t frames;
+  };
   for (const Case& c : {Case{"wait 7", 7}, Case{"wait 0", 0}, Case{"wait 0.5s", 30}, Case{"wait 1.5s", 90},
                         Case{"wait 0.01s", 1}, Case{"wait 2\nwait 0.1s\nwait 3", 11}}) {
     testing::TestHost h;

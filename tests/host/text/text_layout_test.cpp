@@ -87,12 +87,20 @@ TEST_F(TextLayoutTest, LongLinesWrapInsideTheirBoxEnglishAtSpacesThaiBetweenWord
     const char* what;
     std::string text;
   };
-  for (const Case& c : {Case{"English", "The quick brown fox jumps over the lazy dog and runs far away into the green woods"},
-                        Case{"Thai", "ภาษาไทยเป็นภาษาที่ไม่มีการเว้นวรรคระหว่างคำในประโยคเดียวกัน"}}) {
+  for (const Case& c :
+       {Case{"English", "The quick brown fox jumps over the lazy dog and runs far away into the green woods"},
+        Case{"Thai", "ภาษาไทยเป็นภาษาที่ไม่มีการเว้นวรรคระหว่างคำในประโยคเดียวกัน"}}) {
     SCOPED_TRACE(c.what);
     TextStyle s = style(40, HAlign::Left, VAlign::Top);
     s.overflow = Overflow::Clip;
-    const TextBlock& one = engine.layout(c.text, [&] { auto n = s; n.wrap = false; return n; }(), 5000, 400);
+    const TextBlock& one = engine.layout(
+        c.text,
+        [&] {
+          auto n = s;
+          n.wrap = false;
+          return n;
+        }(),
+        5000, 400);
     ASSERT_EQ(one.lines, 1);
     const int singleWidth = inkOf(one).right;
     ASSERT_GT(singleWidth, 900);
@@ -144,9 +152,9 @@ TEST_F(TextLayoutTest, RightToLeftWordsStartAtTheRightAndKeepAnEnglishWordLeftTo
   std::vector<FT_Face> faces(mixed.size(), chain[2]);
   for (std::size_t i = 4; i < 9; ++i) faces[i] = chain[0];
   const ShapedLine m = shapeLine(mixed, faces, true);
-  EXPECT_GT(xOfCluster(m, 0), xOfCluster(m, 5));                               // ש right of "cat"
-  EXPECT_LT(xOfCluster(m, 5), xOfCluster(m, 6));                               // c left of a
-  EXPECT_LT(xOfCluster(m, 6), xOfCluster(m, 7));                               // a left of t
+  EXPECT_GT(xOfCluster(m, 0), xOfCluster(m, 5));                                             // ש right of "cat"
+  EXPECT_LT(xOfCluster(m, 5), xOfCluster(m, 6));                                             // c left of a
+  EXPECT_LT(xOfCluster(m, 6), xOfCluster(m, 7));                                             // a left of t
   EXPECT_GT(xOfCluster(m, 5), xOfCluster(m, static_cast<std::uint32_t>(mixed.size() - 1)));  // the last word leftmost
 }
 
@@ -169,7 +177,11 @@ TEST_F(TextLayoutTest, InvalidUtf8DrawsTheReplacementCharacterForEachBadSequence
   for (const char* bad : {"\xFF", "ab\xC3", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xC0\xAF"})
     EXPECT_TRUE(imagesOf(engine.layout(bad, s, 1000, 200)).contains(*replacement.begin())) << bad;
   // Control characters draw nothing.
-  EXPECT_EQ(imagesOf(engine.layout(std::string("a\0\x01" "b", 4), s, 1000, 200)), imagesOf(engine.layout("ab", s, 1000, 200)));
+  EXPECT_EQ(imagesOf(engine.layout(std::string("a\0\x01"
+                                               "b",
+                                               4),
+                                   s, 1000, 200)),
+            imagesOf(engine.layout("ab", s, 1000, 200)));
   EXPECT_EQ(decodeUtf8("a\xE2\x82z\xF0\x9F\x98\x80"), std::u32string(U"a\uFFFDz\U0001F600"));
   EXPECT_EQ(decodeUtf8("\xE0\x80\x80"), std::u32string(U"\uFFFD\uFFFD\uFFFD"));  // overlong: no lead can take it
   EXPECT_TRUE(errors.empty());

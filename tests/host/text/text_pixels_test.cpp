@@ -33,7 +33,8 @@ RgbImage Draw(TextEngine& engine, std::string_view text, const TextStyle& style,
 
 class TextPixelsTest : public ::testing::Test {
  protected:
-  TextEngine engine{[](std::string_view) { return std::nullopt; }, [this](std::string_view line) { errors.emplace_back(line); }};
+  TextEngine engine{[](std::string_view) { return std::nullopt; },
+                    [this](std::string_view line) { errors.emplace_back(line); }};
   std::vector<std::string> errors;
 };
 
@@ -42,9 +43,12 @@ TEST_F(TextPixelsTest, EachScriptFamilyDrawsAsItsReferenceImage) {
     const char* family;
     const char* text;
   };
-  const Case cases[] = {{"latin", "Čeština Français Tiếng Việt Türkçe"}, {"cyrillic", "Українська Русский"},
-                        {"arabic", "العربية فارسی ٣ 2024"},               {"hebrew", "עברית שלום"},
-                        {"devanagari", "हिन्दी भाषा"},                      {"thai", "ภาษาไทย สวัสดี"},
+  const Case cases[] = {{"latin", "Čeština Français Tiếng Việt Türkçe"},
+                        {"cyrillic", "Українська Русский"},
+                        {"arabic", "العربية فارسی ٣ 2024"},
+                        {"hebrew", "עברית שלום"},
+                        {"devanagari", "हिन्दी भाषा"},
+                        {"thai", "ภาษาไทย สวัสดี"},
                         {"cjk", "中文 日本語 한국어"}};
   TextStyle style;
   style.size = 40;

@@ -39,8 +39,9 @@ class TrackingTest : public ::testing::Test {
     }
   }
   void note(CardTarget* target, const std::string& what) {
-    notes.push_back(what + " " + target->gameObject().name() + (target->gameObject().activeSelf() ? " shown" : " hidden") +
-                    " frame " + std::to_string(FrameCount()) + " after " + std::to_string(g_framesSeen));
+    notes.push_back(what + " " + target->gameObject().name() +
+                    (target->gameObject().activeSelf() ? " shown" : " hidden") + " frame " +
+                    std::to_string(FrameCount()) + " after " + std::to_string(g_framesSeen));
   }
   void queue(host::TrackingEvent event, const std::string& name) {
     t.host().service<host::Tracker>().queue(event, name, "test");
