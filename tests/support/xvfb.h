@@ -1,6 +1,7 @@
 #pragma once
 // A virtual X display for tests of the live window: Xvfb on a display number it picks itself,
 // stopped when the test ends.
+#include <errno.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,22 +13,7 @@ namespace fc::testing {
 class Xvfb {
  public:
   Xvfb() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    char text[16] = {};
-    ssize_t got = pid_ > 0 ? read(fds[0], text, sizeof text - 1) : -1;
-    close(fds[0]);
-    const std::string number(text, got > 0 ? std::size_t(got) : 0);
-    if (!number.empty()) display_ = ":" + number.substr(0, number.find('\n'));
+    for (int attempt = 0; attempt < 5 && display_.empty(); ++attempt) start();
   }
   ~Xvfb() {
     if (pid_ <= 0) return;
@@ -40,6 +26,39 @@ class Xvfb {
   const std::string& display() const { return display_; }  // empty when Xvfb did not start
 
  private:
+  // Tests in parallel each start a server; one that loses the race for a display number may name
+  // it and then exit, so a server counts only once it is still running a moment later.
+  void start() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    char text[16] = {};
+    ssize_t got = -1;
+    while (pid_ > 0 && (got = read(fds[0], text, sizeof text - 1)) < 0 && errno == EINTR) {}
+    close(fds[0]);
+    const std::string number(text, got > 0 ? std::size_t(got) : 0);
+    if (pid_ <= 0) return;
+    usleep(300000);
+    const bool exited = waitpid(pid_, nullptr, WNOHANG) == pid_;
+    if (number.empty() || exited) {
+      if (!exited) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+      }
+      pid_ = -1;
+      return;
+    }
+    display_ = ":" + number.substr(0, number.find('\n'));
+  }
+
   pid_t pid_ = -1;
   std::string display_;
 };
