@@ -181,7 +181,7 @@ int main() {
     ours = fc::host::encodePng(read);
   });
   std::vector<Row> rows{
-      {"ours (igzip level 1, UP, 8 threads)", medianMs([&] { ours = fc::host::encodePng(frame); }), ours.size()},
+      {"ours (zlib runs, UP, 8 threads)", medianMs([&] { ours = fc::host::encodePng(frame); }), ours.size()},
       {"ours on one thread", medianMs([&] { oursOneThread = fc::host::encodePng(frame, 1); }), oursOneThread.size()},
       {"libpng default", medianMs([&] { libpngDefault = libpngEncode(frame, false); }), libpngDefault.size()},
       {"libpng level 1, SUB, RLE", medianMs([&] { libpngFast = libpngEncode(frame, true); }), libpngFast.size()},

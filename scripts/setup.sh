@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config ninja-build
   libpugixml-dev libcurl4-openssl-dev libarchive-dev libpng-dev libsndfile1-dev
-  libglm-dev nlohmann-json3-dev libcli11-dev libcpp-httplib-dev libisal-dev libfmt-dev
+  libglm-dev nlohmann-json3-dev libcli11-dev libcpp-httplib-dev zlib1g-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   nginx sox libsox-fmt-mp3 espeak-ng lame vorbis-tools zip unzip p7zip-full libarchive-tools

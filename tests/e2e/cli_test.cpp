@@ -4,11 +4,14 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
 #include "host/core/scene_file.h"
+#include "host/draw/png.h"
+#include "support/archives.h"
 #include "support/media_files.h"
 #include "support/test_host.h"
 
@@ -174,6 +177,31 @@ TEST_F(CliTest, TheDemoLeavesItsOutputsAndASecondDemoReplacesThem) {
   EXPECT_FALSE(std::filesystem::exists(dir / "out/device/stale.txt"));
   EXPECT_FALSE(std::filesystem::exists(dir / "out/frames/stale.png"));
   EXPECT_EQ(json::parse(host::ReadTextFile(dir / "out/dump.json")), dump);
+}
+
+// Frames and the photo are a function of the session alone: two demos leave the same bytes, and
+// a frame encoded again, on one thread or eight, gives the bytes of its file every time.
+TEST_F(CliTest, TwoDemosLeaveByteIdenticalFiles) {
+  ASSERT_EQ(run("demo --out a --no-video").code, 0);
+  ASSERT_EQ(run("demo --out b --no-video").code, 0);
+  const auto first = testing::Tree(dir / "a"), second = testing::Tree(dir / "b");
+  ASSERT_TRUE(first.contains("frames/07-sun.png"));
+  EXPECT_TRUE(std::any_of(first.begin(), first.end(), [](const auto& f) {
+    return f.first.starts_with("device/storage");
+  })) << "the photo is among the files";
+  for (const auto& [name, bytes] : first) {
+    ASSERT_TRUE(second.contains(name)) << name;
+    EXPECT_TRUE(second.at(name) == bytes) << name << " differs between two demos";
+  }
+  for (const auto& [name, bytes] : first) {
+    if (!name.ends_with(".png")) continue;
+    const host::RgbImage image = host::readPngFile(dir / "a" / name);
+    const Bytes file(bytes.begin(), bytes.end());
+    for (int run = 0; run < 10; ++run) {
+      ASSERT_EQ(host::encodePng(image, 8), file) << name << ", eight threads, encoding " << run;
+      ASSERT_EQ(host::encodePng(image, 1), file) << name << ", one thread, encoding " << run;
+    }
+  }
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-// PNG writer over igzip and reader over libpng (see png.h).
+// PNG writer over zlib and reader over libpng (see png.h).
 #include "host/draw/png.h"
 
-#include <isa-l.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,12 +17,8 @@ namespace fc::host {
 namespace {
 
 constexpr std::size_t kMaxPixelBytes = std::size_t{1} << 30;
-constexpr int kBandRows = 16;                    // rows filtered per deflate call: stays in cache
 constexpr std::size_t kStripBytes = 512 * 1024;  // pixels per strip compressed on its own thread
 constexpr int kMaxStrips = 8;
-// Matches only up to 4 bytes back: runs and repeated pixels. On camera pictures longer matches
-// are chance repeats of noise that cost more bits than the literals they replace.
-constexpr std::uint16_t kHistoryBits = 2;
 
 void putBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
@@ -43,7 +39,7 @@ std::size_t openChunk(std::vector<std::uint8_t>& out, const char (&type)[5]) {
 void closeChunk(std::vector<std::uint8_t>& out, std::size_t start) {
   std::size_t dataSize = out.size() - start - 8;
   patchBigEndian(out, start, static_cast<std::uint32_t>(dataSize));
-  putBigEndian(out, crc32_gzip_refl(0, out.data() + start + 4, dataSize + 4));
+  putBigEndian(out, static_cast<std::uint32_t>(crc32(0, out.data() + start + 4, static_cast<uInt>(dataSize + 4))));
 }
 
 // The Adler-32 of two pieces joined, from the sums of each and the second one's length.
@@ -65,43 +61,24 @@ struct Strip {
   std::uint32_t adler = 1;
 };
 
-class Deflater {
- public:
-  explicit Deflater(bool last) : levelBuf_(ISAL_DEF_LVL1_DEFAULT), last_(last) {
-    isal_deflate_init(&stream_);
-    stream_.level = 1;
-    stream_.level_buf = levelBuf_.data();
-    stream_.level_buf_size = static_cast<std::uint32_t>(levelBuf_.size());
-    stream_.hist_bits = kHistoryBits;
-  }
-
-  void feed(std::span<std::uint8_t> input, bool final, std::vector<std::uint8_t>& out) {
-    stream_.next_in = input.data();
-    stream_.avail_in = static_cast<std::uint32_t>(input.size());
-    stream_.end_of_stream = final && last_;
-    stream_.flush = final && !last_ ? SYNC_FLUSH : NO_FLUSH;
-    for (;;) {
-      if (written_ == out.size()) out.resize(std::max<std::size_t>(out.size() * 3 / 2, 65536));
-      stream_.next_out = out.data() + written_;
-      stream_.avail_out = static_cast<std::uint32_t>(out.size() - written_);
-      if (int rc = isal_deflate(&stream_); rc != COMP_OK)
-        throw std::runtime_error("PNG: deflate failed (" + std::to_string(rc) + ")");
-      written_ = out.size() - stream_.avail_out;
-      if (stream_.avail_in > 0) continue;
-      if (!final) return;
-      // A flush is complete once it leaves room in the buffer; the stream once it has ended.
-      if (last_ ? stream_.internal_state.state == ZSTATE_END : stream_.avail_out > 0) return;
-    }
-  }
-
-  std::size_t written() const { return written_; }
-
- private:
-  std::vector<std::uint8_t> levelBuf_;
-  bool last_;
-  isal_zstream stream_{};
-  std::size_t written_ = 0;
-};
+// A whole filtered strip deflated by zlib looking only for runs (matches one byte back). A strip
+// that is not the last ends on a byte boundary (a sync flush) so the pieces join into one stream.
+std::vector<std::uint8_t> deflateStrip(std::span<std::uint8_t> filtered, bool last) {
+  z_stream stream{};
+  if (deflateInit2(&stream, 1, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK)
+    throw std::runtime_error("PNG: deflate failed to start");
+  std::vector<std::uint8_t> out(deflateBound(&stream, filtered.size()) + 16);
+  stream.next_in = filtered.data();
+  stream.avail_in = static_cast<uInt>(filtered.size());
+  stream.next_out = out.data();
+  stream.avail_out = static_cast<uInt>(out.size());
+  const int rc = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  if (rc != (last ? Z_STREAM_END : Z_OK) || stream.avail_in != 0)
+    throw std::runtime_error("PNG: deflate failed (" + std::to_string(rc) + ")");
+  return out;
+}
 
 // Filter type byte, then each byte minus the byte above it (zero above the first row).
 void upFilterRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t rowBytes, std::uint8_t* out) {
@@ -112,20 +89,13 @@ void upFilterRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t
 
 void compressStrip(const RgbImage& image, Strip& strip) {
   const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 3;
-  Deflater deflater(strip.last);
-  strip.deflated.resize(static_cast<std::size_t>(strip.rows) * rowBytes / 2 + 1024);
-  std::vector<std::uint8_t> band((rowBytes + 1) * kBandRows);
-  for (int r = 0; r < strip.rows; r += kBandRows) {
-    const int rows = std::min(kBandRows, strip.rows - r);
-    for (int i = 0; i < rows; ++i) {
-      const int y = strip.firstRow + r + i;
-      upFilterRow(image.at(0, y), y > 0 ? image.at(0, y - 1) : nullptr, rowBytes, band.data() + i * (rowBytes + 1));
-    }
-    const auto filtered = std::span(band.data(), rows * (rowBytes + 1));
-    strip.adler = isal_adler32(strip.adler, filtered.data(), filtered.size());
-    deflater.feed(filtered, r + rows == strip.rows, strip.deflated);
+  std::vector<std::uint8_t> filtered((rowBytes + 1) * strip.rows);
+  for (int i = 0; i < strip.rows; ++i) {
+    const int y = strip.firstRow + i;
+    upFilterRow(image.at(0, y), y > 0 ? image.at(0, y - 1) : nullptr, rowBytes, filtered.data() + i * (rowBytes + 1));
   }
-  strip.deflated.resize(deflater.written());
+  strip.adler = static_cast<std::uint32_t>(adler32(1, filtered.data(), static_cast<uInt>(filtered.size())));
+  strip.deflated = deflateStrip(filtered, strip.last);
 }
 
 std::vector<Strip> splitIntoStrips(const RgbImage& image) {

@@ -4,16 +4,18 @@
 // Limits: the writer makes 8-bit RGB files only (no alpha, palette, grey or interlacing) of at
 // most 1 GiB of pixels; the reader accepts any PNG and turns it into 8-bit RGB, putting
 // transparent parts on black and reading 16-bit files without colour-space data as sRGB.
-// Depends on ISA-L's igzip (deflate, CRC-32) for writing and libpng for reading.
+// Depends on zlib (deflate, CRC-32, Adler-32) for writing and libpng for reading.
 //
 // The encoding chosen, and what "compress at high quality" means on this host. A capture is
 // saved as a PNG whose rows all use the UP filter (each byte minus the byte above it), deflated
-// by igzip at level 1 with matches at most 4 bytes back, in one IDAT chunk. Camera pictures
-// change little from row to row, so UP leaves small numbers that deflate codes in few bits;
-// their noise makes longer matches chance repeats that cost more than they save, so only runs
-// and repeated pixels are looked for. Large images are cut into up to 8 strips of rows deflated
-// side by side on threads and joined into one zlib stream; the strips depend only on the
-// image's size, so the same pixels always give the same bytes. On a phone-sized capture this
+// by zlib looking for runs only (its run-length strategy, matches one byte back), in one IDAT
+// chunk. Camera pictures change little from row to row, so UP leaves small numbers that deflate
+// codes in few bits; their noise makes longer matches chance repeats that cost more than they
+// save, and flat areas become runs of zeros. Large images are cut into up to 8 strips of rows
+// deflated side by side on threads and joined into one zlib stream; the strips depend only on
+// the image's size, and zlib's output depends only on its input, so the same pixels always give
+// the same bytes. (A faster deflate tried here, igzip, gave bytes that changed with where its
+// buffers lay in memory.) On a phone-sized capture this
 // takes a small fraction of the usual default's time at about its size (bench/png_bench).
 // Compressing the picture in memory at high quality, before it becomes a texture, keeps it
 // lossless 8-bit RGB: the host draws in software, where block-compressed texture formats save
