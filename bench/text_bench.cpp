@@ -1,11 +1,13 @@
 // Text drawing: the menu chooser's twenty language names (and its caption) shaped and drawn into
-// a 1080x1920 frame, the first time and in later unchanged frames, beside a plain FreeType loop
-// that loads, renders and draws every glyph each time (no shaping, no cache); and the whole menu
-// frame with its text beside the same frame with every label emptied.
+// a 1080x1920 frame, the first time (by a fresh painter, several times over, the median) and in
+// later unchanged frames, beside a plain FreeType loop that loads, renders and draws every glyph
+// each time (no shaping, no cache); and the whole menu frame with its text beside the same frame
+// with every label emptied.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "bench_table.h"
@@ -27,6 +29,11 @@ using Clock = std::chrono::steady_clock;
 
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
+double median(std::vector<double> times) {
+  std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+  return times[times.size() / 2];
+}
+
 double medianMs(const std::function<void()>& work, int runs) {
   std::vector<double> times;
   for (int i = 0; i < runs; ++i) {
@@ -34,8 +41,7 @@ double medianMs(const std::function<void()>& work, int runs) {
     work();
     times.push_back(msSince(t0));
   }
-  std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
-  return times[runs / 2];
+  return median(std::move(times));
 }
 
 std::vector<TextLabel*> chooserLabels(host::Host& host) {
@@ -72,6 +78,24 @@ void plainFreeType(host::text::FontSet& fonts, const std::vector<TextLabel*>& la
   }
 }
 
+struct FirstDraw {
+  double findFontsMs = 0, drawMs = 0;
+};
+
+// The labels drawn by a painter that has drawn nothing yet: its fonts are found (timed on their
+// own), then every label is shaped, rasterised and drawn for the first time.
+FirstDraw firstDraw(host::Host& host, const std::vector<TextLabel*>& labels, host::Raster& raster) {
+  FirstDraw times;
+  auto t0 = Clock::now();
+  host::LabelPainter painter(host);
+  painter.engine();
+  times.findFontsMs = msSince(t0);
+  t0 = Clock::now();
+  for (const TextLabel* label : labels) painter.draw(*label, raster);
+  times.drawMs = msSince(t0);
+  return times;
+}
+
 }  // namespace
 
 int main() {
@@ -87,13 +111,18 @@ int main() {
   host::Raster raster(1080, 1920);
   raster.clear(host::Rgb{30, 42, 58});
 
-  auto t0 = Clock::now();
+  constexpr int kFirstDraws = 9;
+  std::vector<double> starts, firsts;
+  for (int run = 0; run < kFirstDraws; ++run) {
+    const FirstDraw times = firstDraw(host, labels, raster);
+    starts.push_back(times.findFontsMs);
+    firsts.push_back(times.drawMs);
+  }
+  const double startMs = median(starts), firstMs = median(firsts);
+  const auto [fastest, slowest] = std::minmax_element(firsts.begin(), firsts.end());
+
   host::LabelPainter painter(host);
-  painter.engine();
-  const double startMs = msSince(t0);
-  t0 = Clock::now();
   for (const TextLabel* label : labels) painter.draw(*label, raster);
-  const double firstMs = msSince(t0);
   const double laterMs = medianMs(
       [&] {
         for (const TextLabel* label : labels) painter.draw(*label, raster);
@@ -110,8 +139,11 @@ int main() {
   const double withoutText = medianMs([&] { drawing.draw(); }, 101);
 
   std::printf("the chooser's %zu labels into a 1080x1920 frame\n", labels.size());
-  std::printf("  finding the fonts (once a run)            %8.2f ms\n", startMs);
-  std::printf("  first draw: shaping, rasterising, drawing %8.2f ms\n", firstMs);
+  std::printf("  finding the fonts (once a painter)        %8.2f ms\n", startMs);
+  std::printf(
+      "  first draw: shaping, rasterising, drawing %8.2f ms (median of %d fresh painters: %.2f to %.2f;"
+      " the run's first %.2f)\n",
+      firstMs, kFirstDraws, *fastest, *slowest, firsts.front());
   std::printf("  later unchanged frames (median)           %8.3f ms\n", laterMs);
   std::printf("  plain FreeType loop, every glyph each time %7.3f ms\n", plainMs);
   std::printf("the menu frame: with its text %.2f ms, with every label empty %.2f ms (%.2fx)\n", withText, withoutText,

@@ -12,7 +12,7 @@ packages=(
   nginx sox libsox-fmt-mp3 espeak-ng lame vorbis-tools zip unzip p7zip-full libarchive-tools
   imagemagick valgrind strace curl python3 ca-certificates time
   libdeflate-dev
-  libharfbuzz-dev libfreetype-dev libraqm-dev libfribidi-dev libfontconfig-dev libunibreak-dev libicu-dev
+  libharfbuzz-dev libfreetype-dev libfribidi-dev libfontconfig-dev libunibreak-dev libicu-dev
   fonts-noto-core fonts-noto-cjk tesseract-ocr
   libsdl2-dev xvfb xdotool ffmpeg
   libopencv-videoio-dev libopencv-imgcodecs-dev libopencv-imgproc-dev libopencv-features2d-dev

@@ -2,6 +2,7 @@
 #include "host/text/font_set.h"
 
 #include <fontconfig/fontconfig.h>
+#include <hb-ft.h>
 #include FT_SIZES_H
 
 #include <array>
@@ -57,6 +58,7 @@ FontSet::FontSet() {
 }
 
 FontSet::~FontSet() {
+  for (auto& [face, shaping] : shaping_) hb_font_destroy(shaping.font);
   for (FT_Face face : owned_) FT_Done_Face(face);
   FT_Done_FreeType(library_);
 }
@@ -100,6 +102,20 @@ void FontSet::useSize(FT_Face face, int pixels) {
   } else {
     FT_Activate_Size(it->second);
   }
+}
+
+// Unhinted, as the glyphs are rendered. HarfBuzz takes a face's scale when its font is made or
+// told that the size changed, and keeps advances until then.
+hb_font_t* FontSet::shapingFont(FT_Face face) {
+  Shaping& shaping = shaping_[face];
+  if (!shaping.font) {
+    shaping.font = hb_ft_font_create_referenced(face);
+    hb_ft_font_set_load_flags(shaping.font, FT_LOAD_NO_HINTING);
+  } else if (shaping.scaledFor != face->size) {
+    hb_ft_font_changed(shaping.font);
+  }
+  shaping.scaledFor = face->size;
+  return shaping.font;
 }
 
 }  // namespace fc::host::text

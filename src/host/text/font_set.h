@@ -3,7 +3,8 @@
 // pinned by name and found through fontconfig, so two machines with the same packages draw the
 // same pixels; they are tried in a fixed order for each character. A font file of the assets may
 // go in front of them. Limits: regular and bold only, no italics, no colour fonts; a family that
-// is not installed is left out (missingFamilies() names it). Depends on fontconfig and FreeType.
+// is not installed is left out (missingFamilies() names it). Depends on fontconfig, FreeType and
+// HarfBuzz (each face's shaping font).
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 #include FT_FREETYPE_H
 
 struct _FcConfig;
+struct hb_font_t;
 
 namespace fc::host::text {
 
@@ -37,6 +39,10 @@ class FontSet {
   // Makes `pixels` the face's size (an em of that many pixels), kept per face and size.
   void useSize(FT_Face face, int pixels);
 
+  // HarfBuzz's font of the face, made at its first use and kept with the face, so its tables and
+  // shaping plans are read once; scaled to the face's active size.
+  hb_font_t* shapingFont(FT_Face face);
+
  private:
   FT_Face openPinned(_FcConfig* config, const std::string& family, Weight weight);
 
@@ -45,6 +51,11 @@ class FontSet {
   std::vector<std::string> missing_;
   std::map<std::filesystem::path, std::pair<FT_Face, std::string>> files_;
   std::map<std::pair<FT_Face, int>, FT_Size> sizes_;
+  struct Shaping {
+    hb_font_t* font = nullptr;
+    FT_Size scaledFor = nullptr;  // the size its scale was taken from
+  };
+  std::map<FT_Face, Shaping> shaping_;
   std::vector<FT_Face> owned_;
 };
 

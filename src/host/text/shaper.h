@@ -1,7 +1,8 @@
 #pragma once
-// One line of text shaped into positioned glyphs: bidirectional reordering, script runs and
-// shaping by libraqm (FriBiDi and HarfBuzz underneath), each character in the face chosen for it.
-// Positions are FreeType's 26.6 fixed point at the faces' active size.
+// One line of text shaped into positioned glyphs: bidirectional runs by FriBiDi, cut where the
+// script or the face changes, each piece shaped by HarfBuzz (joining, marks, mirrored brackets in
+// right-to-left runs) in the face chosen for its characters. Positions are FreeType's 26.6 fixed
+// point at the faces' active size.
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -9,6 +10,8 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+
+#include "host/text/font_set.h"
 
 namespace fc::host::text {
 
@@ -25,7 +28,8 @@ struct ShapedLine {
   long width = 0;
 };
 
-// `faces` holds one face per character of `text`; `rtl` is the paragraph's direction.
-ShapedLine shapeLine(std::u32string_view text, std::span<const FT_Face> faces, bool rtl);
+// `faces` holds one face per character of `text`, each a face of `fonts`; `rtl` is the
+// paragraph's direction.
+ShapedLine shapeLine(std::u32string_view text, std::span<const FT_Face> faces, bool rtl, FontSet& fonts);
 
 }  // namespace fc::host::text

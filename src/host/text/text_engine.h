@@ -6,7 +6,7 @@
 // the pinned Noto families); a character no font has is the missing-glyph box, reported once per
 // script. Limits: horizontal text only; no kerning across fonts; a block is at most a few
 // thousand characters of one size. Depends on the font set, ICU (breaks, character properties),
-// libraqm and FreeType.
+// FriBiDi, HarfBuzz and FreeType.
 #include <filesystem>
 #include <functional>
 #include <optional>

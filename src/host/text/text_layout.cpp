@@ -35,8 +35,14 @@ bool paragraphIsRtl(std::u32string_view chars) {
 // shapes again only the lines finally drawn.
 class Paragraphs {
  public:
-  Paragraphs(std::u32string_view chars, const std::vector<FT_Face>& faces, bool rtl, std::vector<BreakKind> breaks)
-      : chars_(chars), faces_(faces), rtl_(rtl), breaks_(std::move(breaks)), before_(chars.size() + 1, 0) {
+  Paragraphs(std::u32string_view chars, const std::vector<FT_Face>& faces, bool rtl, std::vector<BreakKind> breaks,
+             FontSet& fonts)
+      : chars_(chars),
+        faces_(faces),
+        rtl_(rtl),
+        breaks_(std::move(breaks)),
+        fonts_(fonts),
+        before_(chars.size() + 1, 0) {
     std::size_t start = 0;
     for (std::size_t at = 1; at <= chars_.size(); ++at)
       if (breaks_[at] == BreakKind::Mandatory) {
@@ -79,8 +85,8 @@ class Paragraphs {
     if (auto it = std::find(shapedRanges_.begin(), shapedRanges_.end(), std::pair{r.begin, r.end});
         it != shapedRanges_.end())
       return shaped_[static_cast<std::size_t>(it - shapedRanges_.begin())];
-    return shapeLine(chars_.substr(r.begin, r.end - r.begin), std::span(faces_).subspan(r.begin, r.end - r.begin),
-                     rtl_);
+    return shapeLine(chars_.substr(r.begin, r.end - r.begin), std::span(faces_).subspan(r.begin, r.end - r.begin), rtl_,
+                     fonts_);
   }
 
   void forgetShapes() {
@@ -98,7 +104,7 @@ class Paragraphs {
     starts_.push_back(end);
     const Range text{begin, trimmed(begin, end)};
     ShapedLine line = shapeLine(chars_.substr(text.begin, text.end - text.begin),
-                                std::span(faces_).subspan(text.begin, text.end - text.begin), rtl_);
+                                std::span(faces_).subspan(text.begin, text.end - text.begin), rtl_, fonts_);
     for (const ShapedGlyph& g : line.glyphs) before_[begin + g.cluster + 1] += g.advance;
     for (std::size_t i = begin + 1; i <= end; ++i) before_[i] += before_[i - 1];
     shapedRanges_.emplace_back(text.begin, text.end);
@@ -109,6 +115,7 @@ class Paragraphs {
   const std::vector<FT_Face>& faces_;
   bool rtl_;
   std::vector<BreakKind> breaks_;
+  FontSet& fonts_;
   std::vector<long> before_;            // advance of the characters before each position
   std::vector<std::size_t> starts_{0};  // paragraph boundaries
   std::vector<std::pair<std::size_t, std::size_t>> shapedRanges_;
@@ -177,7 +184,7 @@ TextBlock arrange(std::u32string_view chars, const std::vector<FT_Face>& faces, 
                   int width, int height, FontSet& fonts, GlyphCache& glyphs, LineBreaker& breaker) {
   const int base = std::max(style.size, 1);
   useSize(faces, primary, base, fonts);
-  Paragraphs text(chars, faces, paragraphIsRtl(chars), breaker.breaks(chars));
+  Paragraphs text(chars, faces, paragraphIsRtl(chars), breaker.breaks(chars), fonts);
   std::vector<Range> ranges;
   const int size = fittingSize(text, primary, style, width, height, fonts, ranges);
   if (size != base) {

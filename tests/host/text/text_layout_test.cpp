@@ -145,13 +145,13 @@ TEST_F(TextLayoutTest, RightToLeftWordsStartAtTheRightAndKeepAnEnglishWordLeftTo
     return 0L;
   };
   const std::u32string arabic = U"مرحبا";
-  const ShapedLine a = shapeLine(arabic, std::vector<FT_Face>(arabic.size(), chain[1]), true);
+  const ShapedLine a = shapeLine(arabic, std::vector<FT_Face>(arabic.size(), chain[1]), true, fonts);
   for (std::uint32_t i = 1; i < arabic.size(); ++i) EXPECT_GT(xOfCluster(a, 0), xOfCluster(a, i));
   // "שלום cat עולם": the Hebrew runs right to left, "cat" inside it left to right.
   const std::u32string mixed = U"שלום cat עולם";
   std::vector<FT_Face> faces(mixed.size(), chain[2]);
   for (std::size_t i = 4; i < 9; ++i) faces[i] = chain[0];
-  const ShapedLine m = shapeLine(mixed, faces, true);
+  const ShapedLine m = shapeLine(mixed, faces, true, fonts);
   EXPECT_GT(xOfCluster(m, 0), xOfCluster(m, 5));                                             // ש right of "cat"
   EXPECT_LT(xOfCluster(m, 5), xOfCluster(m, 6));                                             // c left of a
   EXPECT_LT(xOfCluster(m, 6), xOfCluster(m, 7));                                             // a left of t
