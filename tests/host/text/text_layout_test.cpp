@@ -158,6 +158,73 @@ TEST_F(TextLayoutTest, RightToLeftWordsStartAtTheRightAndKeepAnEnglishWordLeftTo
   EXPECT_GT(xOfCluster(m, 5), xOfCluster(m, static_cast<std::uint32_t>(mixed.size() - 1)));  // the last word leftmost
 }
 
+std::vector<unsigned> glyphIndices(const ShapedLine& line) {
+  std::vector<unsigned> indices;
+  for (const ShapedGlyph& g : line.glyphs) indices.push_back(g.index);
+  return indices;
+}
+
+// Each piece of a line is shaped as its script, with the rest of the line as context: Devanagari
+// after digits and a bracket reorders its vowel sign and forms its conjunct as it does alone, an
+// Arabic word split between two faces still joins, and brackets in right-to-left text mirror.
+TEST_F(TextLayoutTest, EachPieceOfALineIsShapedInItsScriptWithTheLineAsContext) {
+  FontSet fonts;
+  const std::vector<FT_Face>& regular = fonts.chain(Weight::Regular);
+  const std::vector<FT_Face>& bold = fonts.chain(Weight::Bold);
+  ASSERT_GE(regular.size(), 4u);
+  ASSERT_GE(bold.size(), 2u);
+  const FT_Face arabic = regular[1], devanagari = regular[3], boldArabic = bold[1];
+  for (FT_Face face : {arabic, devanagari, boldArabic}) fonts.useSize(face, 40);
+  auto oneFace = [&](std::u32string_view text, FT_Face face, bool rtl) {
+    return shapeLine(text, std::vector<FT_Face>(text.size(), face), rtl, fonts);
+  };
+
+  const std::u32string hindi = U"हिन्दी";
+  const ShapedLine alone = oneFace(hindi, devanagari, false),
+                   inLine = oneFace(U"12 (" + hindi + U")", devanagari, false);
+  ASSERT_LT(alone.glyphs.size(), hindi.size()) << "the conjunct and the vowel signs are not shaped";
+  ASSERT_EQ(inLine.glyphs.size(), alone.glyphs.size() + 5);
+  const std::vector<unsigned> all = glyphIndices(inLine);
+  EXPECT_EQ(std::vector<unsigned>(all.begin() + 4, all.end() - 1), glyphIndices(alone));
+
+  // قطة: ق and ط from the regular face, ة from the bold one, which must still take its final form.
+  const std::u32string cat = U"قطة";
+  const ShapedLine split = shapeLine(cat, std::vector<FT_Face>{arabic, arabic, boldArabic}, true, fonts);
+  ASSERT_EQ(split.glyphs.size(), 3u);
+  EXPECT_EQ(split.glyphs.front().face, boldArabic);  // the word's end is drawn leftmost
+  EXPECT_EQ(split.glyphs.front().index, oneFace(cat, boldArabic, true).glyphs.front().index);
+  EXPECT_NE(split.glyphs.front().index, oneFace(U"ة", boldArabic, true).glyphs.front().index);
+  EXPECT_EQ(split.glyphs[1].index, oneFace(cat, arabic, true).glyphs[1].index);
+
+  // «قطة» right to left: the leftmost glyph is the closing guillemet, drawn as an opening one.
+  const FT_UInt opening = FT_Get_Char_Index(arabic, U'«'), closing = FT_Get_Char_Index(arabic, U'»');
+  ASSERT_NE(opening, 0u);
+  ASSERT_NE(closing, 0u);
+  const ShapedLine quoted = oneFace(U"«" + cat + U"»", arabic, true);
+  ASSERT_EQ(quoted.glyphs.size(), 5u);
+  EXPECT_EQ(quoted.glyphs.front().cluster, 4u);
+  EXPECT_EQ(quoted.glyphs.front().index, opening);
+  EXPECT_EQ(quoted.glyphs.back().index, closing);
+  EXPECT_EQ(oneFace(U"«123»", arabic, false).glyphs.front().index, opening);
+}
+
+// A face's shaping font is kept while its size changes: advances follow the size in use, and a
+// size shaped again gives what it gave before.
+TEST_F(TextLayoutTest, ShapingFollowsTheSizeInUseOfEachFace) {
+  FontSet fonts;
+  const FT_Face latin = fonts.chain(Weight::Regular).front();
+  const std::u32string text = U"AVATAR Wave";
+  const std::vector<FT_Face> faces(text.size(), latin);
+  auto widthAt = [&](int size) {
+    fonts.useSize(latin, size);
+    return shapeLine(text, faces, false, fonts).width;
+  };
+  const long small = widthAt(40), large = widthAt(80), again = widthAt(40);
+  EXPECT_EQ(again, small);
+  EXPECT_NEAR(static_cast<double>(large), 2.0 * small, 2.0 * text.size());  // rounding of each advance
+  EXPECT_GT(small, 40 * 64 * 3);
+}
+
 TEST_F(TextLayoutTest, OneLabelMixesLatinCjkAndArabicEachFromItsFont) {
   const TextStyle s = style(40);
   const std::set<const GlyphImage*> mixed = imagesOf(engine.layout("Cat 猫 قطة", s, 1000, 200));
