@@ -15,11 +15,12 @@ namespace {
 
 struct Run {
   std::size_t begin = 0, end = 0;  // characters of the line
-  bool rtl = false;
+  FriBidiLevel level = 0;          // odd for right to left
+  bool rtl() const { return FRIBIDI_LEVEL_IS_RTL(level) != 0; }
 };
 
 // FriBiDi's embedding levels of the line, the trailing white space at the paragraph's level (rule
-// L1), and runs of one level, in visual order (rule L2). Empty when FriBiDi fails.
+// L1), as runs of one level in the line's order. Empty when FriBiDi fails.
 std::vector<Run> levelRuns(std::u32string_view text, bool rtl) {
   static_assert(sizeof(FriBidiChar) == sizeof(char32_t));
   const auto* chars = reinterpret_cast<const FriBidiChar*>(text.data());
@@ -34,29 +35,26 @@ std::vector<Run> levelRuns(std::u32string_view text, bool rtl) {
     return {};
   for (std::size_t i = text.size(); i > 0 && FRIBIDI_IS_EXPLICIT_OR_BN_OR_WS(types[i - 1]); --i)
     levels[i - 1] = FRIBIDI_DIR_TO_LEVEL(direction);
-
   std::vector<Run> runs;
-  std::vector<FriBidiLevel> runLevels;
   for (std::size_t begin = 0, end = 0; begin < text.size(); begin = end) {
     while (end < text.size() && levels[end] == levels[begin]) ++end;
-    runs.push_back({begin, end, FRIBIDI_LEVEL_IS_RTL(levels[begin]) != 0});
-    runLevels.push_back(levels[begin]);
+    runs.push_back({begin, end, levels[begin]});
   }
-  // From the highest level down to 1, every stretch of runs at that level or above reverses.
-  const FriBidiLevel highest = *std::max_element(runLevels.begin(), runLevels.end());
+  return runs;
+}
+
+// The runs in visual order (rule L2): from the highest level down to 1, every stretch of runs at
+// that level or above reverses.
+void reorder(std::vector<Run>& runs) {
+  const auto atOrAbove = [](FriBidiLevel level) { return [level](const Run& r) { return r.level >= level; }; };
+  FriBidiLevel highest = 0;
+  for (const Run& r : runs) highest = std::max(highest, r.level);
   for (FriBidiLevel level = highest; level > 0; --level)
-    for (std::size_t first = 0; first < runs.size();) {
-      if (runLevels[first] < level) {
-        ++first;
-        continue;
-      }
-      std::size_t last = first;
-      while (last < runs.size() && runLevels[last] >= level) ++last;
-      std::reverse(runs.begin() + first, runs.begin() + last);
-      std::reverse(runLevels.begin() + first, runLevels.begin() + last);
+    for (auto first = runs.begin(); (first = std::find_if(first, runs.end(), atOrAbove(level))) != runs.end();) {
+      const auto last = std::find_if_not(first, runs.end(), atOrAbove(level));
+      std::reverse(first, last);
       first = last;
     }
-  return runs;
 }
 
 // Brackets whose two halves take one script: each opening one, then its closing one.
@@ -111,9 +109,9 @@ std::vector<Run> pieces(const Run& run, std::span<const FT_Face> faces, const st
   std::vector<Run> out;
   for (std::size_t begin = run.begin, end = run.begin; begin < run.end; begin = end) {
     while (end < run.end && faces[end] == faces[begin] && scripts[end] == scripts[begin]) ++end;
-    out.push_back({begin, end, run.rtl});
+    out.push_back({begin, end, run.level});
   }
-  if (run.rtl) std::reverse(out.begin(), out.end());
+  if (run.rtl()) std::reverse(out.begin(), out.end());
   return out;
 }
 
@@ -125,7 +123,7 @@ void shapePiece(std::u32string_view text, const Run& piece, FT_Face face, hb_scr
                       static_cast<unsigned>(piece.begin), static_cast<int>(piece.end - piece.begin));
   hb_buffer_set_script(buffer, script);
   hb_buffer_set_language(buffer, hb_language_get_default());
-  hb_buffer_set_direction(buffer, piece.rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+  hb_buffer_set_direction(buffer, piece.rtl() ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
   hb_buffer_set_flags(buffer, static_cast<hb_buffer_flags_t>(HB_BUFFER_FLAG_BOT | HB_BUFFER_FLAG_EOT));
   hb_shape(fonts.shapingFont(face), buffer, nullptr, 0);
   unsigned count = 0;
@@ -147,7 +145,9 @@ ShapedLine shapeLine(std::u32string_view text, std::span<const FT_Face> faces, b
   const std::vector<hb_script_t> scripts = resolvedScripts(text);
   std::unique_ptr<hb_buffer_t, decltype(&hb_buffer_destroy)> buffer(hb_buffer_create(), &hb_buffer_destroy);
   line.glyphs.reserve(text.size());
-  for (const Run& run : levelRuns(text, rtl))
+  std::vector<Run> runs = levelRuns(text, rtl);
+  reorder(runs);
+  for (const Run& run : runs)
     for (const Run& piece : pieces(run, faces, scripts))
       shapePiece(text, piece, faces[piece.begin], scripts[piece.begin], fonts, buffer.get(), line);
   return line;
