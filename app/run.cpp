@@ -11,10 +11,10 @@
 #include "host/core/scene_file.h"
 #include "host/core/scenes.h"
 #include "host/draw/frame_output.h"
-#include "host/media/camera_feed.h"
+#include "host/media/picture_reader.h"
 #include "host/media/video_recorder.h"
-#include "host/recognition/card_recognition.h"
 #include "host/session/dump.h"
+#include "session_camera.h"
 
 namespace fc::app {
 namespace {
@@ -60,31 +60,23 @@ void setUpFrames(host::Host& host, const RunOptions& options, const host::Script
 
 // The camera picture, and the recogniser looking at it for the scene's cards.
 void setUpCamera(host::Host& host, const RunOptions& options) {
-  if (options.camera.empty()) {
-    if (!options.cameraCalibration.empty()) throw RunError("--camera-calibration needs --camera");
-    return;
-  }
-  host::RecognitionOptions recognition;
+  std::optional<host::CameraIntrinsics> calibration;
   if (!options.cameraCalibration.empty()) {
+    if (options.camera.empty()) throw RunError("--camera-calibration needs --camera");
     try {
-      recognition.calibration = host::ReadCalibrationFile(options.cameraCalibration.string());
+      calibration = host::ReadCalibrationFile(options.cameraCalibration.string());
     } catch (const host::CalibrationError& e) {
       throw RunError(e.what());
     }
   }
-  std::shared_ptr<host::CameraFeed> feed;
+  auto& camera = host.service<SessionCamera>();
+  camera.configure(options.mirror, std::move(calibration));
+  if (options.camera.empty()) return;
   try {
-    feed = host::CameraFeed::Attach(host, options.camera, options.mirror);
+    camera.open(options.camera);
   } catch (const host::CameraError& e) {
     throw RunError(e.what());
   }
-  recognition.pictures = [feed] {
-    const auto& picture = feed->current();
-    if (!picture) return host::FeedPicture{};
-    return host::FeedPicture{picture->index, std::shared_ptr<const host::RgbImage>(picture, &picture->image),
-                             feed->ended()};
-  };
-  host::CardRecognition::Attach(host, std::move(recognition));
 }
 
 // After the audio output: setting the WAV file replaces every audio sink.
@@ -119,6 +111,7 @@ RunResult RunSession(const RunOptions& options, const RunObserver& observe) {
   const auto& assets = options.host.assetsDir;
   if (!std::filesystem::is_directory(assets / "scenes"))
     throw RunError("no assets at " + assets.string() + " (it needs a scenes/ folder)");
+  AddCameraCommand();
   host::Script script = readScript(options.script);
   RunResult result;
   result.scene = options.scene.empty() ? FirstScene(assets) : options.scene;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -121,6 +122,39 @@ TEST(CameraPhoto, ThePhotoHoldsTheMirroredCameraPictureWithTheSceneOverIt) {
   EXPECT_FALSE(middle[0] == 255 && middle[2] == 0) << "the card scene covers the picture in the middle";
 }
 
+// A script's camera lines: the first starts the camera in a run without one, a later one switches
+// the source from the next frame on, and one that cannot be opened is a failed line that leaves
+// the camera as it was. A relative source is in the assets folder.
+TEST(CameraLine, SwitchesTheSourceFromTheNextFrameAndASourceThatCannotBeOpenedIsAFailedLine) {
+  testing::TempDir dir;
+  testing::WritePng(dir / "red.png", testing::SolidPicture(64, 48, 255, 0, 0));
+  testing::WritePng(dir / "blue.png", testing::SolidPicture(64, 48, 0, 0, 255));
+  testing::WriteFile(dir / "session.txt", "frame f1.png\ncamera " + (dir / "red.png").string() +
+                                              "\nframe f2.png\ncamera no-such.mp4\nframe f3.png\ncamera " +
+                                              (dir / "blue.png").string() + "\nframe f4.png\n");
+  const Outcome o = RunCommand(dir, "run session.txt --assets " + Assets() + " --scene Photo --log log.txt");
+  EXPECT_EQ(o.code, 1) << "one line failed";
+  const std::string log = host::ReadTextFile(dir / "log.txt");
+  const std::string missing = (fs::path(FLASHCARDS_ASSETS_DIR) / "no-such.mp4").string();
+  EXPECT_NE(log.find("2\terror\tsession.txt:4: camera: no camera source at " + missing), std::string::npos) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  const struct {
+    const char* frame;
+    std::array<int, 3> colour;
+  } frames[] = {{"f1.png", {-1, -1, -1}}, {"f2.png", {255, 0, 0}}, {"f3.png", {255, 0, 0}}, {"f4.png", {0, 0, 255}}};
+  for (const auto& f : frames) {
+    const std::uint8_t* p = host::readPngFile(dir / f.frame).at(20, 400);
+    if (f.colour[0] < 0)
+      EXPECT_FALSE((p[0] == 255 && p[2] == 0) || (p[0] == 0 && p[2] == 255)) << f.frame << ": the scene's own picture";
+    else
+      EXPECT_TRUE(p[0] == f.colour[0] && p[1] == f.colour[1] && p[2] == f.colour[2]) << f.frame;
+  }
+  testing::WriteFile(dir / "bare.txt", "wait 1\ncamera\n");
+  const Outcome bare = RunCommand(dir, "run bare.txt --assets " + Assets() + " --scene Photo");
+  EXPECT_EQ(bare.code, 1);
+  EXPECT_NE(bare.err.find("bare.txt:2: camera: expected camera SOURCE"), std::string::npos) << bare.err;
+}
+
 TEST(MediaErrors, ACameraOrVideoThatCannotBeHadIsOneErrorBeforeTheFirstFrame) {
   testing::TempDir dir;
   const struct {
@@ -166,6 +200,8 @@ TEST(MediaErrors, TheDemoWithoutFfmpegSaysItLeavesNoVideoAndRunsTheTour) {
             std::string::npos);
   EXPECT_TRUE(fs::exists(dir / "out/session.wav"));
   EXPECT_FALSE(fs::exists(dir / "out/tour.mp4"));
+  EXPECT_NE(host::ReadTextFile(dir / "out/log.txt").find("camera: found catTarget in picture"), std::string::npos)
+      << "the camera video is decoded by the libraries, not the program";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
 #include "cards/pronunciation.h"
@@ -30,6 +32,9 @@ namespace {
 
 using nlohmann::json;
 namespace fs = std::filesystem;
+
+constexpr const char* kRecognising =
+    "camera: recognising 10 cards of Cards: cat, dog, dog2, duck, apple, banana2, pear, scene, weather, animals";
 
 struct LogLine {
   std::uint64_t frame = 0;
@@ -100,11 +105,13 @@ class TourTest : public ::testing::Test {
       if (line.text == text) return line.frame;
     return 0;
   }
-  std::string photoPath() const {
+  // The first log line that starts with `start`; empty when none.
+  std::string lineStarting(const std::string& start) const {
     for (const auto& line : log)
-      if (line.text.starts_with("/storage/emulated/0/DCIM/ARphoto/")) return line.text;
+      if (line.text.starts_with(start)) return line.text;
     return "";
   }
+  std::string photoPath() const { return lineStarting("/storage/emulated/0/DCIM/ARphoto/"); }
 
   std::vector<LogLine> log;
   static inline std::unique_ptr<testing::TempDir> dir_;
@@ -132,6 +139,9 @@ TEST_F(TourTest, TheLogHasTheLinesOfEachStepInOrderAndNoErrors) {
   const std::string data = "/data/data/" + host::HostConfig{}.appId + "/files";
   const std::string photo = photoPath();
   ASSERT_FALSE(photo.empty());
+  const std::string video = (fs::path(FLASHCARDS_ASSETS_DIR) / "camera/cat-held-up.mp4").string();
+  const std::string foundLine = lineStarting("camera: found catTarget"),
+                    lostLine = lineStarting("camera: lost catTarget");
   // The read-out's lines ("0", "90") come between these and are left out of the comparison.
   const std::vector<std::string> expected = {
       "<kind>yingyu</kind>",  // the chooser made the file with English before German was picked
@@ -142,14 +152,19 @@ TEST_F(TourTest, TheLogHasTheLinesOfEachStepInOrderAndNoErrors) {
       "screenHeight = 1920",
       "cameraWidth = 5.625",
       "new orthographicSize = 5.688889",
-      "1",
-      "1",                  // the cat's and the dog's German names, a second each
+      kRecognising,
+      foundLine,
+      "1",  // the cat's German name, as the recogniser found the card in the camera video
+      lostLine,
+      "camera: the video file " + video + " ended after 70 pictures (the video ended); its last picture stays",
+      "1",                  // the dog's German name
       "<kind>deyu</kind>",  // the card scene's chooser, as Russian is picked
       "<kind>eyu</kind>",   // the card scene, started again, restored Russian
       "screenHeight = 1920",
       "cameraWidth = 5.625",
       "new orthographicSize = 5.688889",
-      "1",  // the duck's Russian name
+      kRecognising,  // the new scene's card targets
+      "1",           // the duck's Russian name
       "1.2",
       "1.2",  // the snow's and the sun's sounds
       "0.1300227",
@@ -294,6 +309,54 @@ TEST_F(TourTest, ThePhotoShowsThePropsAndNoneOfTheControls) {
     EXPECT_TRUE(Is(before, c.x, c.y, c.colour)) << c.name << " before the photo";
     EXPECT_FALSE(Is(photo, c.x, c.y, c.colour)) << c.name << " in the photo";
     EXPECT_TRUE(Is(after, c.x, c.y, c.colour)) << c.name << " after the photo";
+  }
+}
+
+// The picture number that ends a "camera: found NAME in picture K" line.
+std::uint64_t PictureOf(const std::string& line) { return std::stoull(line.substr(line.rfind(' ') + 1)); }
+
+bool IsYarn(const std::uint8_t* p) { return p[0] > 150 && p[1] < 90 && p[2] > 110; }
+bool IsCardFace(const std::uint8_t* p) {  // the card target's pale face, lit
+  return std::min({p[0], p[1], p[2]}) > 190 && std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) < 15;
+}
+
+TEST_F(TourTest, TheCatCardInTheCameraVideoIsFoundAndLostByTheRecogniserWithItsPropOnTheCard) {
+  const std::string script = host::ReadTextFile(fs::path(FLASHCARDS_ASSETS_DIR) / "demo.script");
+  EXPECT_EQ(script.find("found catTarget"), std::string::npos) << "the video's pictures raise the cat, no script line";
+  EXPECT_EQ(script.find("lost catTarget"), std::string::npos);
+  const std::string found = lineStarting("camera: found catTarget in picture "),
+                    lost = lineStarting("camera: lost catTarget in picture ");
+  ASSERT_FALSE(found.empty());
+  ASSERT_FALSE(lost.empty());
+  // scripts/make_demo_camera.sh: the card is wholly in view in pictures 9 to 55, out of view from
+  // 59; the scene counts it found after 2 pictures and lost after 4.
+  EXPECT_GE(PictureOf(found), 10u);
+  EXPECT_LE(PictureOf(found), 13u) << "found within a few pictures of coming into view";
+  EXPECT_GE(PictureOf(lost), 59u);
+  EXPECT_LE(PictureOf(lost), 63u) << "lost a few pictures after it left";
+  // A 30-a-second video in a 60-a-second run: picture k shows for frames 2k and 2k + 1.
+  EXPECT_EQ(frameOf(lost) - frameOf(found), 2 * (PictureOf(lost) - PictureOf(found)));
+  EXPECT_EQ(frameOf("1"), frameOf(found) + 1) << "the German name starts the frame after the card is found";
+
+  // Held up: the recogniser put the card target on the printed card, where the prop holder stands
+  // (the scene itself has the target at -2.4, 0, 2).
+  const json held = dump("dumps/cat-held.json");
+  const json* cat = Find(held, "catTarget");
+  ASSERT_TRUE(cat);
+  EXPECT_TRUE((*ComponentOf(*cat, "ImageTargetController"))["state"]["tracked"].get<bool>());
+  EXPECT_LT(glm::distance(World(*cat), World(*Find(held, "GongJu"))), 0.35f);
+  ASSERT_TRUE(Find(held, "GongJu/yarnBall"));
+
+  // In the frame the yarn ball stands on the card's place in the picture (the video's card is
+  // around 135..226 x 222..360 of 360x640, three times that on the screen): its middle shows the
+  // ball, the card around it the card target's face. Once the card has gone, the lost-card model
+  // and the room are there instead.
+  const host::RgbImage heldFrame = host::readPngFile(out() / "frames/03-cat-found.png"),
+                       lostFrame = host::readPngFile(out() / "frames/04-cat-lost.png");
+  EXPECT_TRUE(IsYarn(heldFrame.at(540, 876)));
+  for (auto [x, y] : {std::pair{450, 720}, std::pair{630, 1035}, std::pair{480, 1000}, std::pair{600, 1000}}) {
+    EXPECT_TRUE(IsCardFace(heldFrame.at(x, y))) << x << "," << y;
+    EXPECT_FALSE(IsCardFace(lostFrame.at(x, y))) << x << "," << y;
   }
 }
 

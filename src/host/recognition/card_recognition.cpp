@@ -21,6 +21,7 @@
 namespace fc::host {
 
 struct CardRecognition::Job {
+  std::optional<std::uint64_t> picture;  // none: the source ended and no picture came
   std::optional<PictureReport> report;
 };
 
@@ -36,7 +37,7 @@ CardRecognition::~CardRecognition() = default;
 
 void CardRecognition::poll(Tracker& tracker) {
   if (handedOver_) {
-    apply(tracker, *handedOver_);
+    apply(tracker, handedOver_->report, handedOver_->picture);
     handedOver_.reset();
   }
   if (running_) return;  // still at work (real time): this frame's picture is skipped
@@ -77,6 +78,7 @@ CameraIntrinsics CardRecognition::intrinsicsFor(int width, int height) const {
 
 void CardRecognition::start(const FeedPicture& picture) {
   auto job = std::make_shared<Job>();
+  if (picture.image) job->picture = picture.index;
   auto recogniser = recogniser_;
   std::shared_ptr<const RgbImage> image = picture.image;
   if (image) recogniser->setIntrinsics(intrinsicsFor(image->width, image->height));
@@ -96,14 +98,14 @@ void CardRecognition::start(const FeedPicture& picture) {
                                                      [self, job] {
                                                        auto me = self.lock();
                                                        if (!me || me->running_ != job) return;
-                                                       me->handedOver_ = std::move(job->report);
+                                                       me->handedOver_ = Result{std::move(*job->report), job->picture};
                                                        me->running_.reset();
                                                        ++me->recognised_;
                                                      }),
                          host_.frame());
 }
 
-void CardRecognition::apply(Tracker& tracker, const PictureReport& report) {
+void CardRecognition::apply(Tracker& tracker, const PictureReport& report, std::optional<std::uint64_t> picture) {
   const Camera* camera = MainCamera();
   for (const CardReport& card : report.found) {
     if (!card.seen || !card.pose || !camera || card.card >= static_cast<int>(targets_.size())) continue;
@@ -114,8 +116,16 @@ void CardRecognition::apply(Tracker& tracker, const PictureReport& report) {
     object.setPosition(pose.position);
     object.setRotation(pose.rotation);
   }
-  for (int c : report.becameLost) tracker.queue(TrackingEvent::Lost, targets_[c].objectName, "camera");
-  for (int c : report.becameFound) tracker.queue(TrackingEvent::Found, targets_[c].objectName, "camera");
+  // One line per event, so a log tells the camera's found and lost from a script's.
+  const std::string when = picture ? " in picture " + std::to_string(*picture) : " with no new picture";
+  for (int c : report.becameLost) {
+    host_.log().info("camera: lost " + targets_[c].objectName + when);
+    tracker.queue(TrackingEvent::Lost, targets_[c].objectName, "camera");
+  }
+  for (int c : report.becameFound) {
+    host_.log().info("camera: found " + targets_[c].objectName + when);
+    tracker.queue(TrackingEvent::Found, targets_[c].objectName, "camera");
+  }
 }
 
 }  // namespace fc::host

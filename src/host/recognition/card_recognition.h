@@ -5,8 +5,9 @@
 // frame k + 1 and a run on a video is the same every time; in real time only a finished result
 // is taken and pictures that come while the worker is busy are skipped, so a frame never waits).
 // At the tracking step the handed-over result queues the found and lost events for the tracker
-// (which shows then notifies, notifies then hides, as for scripted events) and places each card
-// target seen at its pose relative to the main camera. The cards are the live card targets of the
+// (which shows then notifies, notifies then hides, as for scripted events), each with a log line
+// "camera: found NAME in picture K", and places each card target seen at its pose relative to
+// the main camera. The cards are the live card targets of the
 // active scene, prepared again whenever that set changes.
 #include <cstdint>
 #include <functional>
@@ -49,8 +50,12 @@ class CardRecognition : public TrackingSource, public std::enable_shared_from_th
 
  private:
   struct Job;
+  struct Result {
+    PictureReport report;
+    std::optional<std::uint64_t> picture;  // the picture it is of; none when the source ended
+  };
   void prepare();
-  void apply(Tracker& tracker, const PictureReport& report);
+  void apply(Tracker& tracker, const PictureReport& report, std::optional<std::uint64_t> picture);
   void start(const FeedPicture& picture);
   CameraIntrinsics intrinsicsFor(int width, int height) const;
 
@@ -60,7 +65,7 @@ class CardRecognition : public TrackingSource, public std::enable_shared_from_th
   std::vector<SceneCard> targets_;      // one per card of the recogniser, in its order
   std::shared_ptr<Recogniser> recogniser_;
   std::shared_ptr<Job> running_;
-  std::optional<PictureReport> handedOver_;
+  std::optional<Result> handedOver_;
   std::optional<std::uint64_t> lastIndex_;
   std::uint64_t recognised_ = 0;
 };
