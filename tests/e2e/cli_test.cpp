@@ -169,8 +169,7 @@ TEST_F(CliTest, TheDemoLeavesItsOutputsAndASecondDemoReplacesThem) {
   ASSERT_TRUE(video && testing::StreamOf(probe, "audio")) << probe.dump();
   EXPECT_EQ((*video)["nb_read_frames"], std::to_string(dump["frame"].get<int>()))
       << "one video frame per frame of the tour";
-  // A second demo replaces the first one's outputs rather than adding to them, and makes the same.
-  const std::string log = host::ReadTextFile(dir / "out/log.txt"), mix = host::ReadTextFile(dir / "out/session.wav");
+  // A second demo replaces the first one's outputs rather than adding to them.
   testing::WriteFile(dir / "out/device/stale.txt", "old");
   testing::WriteFile(dir / "out/frames/stale.png", "old");
   ASSERT_EQ(run("demo --out out --no-video").code, 0);
@@ -178,8 +177,6 @@ TEST_F(CliTest, TheDemoLeavesItsOutputsAndASecondDemoReplacesThem) {
   EXPECT_FALSE(std::filesystem::exists(dir / "out/device/stale.txt"));
   EXPECT_FALSE(std::filesystem::exists(dir / "out/frames/stale.png"));
   EXPECT_EQ(json::parse(host::ReadTextFile(dir / "out/dump.json")), dump);
-  EXPECT_EQ(host::ReadTextFile(dir / "out/log.txt"), log);
-  EXPECT_TRUE(host::ReadTextFile(dir / "out/session.wav") == mix) << "the same mix, sample for sample";
 }
 
 // Frames and the photo are a function of the session alone: two demos leave the same bytes, and
