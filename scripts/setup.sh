@@ -14,7 +14,7 @@ packages=(
   libdeflate-dev
   libharfbuzz-dev libfreetype-dev libfribidi-dev libfontconfig-dev libunibreak-dev libicu-dev
   fonts-noto-core fonts-noto-cjk tesseract-ocr
-  libsdl2-dev xvfb xdotool ffmpeg
+  libsdl2-dev xvfb xdotool x11-utils evilwm ffmpeg
   libopencv-videoio-dev libopencv-imgcodecs-dev libopencv-imgproc-dev libopencv-features2d-dev
   libopencv-calib3d-dev libopencv-video-dev
   clang-format poppler-utils

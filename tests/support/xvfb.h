@@ -1,11 +1,13 @@
 #pragma once
 // A virtual X display for tests of the live window: Xvfb on a display number it picks itself,
-// stopped when the test ends.
+// stopped when the test ends, with a window manager on it when a test needs what one does (full
+// screen).
 #include <errno.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace fc::testing {
@@ -16,14 +18,34 @@ class Xvfb {
     for (int attempt = 0; attempt < 5 && display_.empty(); ++attempt) start();
   }
   ~Xvfb() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+    for (pid_t pid : {windowManager_, pid_}) {
+      if (pid <= 0) continue;
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
   }
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;
 
   const std::string& display() const { return display_; }  // empty when Xvfb did not start
+
+  // Starts evilwm, a window manager that honours full-screen requests; true once it has claimed
+  // the display (its mark on the root window), which a request sent before would miss.
+  bool startWindowManager() {
+    if (display_.empty() || windowManager_ > 0) return windowManager_ > 0;
+    windowManager_ = fork();
+    if (windowManager_ == 0) {
+      setenv("DISPLAY", display_.c_str(), 1);
+      execlp("evilwm", "evilwm", "-fn", "fixed", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    const std::string check = "DISPLAY=" + display_ + " xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      if (std::system(check.c_str()) == 0) return true;
+      usleep(50000);
+    }
+    return false;
+  }
 
  private:
   // Tests in parallel each start a server; one that loses the race for a display number may name
@@ -59,7 +81,7 @@ class Xvfb {
     display_ = ":" + number.substr(0, number.find('\n'));
   }
 
-  pid_t pid_ = -1;
+  pid_t pid_ = -1, windowManager_ = -1;
   std::string display_;
 };
 

@@ -91,6 +91,15 @@ std::pair<int, int> pixelRange(float start, float size, int limit) {
   return {clampTo(std::ceil(double(start) - 0.5)), clampTo(std::ceil(double(start) + size - 0.5))};
 }
 
+// One pixel, then the filled part copied onto the rest, doubling each time: a few long copies
+// instead of a store per byte.
+void fillRun(std::uint8_t* row, int count, Rgb colour) {
+  if (count <= 0) return;
+  row[0] = colour.r, row[1] = colour.g, row[2] = colour.b;
+  const std::size_t total = static_cast<std::size_t>(count) * 3;
+  for (std::size_t done = 3; done < total; done *= 2) std::memcpy(row + done, row, std::min(done, total - done));
+}
+
 namespace {
 
 Rgb lit(Rgb colour, const glm::vec3& normal) {
@@ -183,8 +192,7 @@ Raster::Raster(int width, int height) {
 }
 
 void Raster::clear(Rgb colour) {
-  std::uint8_t* p = image_.pixels.data();
-  for (int x = 0; x < image_.width; ++x, p += 3) p[0] = colour.r, p[1] = colour.g, p[2] = colour.b;
+  fillRun(image_.pixels.data(), image_.width, colour);
   const std::size_t rowBytes = static_cast<std::size_t>(image_.width) * 3;
   for (int y = 1; y < image_.height; ++y) std::memcpy(image_.at(0, y), image_.pixels.data(), rowBytes);
   resetDepth();
@@ -202,12 +210,24 @@ void Raster::clear(const RgbImage& background) {
   auto source = [scale](double screen, double offset, int limit) {
     return std::clamp(static_cast<int>((screen + 0.5 + offset) / scale), 0, limit - 1);
   };
-  std::vector<int> columns(image_.width);
-  for (int x = 0; x < image_.width; ++x) columns[x] = source(x, offsetX, background.width);
-  for (int y = 0; y < image_.height; ++y) {
-    const std::uint8_t* from = background.at(0, source(y, offsetY, background.height));
+  columns_.resize(std::size_t(image_.width));
+  for (int x = 0; x < image_.width; ++x) columns_[std::size_t(x)] = source(x, offsetX, background.width) * 3;
+  const std::size_t rowBytes = static_cast<std::size_t>(image_.width) * 3;
+  for (int y = 0, last = -1; y < image_.height; ++y) {
+    // A picture smaller than the screen gives several rows from one of its own: made once, copied.
+    const int row = source(y, offsetY, background.height);
     std::uint8_t* to = image_.at(0, y);
-    for (int x = 0; x < image_.width; ++x, to += 3) std::memcpy(to, from + columns[x] * 3, 3);
+    if (row == last) {
+      std::memcpy(to, to - rowBytes, rowBytes);
+      continue;
+    }
+    last = row;
+    const std::uint8_t* from = background.at(0, row);
+    for (const int column : columns_) {
+      const std::uint8_t* p = from + column;
+      to[0] = p[0], to[1] = p[1], to[2] = p[2];
+      to += 3;
+    }
   }
   resetDepth();
 }
@@ -297,10 +317,8 @@ void Raster::resetDepth() {
 void Raster::fillRect(const ScreenRect& rect, Rgb colour) {
   auto [x0, x1] = pixelRange(rect.x, rect.width, image_.width);
   auto [b0, b1] = pixelRange(rect.y, rect.height, image_.height);
-  for (int fromBottom = b0; fromBottom < b1; ++fromBottom) {
-    std::uint8_t* p = image_.at(x0, image_.height - 1 - fromBottom);
-    for (int x = x0; x < x1; ++x, p += 3) p[0] = colour.r, p[1] = colour.g, p[2] = colour.b;
-  }
+  for (int fromBottom = b0; fromBottom < b1; ++fromBottom)
+    fillRun(image_.at(x0, image_.height - 1 - fromBottom), x1 - x0, colour);
 }
 
 void Raster::drawImage(const ScreenRect& rect, const RgbImage& picture) {

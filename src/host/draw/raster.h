@@ -50,6 +50,9 @@ enum class Shading {
 // The pixels whose centres lie in [start, start + size) along one axis, cut to [0, limit).
 std::pair<int, int> pixelRange(float start, float size, int limit);
 
+// Sets `count` pixels from `row` on to `colour`.
+void fillRun(std::uint8_t* row, int count, Rgb colour);
+
 // Pixel position (from the left, from the bottom) and depth of a clip-space point.
 glm::vec3 clipToScreen(const glm::vec4& clip, int width, int height);
 
@@ -91,6 +94,7 @@ class Raster {
 
   RgbImage image_;
   std::vector<float> depth_;
+  std::vector<int> columns_;  // the source column of each pixel of a row, kept between frames
   struct Area {
     int x0 = INT_MAX, x1 = -1, y0 = INT_MAX, y1 = -1;  // inclusive; empty when x1 < x0
   } dirty_;

@@ -33,19 +33,31 @@ void Raster::fillRoundedRect(const ScreenRect& rect, float radius, Rgb colour, i
   const double left = rect.x + r, right = rect.x + rect.width - r;
   alpha = std::clamp(alpha, 0, 255);
   auto weight = [alpha](double cover) { return static_cast<int>(cover * alpha + 0.5); };
+  // The columns whose centres lie between the corners, [middleFrom, middleTo): there the coverage
+  // is the same all along a row.
+  int middleFrom = x0, middleTo;
+  while (middleFrom < x1 && !(middleFrom + 0.5 >= left)) ++middleFrom;
+  for (middleTo = middleFrom; middleTo < x1 && middleTo + 0.5 <= right;) ++middleTo;
   for (int fromBottom = b0; fromBottom < b1; ++fromBottom) {
-    std::uint8_t* p = image_.at(x0, image_.height - 1 - fromBottom);
+    std::uint8_t* row = image_.at(0, image_.height - 1 - fromBottom);
     const double y = fromBottom + 0.5;
-    // Between the corners' columns the coverage is the same all along the row.
-    const int middle = weight(roundedCoverage((left + right) / 2, y, rect, r));
-    for (int x = x0; x < x1; ++x, p += 3) {
-      const double cx = x + 0.5;
-      const int w = cx >= left && cx <= right ? middle : weight(roundedCoverage(cx, y, rect, r));
+    auto put = [&](int x, int w) {
+      std::uint8_t* p = row + std::size_t(x) * 3;
       if (w == 255)
         p[0] = colour.r, p[1] = colour.g, p[2] = colour.b;
       else if (w > 0)
         blendPixel(p, colour, w);
-    }
+    };
+    auto corners = [&](int from, int to) {
+      for (int x = from; x < to; ++x) put(x, weight(roundedCoverage(x + 0.5, y, rect, r)));
+    };
+    corners(x0, middleFrom);
+    const int middle = weight(roundedCoverage((left + right) / 2, y, rect, r));
+    if (middle == 255)
+      fillRun(row + std::size_t(middleFrom) * 3, middleTo - middleFrom, colour);
+    else if (middle > 0)
+      for (int x = middleFrom; x < middleTo; ++x) blendPixel(row + std::size_t(x) * 3, colour, middle);
+    corners(middleTo, x1);
   }
 }
 

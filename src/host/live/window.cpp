@@ -1,10 +1,13 @@
 // The live window: stands in for the phone's screen and touch panel on a desktop. Each drawn
-// frame is shown scaled to fit the window with its aspect kept (black bars around it): shrunk
-// here when the window shows it smaller (downscale.h), else scaled up by the renderer; the window can be resized and
-// made full screen (F11). Its events become input at the frame's input slot: touch-screen fingers as touches with their
-// own numbers, the mouse as fingers (mouse_fingers.h), Escape and Backspace (and a phone's back key) as the back key,
-// Space and Enter as themselves; closing the window quits. Limits: one window; SDL's video must be usable (a display,
-// Xvfb, or SDL's offscreen driver). Depends on SDL2 (video, renderer), the host's input state and its quit.
+// frame is shown scaled to fit the window with its aspect kept (black bars around it); the window
+// can be resized and made full screen (F11). The frame is scaled here (downscale.h) straight into
+// the window's own framebuffer, which SDL then hands to the display as it is: one pass over the
+// shown pixels, no texture upload and no GPU draw in between. Its events become input at the
+// frame's input slot: touch-screen fingers as touches with their own numbers, the mouse as
+// fingers (mouse_fingers.h), Escape and Backspace (and a phone's back key) as the back key, Space
+// and Enter as themselves; closing the window quits.
+// Limits: one window; SDL's video must be usable (a display, Xvfb, or SDL's offscreen driver).
+// Depends on SDL2 (video), the host's input state and its quit.
 #include "host/live/window.h"
 
 #include <SDL2/SDL.h>
@@ -38,14 +41,15 @@ LiveWindow::LiveWindow(Host& host, WindowOptions options)
       screenHeight_(host.config().screenHeight),
       mouse_(fingers_, glm::vec2(screenWidth_, screenHeight_)) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // The display's own framebuffer (X11's shared memory image), not one SDL keeps as a GPU texture:
+  // the frame arrives at its size already, so a texture would only add an upload and a draw.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw WindowError(std::string("cannot open a window: ") + SDL_GetError());
   auto [width, height] =
       options.width > 0 ? std::pair{options.width, options.height} : defaultSize(screenWidth_, screenHeight_);
   Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_ || !fitTexture(screenWidth_, screenHeight_)) {
+  if (!window_ || !SDL_GetWindowSurface(window_)) {
     std::string why = SDL_GetError();
     close();
     throw WindowError("cannot open a window: " + why);
@@ -55,10 +59,9 @@ LiveWindow::LiveWindow(Host& host, WindowOptions options)
 LiveWindow::~LiveWindow() { close(); }
 
 void LiveWindow::close() {
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (staging_) SDL_FreeSurface(staging_);
   if (window_) SDL_DestroyWindow(window_);
-  texture_ = nullptr, renderer_ = nullptr, window_ = nullptr;
+  staging_ = nullptr, window_ = nullptr;
   ReleaseSdl(SDL_INIT_VIDEO);
 }
 
@@ -87,30 +90,37 @@ glm::vec2 LiveWindow::clamped(glm::vec2 window) const {
 }
 
 bool LiveWindow::write(const RgbImage& picture, std::uint64_t, std::string& error) {
-  int width = 0, height = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
-  const Letterbox box = Letterbox::fit(width, height, screenWidth_, screenHeight_);
-  const SDL_Rect place{box.x, box.y, box.width, box.height};
-  // Shrinking here sends a quarter of the pixels at half size; growing is left to the renderer.
-  const bool shrink = box.width < picture.width && box.height < picture.height;
-  const int w = shrink ? box.width : picture.width, h = shrink ? box.height : picture.height;
-  ToWindowPixels(picture, w, h, pixels_);
-  if (!fitTexture(w, h) || SDL_UpdateTexture(texture_, nullptr, pixels_.data(), w * 4) != 0 ||
-      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255) != 0 || SDL_RenderClear(renderer_) != 0 ||
-      SDL_RenderCopy(renderer_, texture_, nullptr, &place) != 0) {
+  SDL_Surface* framebuffer = SDL_GetWindowSurface(window_);  // made anew by SDL after a resize
+  if (!framebuffer || !show(picture, *framebuffer) || SDL_UpdateWindowSurface(window_) != 0) {
     error = std::string("cannot show the frame in the window: ") + SDL_GetError();
     return false;
   }
-  SDL_RenderPresent(renderer_);
   return true;
 }
 
-bool LiveWindow::fitTexture(int width, int height) {
-  if (texture_ && textureWidth_ == width && textureHeight_ == height) return true;
-  if (texture_) SDL_DestroyTexture(texture_);
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
-  textureWidth_ = width, textureHeight_ = height;
-  return texture_ != nullptr;
+// The bars black and the frame scaled between them; each pixel of the framebuffer written once.
+bool LiveWindow::show(const RgbImage& picture, SDL_Surface& framebuffer) {
+  const int width = framebuffer.w, height = framebuffer.h;
+  SDL_Surface* target = framebuffer.format->format == SDL_PIXELFORMAT_RGB888 ? &framebuffer : staging(width, height);
+  if (!target) return false;
+  const Letterbox box = Letterbox::fit(width, height, screenWidth_, screenHeight_);
+  const SDL_Rect bars[] = {{0, 0, width, box.y},
+                           {0, box.y + box.height, width, height - box.y - box.height},
+                           {0, box.y, box.x, box.height},
+                           {box.x + box.width, box.y, width - box.x - box.width, box.height}};
+  if (SDL_FillRects(target, bars, 4, 0) != 0 || SDL_LockSurface(target) != 0) return false;
+  const std::ptrdiff_t pitch = target->pitch / 4;
+  auto* pixels = static_cast<std::uint32_t*>(target->pixels) + box.y * pitch + box.x;
+  ToWindowPixels(picture, {pixels, box.width, box.height, pitch});
+  SDL_UnlockSurface(target);
+  return target == &framebuffer || SDL_BlitSurface(target, nullptr, &framebuffer, nullptr) == 0;
+}
+
+SDL_Surface* LiveWindow::staging(int width, int height) {
+  if (staging_ && staging_->w == width && staging_->h == height) return staging_;
+  if (staging_) SDL_FreeSurface(staging_);
+  staging_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+  return staging_;
 }
 
 void LiveWindow::poll(InputState& input) {

@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "host/draw/frame_sink.h"
 #include "host/input/input_source.h"
@@ -17,8 +16,7 @@
 #include "host/live/mouse_fingers.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 union SDL_Event;
 
 namespace fc::host {
@@ -54,7 +52,8 @@ class LiveWindow : public InputSource, public FrameSink {
   void handleMouse(const SDL_Event& event);
   void handleFinger(const SDL_Event& event);
   void handleKey(const SDL_Event& event, InputState& input);
-  bool fitTexture(int width, int height);  // the texture at this size, made anew when it differs
+  bool show(const RgbImage& picture, SDL_Surface& framebuffer);
+  SDL_Surface* staging(int width, int height);  // for a framebuffer not in 0x00RRGGBB; made anew at a new size
   Letterbox letterbox() const;
   std::optional<glm::vec2> onScreen(glm::vec2 window) const;
   glm::vec2 clamped(glm::vec2 window) const;
@@ -62,10 +61,7 @@ class LiveWindow : public InputSource, public FrameSink {
   Host& host_;
   int screenWidth_, screenHeight_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int textureWidth_ = 0, textureHeight_ = 0;
-  std::vector<std::uint32_t> pixels_;  // the frame as the texture takes it
+  SDL_Surface* staging_ = nullptr;
   FingerFeed fingers_;
   MouseFingers mouse_;
   int mouseButton_ = 0;  // the button that began the mouse's gesture; 0: none
