@@ -1,7 +1,7 @@
 // The live backend's two costs, each beside its floor measured in the same run:
 //   - drawing one 1080 x 1920 frame of the demo's card scene (a card found, its prop shown) and
-//     presenting it letterboxed into a 540 x 960 window, on one core, beside SDL's own upload and
-//     present of a ready frame of that size into a window of the same size;
+//     presenting it letterboxed into a 540 x 960 window, on one core, beside SDL's own stretch of a
+//     ready frame of that size into a window of the same size and its present;
 //   - a found card to the first sample of its sound taken by the audio device, with frames paced
 //     by the wall clock, beside the ring alone: a block written to the device until its first
 //     sample is taken.
@@ -64,24 +64,26 @@ void PinToOneCore() {
     }
 }
 
-// SDL's own upload and present of a ready frame: the floor under the window's.
+// The floor under the window's: the least SDL does to show a ready frame of that size in a window
+// of that size. The frame is handed over already in the framebuffer's own format (its conversion
+// from RGB is left out of the time) and SDL stretches it into the window's framebuffer itself,
+// picking the nearest pixel, then presents that framebuffer as the live window does its own.
 double BarePresentMs(const host::RgbImage& frame, int rounds) {
   SDL_Window* window = SDL_CreateWindow("bare", 0, 0, 540, 960, 0);
-  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-  SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                                      frame.width, frame.height)
-                                  : nullptr;
+  SDL_Surface* framebuffer = window ? SDL_GetWindowSurface(window) : nullptr;
+  SDL_Surface* ready =
+      framebuffer ? SDL_CreateRGBSurfaceWithFormat(0, frame.width, frame.height, 32, framebuffer->format->format)
+                  : nullptr;
+  if (ready && SDL_ConvertPixels(frame.width, frame.height, SDL_PIXELFORMAT_RGB24, frame.pixels.data(), frame.width * 3,
+                                 ready->format->format, ready->pixels, ready->pitch) != 0)
+    rounds = 0;
   std::vector<double> times;
-  for (int i = 0; texture && i < rounds; ++i) {
+  for (int i = 0; ready && i < rounds; ++i) {
     const auto start = Clock::now();
-    SDL_UpdateTexture(texture, nullptr, frame.pixels.data(), frame.width * 3);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-    SDL_RenderPresent(renderer);
+    if (SDL_BlitScaled(ready, nullptr, framebuffer, nullptr) != 0 || SDL_UpdateWindowSurface(window) != 0) break;
     times.push_back(Ms(Clock::now() - start));
   }
-  if (texture) SDL_DestroyTexture(texture);
-  if (renderer) SDL_DestroyRenderer(renderer);
+  if (ready) SDL_FreeSurface(ready);
   if (window) SDL_DestroyWindow(window);
   return times.empty() ? -1 : Median(times);
 }
@@ -111,11 +113,11 @@ void Present(fc::bench::Table& table, const std::filesystem::path& device) {
   }
   const double ours = Median(times);
   std::printf(
-      "draw + present, 1080x1920 demo frame into 540x960 (%s video, one core): %.2f ms; SDL upload + present alone: "
-      "%.2f ms\n",
+      "draw + present, 1080x1920 demo frame into 540x960 (%s video, one core): %.2f ms; SDL's stretch of the ready "
+      "frame + present alone: %.2f ms\n",
       SDL_GetCurrentVideoDriver(), ours, bare);
   table.row("live frame: draw 1080x1920 + present into 540x960, one core", fc::bench::Figure("%.2f ms", ours),
-            fc::bench::Figure("%.2f ms (SDL upload + present)", bare), "<= 8 ms", ours <= 8);
+            fc::bench::Figure("%.2f ms (SDL stretch + present)", bare), "<= 8 ms", ours <= 8);
 }
 
 // Notes where each block starts in the device's stream, and when the device took a sample.
