@@ -94,7 +94,8 @@ class Raster {
 
   RgbImage image_;
   std::vector<float> depth_;
-  std::vector<int> columns_;  // the source column of each pixel of a row, kept between frames
+  std::vector<int> columns_;        // the source column of each pixel of a row, kept between frames
+  std::vector<int> cornerWeights_;  // a rounded rectangle's corner columns beside its straight edges
   struct Area {
     int x0 = INT_MAX, x1 = -1, y0 = INT_MAX, y1 = -1;  // inclusive; empty when x1 < x0
   } dirty_;

@@ -1,6 +1,7 @@
 // The rasteriser's blended overlays: rounded rectangles and coverage masks (see raster.h).
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "host/draw/raster.h"
 
@@ -38,26 +39,36 @@ void Raster::fillRoundedRect(const ScreenRect& rect, float radius, Rgb colour, i
   int middleFrom = x0, middleTo;
   while (middleFrom < x1 && !(middleFrom + 0.5 >= left)) ++middleFrom;
   for (middleTo = middleFrom; middleTo < x1 && middleTo + 0.5 <= right;) ++middleTo;
+  // Rows beside the straight edges, clear of the arcs above and below, all cover the corner
+  // columns alike (the bounds are roundedCoverage's own): worked out on the first, then reused.
+  const double straightFrom = double(rect.y) + r, straightTo = double(rect.y) + rect.height - r;
+  std::vector<int>& straight = cornerWeights_;
+  straight.clear();
   for (int fromBottom = b0; fromBottom < b1; ++fromBottom) {
     std::uint8_t* row = image_.at(0, image_.height - 1 - fromBottom);
     const double y = fromBottom + 0.5;
-    auto put = [&](int x, int w) {
-      std::uint8_t* p = row + std::size_t(x) * 3;
-      if (w == 255)
-        p[0] = colour.r, p[1] = colour.g, p[2] = colour.b;
-      else if (w > 0)
-        blendPixel(p, colour, w);
+    const bool beside = !(y < straightFrom) && !(straightTo < y);
+    if (beside && straight.empty()) {
+      for (int x = x0; x < middleFrom; ++x) straight.push_back(weight(roundedCoverage(x + 0.5, y, rect, r)));
+      for (int x = middleTo; x < x1; ++x) straight.push_back(weight(roundedCoverage(x + 0.5, y, rect, r)));
+    }
+    auto corners = [&](int from, int to, std::size_t first) {
+      for (int x = from; x < to; ++x) {
+        const int w = beside ? straight[first + std::size_t(x - from)] : weight(roundedCoverage(x + 0.5, y, rect, r));
+        std::uint8_t* p = row + std::size_t(x) * 3;
+        if (w == 255)
+          p[0] = colour.r, p[1] = colour.g, p[2] = colour.b;
+        else if (w > 0)
+          blendPixel(p, colour, w);
+      }
     };
-    auto corners = [&](int from, int to) {
-      for (int x = from; x < to; ++x) put(x, weight(roundedCoverage(x + 0.5, y, rect, r)));
-    };
-    corners(x0, middleFrom);
+    corners(x0, middleFrom, 0);
     const int middle = weight(roundedCoverage((left + right) / 2, y, rect, r));
     if (middle == 255)
       fillRun(row + std::size_t(middleFrom) * 3, middleTo - middleFrom, colour);
     else if (middle > 0)
       for (int x = middleFrom; x < middleTo; ++x) blendPixel(row + std::size_t(x) * 3, colour, middle);
-    corners(middleTo, x1);
+    corners(middleTo, x1, std::size_t(middleFrom - x0));
   }
 }
 
