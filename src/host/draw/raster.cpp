@@ -59,26 +59,39 @@ struct Edge {
 };
 using Triangle = std::array<Edge, 3>;
 
-// The columns in [x0, x1] whose centres on the row at `py` the triangle covers, as [from, to]
-// (empty when from > to). Covered centres of a row form one run since a triangle is convex.
-std::pair<int, int> coveredRun(const Triangle& edges, double py, int x0, int x1) {
+// The three edge functions along the row at `py`: at a column centre `px` each is the sum Edge::at
+// makes, its row part (b * py + c) worked out once for the row.
+struct RowEdges {
+  RowEdges(const Triangle& triangle, double py)
+      : edges(triangle),
+        rest{edges[0].b * py + edges[0].c, edges[1].b * py + edges[1].c, edges[2].b * py + edges[2].c} {}
+  double at(int i, double px) const { return edges[i].a * px + rest[i]; }
+  bool covers(int x) const {
+    const double px = x + 0.5;
+    return edges[0].inside(at(0, px)) && edges[1].inside(at(1, px)) && edges[2].inside(at(2, px));
+  }
+  const Triangle& edges;
+  std::array<double, 3> rest;
+};
+
+// The columns in [x0, x1] whose centres on the row the triangle covers, as [from, to] (empty when
+// from > to). Covered centres of a row form one run since a triangle is convex.
+std::pair<int, int> coveredRun(const RowEdges& row, int x0, int x1) {
   double lo = x0, hi = x1;
-  for (const Edge& e : edges) {
+  for (int i = 0; i < 3; ++i) {
+    const Edge& e = row.edges[i];
     // Roughly where the edge crosses the row; the exact tests below settle the ends.
-    const double crossing = -(e.b * py + e.c) / e.a - 0.5;
+    const double crossing = -row.rest[i] / e.a - 0.5;
     if (e.a > 0)
       lo = std::max(lo, std::floor(crossing) - 1);
     else if (e.a < 0)
       hi = std::min(hi, std::ceil(crossing) + 1);
-    else if (!e.inside(e.at(0, py)))
+    else if (!e.inside(row.at(i, 0)))
       return {1, 0};
   }
-  auto covered = [&edges, py](int x) {
-    return std::all_of(edges.begin(), edges.end(), [x, py](const Edge& e) { return e.inside(e.at(x + 0.5, py)); });
-  };
   int from = static_cast<int>(lo), to = static_cast<int>(hi);
-  while (from <= to && !covered(from)) ++from;
-  while (to >= from && !covered(to)) --to;
+  while (from <= to && !row.covers(from)) ++from;
+  while (to >= from && !row.covers(to)) --to;
   return {from, to};
 }
 
@@ -286,11 +299,11 @@ void Raster::fillTriangle(const ScreenVertex& a, const ScreenVertex& b0, const S
   // Depth is linear in screen space: the corners' depths weighted by the edge functions.
   const double zPerX = (edges[0].a * a.z + edges[1].a * b.z + edges[2].a * c.z) * invArea;
   for (int y = y0; y <= y1; ++y) {
-    const double py = y + 0.5;
-    const auto [from, to] = coveredRun(edges, py, x0, x1);
+    const RowEdges row(edges, y + 0.5);
+    const auto [from, to] = coveredRun(row, x0, x1);
     if (from > to) continue;
     const double px = from + 0.5;
-    double z = (edges[0].at(px, py) * a.z + edges[1].at(px, py) * b.z + edges[2].at(px, py) * c.z) * invArea;
+    double z = (row.at(0, px) * a.z + row.at(1, px) * b.z + row.at(2, px) * c.z) * invArea;
     float* depth = depth_.data() + static_cast<std::size_t>(y) * image_.width;
     std::uint8_t* p = image_.at(from, y);
     for (int x = from; x <= to; ++x, z += zPerX, p += 3) {
