@@ -41,16 +41,24 @@ void copyPacked(const RgbImage& from, const WindowPixels& to) {
   }
 }
 
+// Half size, a row pair at a time: the two rows summed byte by byte, each sum added to the one a
+// pixel to its right and rounded, then every other pixel packed. Each step is a plain loop over
+// bytes, which the compiler runs on vector registers; a row goes through in chunks so that the
+// sums stay in small buffers on the stack.
 void halve(const RgbImage& from, const WindowPixels& to) {
+  constexpr int kChunk = 256;  // window pixels
+  std::uint16_t sums[kChunk * 6];
+  std::uint8_t means[kChunk * 6];
   for (int y = 0; y < to.height; ++y) {
-    const std::uint8_t* a = from.at(0, 2 * y);
-    const std::uint8_t* b = from.at(0, 2 * y + 1);
+    const std::uint8_t* upper = from.at(0, 2 * y);
+    const std::uint8_t* lower = from.at(0, 2 * y + 1);
     std::uint32_t* out = to.pixels + y * to.pitch;
-    for (int x = 0; x < to.width; ++x, a += 6, b += 6) {
-      const unsigned r = (a[0] + a[3] + b[0] + b[3] + 2) >> 2;
-      const unsigned g = (a[1] + a[4] + b[1] + b[4] + 2) >> 2;
-      const unsigned bl = (a[2] + a[5] + b[2] + b[5] + 2) >> 2;
-      out[x] = packed(r, g, bl);
+    for (int start = 0; start < to.width; start += kChunk) {
+      const int count = std::min(kChunk, to.width - start);
+      const std::size_t bytes = std::size_t(count) * 6, first = std::size_t(start) * 6;
+      for (std::size_t i = 0; i < bytes; ++i) sums[i] = std::uint16_t(upper[first + i] + lower[first + i]);
+      for (std::size_t i = 0; i + 3 < bytes; ++i) means[i] = std::uint8_t((sums[i] + sums[i + 3] + 2) >> 2);
+      for (int x = 0; x < count; ++x) out[start + x] = packed(means[6 * x], means[6 * x + 1], means[6 * x + 2]);
     }
   }
 }

@@ -44,5 +44,23 @@ TEST(WindowPixels, TheFrameIsPackedAtItsSizeBoxFilteredAtHalfAndBlendedElsewhere
   EXPECT_EQ(grown[3 * 8 + 7], 0xFFFFFFu);
 }
 
+TEST(WindowPixels, AWideFrameAtHalfSizeIsTheMeanOfEachBlockAllAlongItsRows) {
+  // Wider than the rows' working chunks, with pixels that differ everywhere.
+  const int width = 1202, height = 6;
+  host::RgbImage frame(width, height);
+  for (std::size_t i = 0; i < frame.pixels.size(); ++i) frame.pixels[i] = std::uint8_t((i * 2654435761u) >> 13);
+  const auto half = Scaled(frame, width / 2, height / 2);
+  for (int y = 0; y < height / 2; ++y)
+    for (int x = 0; x < width / 2; ++x) {
+      std::uint32_t want = 0;
+      for (int c = 0; c < 3; ++c) {
+        const int sum = frame.at(2 * x, 2 * y)[c] + frame.at(2 * x + 1, 2 * y)[c] + frame.at(2 * x, 2 * y + 1)[c] +
+                        frame.at(2 * x + 1, 2 * y + 1)[c];
+        want = want << 8 | std::uint32_t((sum + 2) / 4);
+      }
+      ASSERT_EQ(half[std::size_t(y * (width / 2) + x)], want) << x << "," << y;
+    }
+}
+
 }  // namespace
 }  // namespace fc
