@@ -235,12 +235,12 @@ void Raster::clear(const RgbImage& background) {
       continue;
     }
     last = row;
+    // Four bytes a pixel, the fourth overwritten by the next one's; the row's last pixel, and all of
+    // the picture's last row (whose last pixel ends the picture), three bytes.
     const std::uint8_t* from = background.at(0, row);
-    for (const int column : columns_) {
-      const std::uint8_t* p = from + column;
-      to[0] = p[0], to[1] = p[1], to[2] = p[2];
-      to += 3;
-    }
+    const std::size_t wide = row + 1 < background.height ? columns_.size() - 1 : 0;
+    for (std::size_t x = 0; x < wide; ++x, to += 3) std::memcpy(to, from + columns_[x], 4);
+    for (std::size_t x = wide; x < columns_.size(); ++x, to += 3) std::memcpy(to, from + columns_[x], 3);
   }
   resetDepth();
 }
