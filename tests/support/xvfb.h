@@ -36,12 +36,17 @@ class Xvfb {
     windowManager_ = fork();
     if (windowManager_ == 0) {
       setenv("DISPLAY", display_.c_str(), 1);
+      // The server's built-in font: Xvfb may have no font files to find evilwm's own in.
       execlp("evilwm", "evilwm", "-fn", "fixed", static_cast<char*>(nullptr));
       _exit(127);
     }
     const std::string check = "DISPLAY=" + display_ + " xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'";
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    for (int attempt = 0; attempt < 400; ++attempt) {  // 20 s: a busy machine starts it slowly
       if (std::system(check.c_str()) == 0) return true;
+      if (waitpid(windowManager_, nullptr, WNOHANG) == windowManager_) {  // it gave up: nothing to wait for
+        windowManager_ = -1;
+        return false;
+      }
       usleep(50000);
     }
     return false;

@@ -13,6 +13,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "host/core/host.h"
 #include "host/input/input_state.h"
@@ -33,6 +34,15 @@ std::pair<int, int> defaultSize(int screenWidth, int screenHeight) {
   return {std::max(1, int(screenWidth * scale)), std::max(1, int(screenHeight * scale))};
 }
 
+// Video drivers with a framebuffer of their own that the display shows as it is (X11's shared
+// memory image, the offscreen driver's memory). SDL would put a GPU texture in its place there,
+// which only adds an upload and a draw for a frame that arrives at the window's size; elsewhere
+// (Wayland) that texture is the only framebuffer there is.
+bool hasOwnFramebuffer(const char* driver) {
+  const std::string_view name = driver ? driver : "";
+  return name == "x11" || name == "offscreen";
+}
+
 }  // namespace
 
 LiveWindow::LiveWindow(Host& host, WindowOptions options)
@@ -41,10 +51,8 @@ LiveWindow::LiveWindow(Host& host, WindowOptions options)
       screenHeight_(host.config().screenHeight),
       mouse_(fingers_, glm::vec2(screenWidth_, screenHeight_)) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  // The display's own framebuffer (X11's shared memory image), not one SDL keeps as a GPU texture:
-  // the frame arrives at its size already, so a texture would only add an upload and a draw.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw WindowError(std::string("cannot open a window: ") + SDL_GetError());
+  if (hasOwnFramebuffer(SDL_GetCurrentVideoDriver())) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   auto [width, height] =
       options.width > 0 ? std::pair{options.width, options.height} : defaultSize(screenWidth_, screenHeight_);
   Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
