@@ -143,7 +143,8 @@ TEST(CameraLine, SwitchesTheSourceFromTheNextFrameAndASourceThatCannotBeOpenedIs
     std::array<int, 3> colour;
   } frames[] = {{"f1.png", {-1, -1, -1}}, {"f2.png", {255, 0, 0}}, {"f3.png", {255, 0, 0}}, {"f4.png", {0, 0, 255}}};
   for (const auto& f : frames) {
-    const std::uint8_t* p = host::readPngFile(dir / f.frame).at(20, 400);
+    const host::RgbImage image = host::readPngFile(dir / f.frame);
+    const std::uint8_t* p = image.at(20, 400);
     if (f.colour[0] < 0)
       EXPECT_FALSE((p[0] == 255 && p[2] == 0) || (p[0] == 0 && p[2] == 255)) << f.frame << ": the scene's own picture";
     else
