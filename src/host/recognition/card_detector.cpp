@@ -1,27 +1,24 @@
 // Detection of cards in a picture (card_detector.h). A picture feature counts for a card only
 // when its best match is clearly better than the best match elsewhere: at another card, or at
 // another spot of the same card (the same spot found at another scale is no rival).
-// Limits: matching goes through a locality-sensitive hash index, so a few true matches are
-// missed; its tables are drawn from a fixed seed, so every run builds the same index. Depends on
-// OpenCV's features2d and flann.
+// Limits: matching goes through a locality-sensitive hash index (descriptor_index.h), so a few
+// true matches are missed; its tables are drawn from a fixed seed, so every run builds the same
+// index. Depends on OpenCV's features2d.
 #include "host/recognition/card_detector.h"
-
-#include <opencv2/flann.hpp>
 
 namespace fc::host {
 namespace {
 
 constexpr float kRatio = 0.8f;
-constexpr float kWorstDistance = 80;  // bits of 256
-constexpr float kSameSpot = 6;        // card pixels
+constexpr int kWorstDistance = 80;  // bits of 256
+constexpr float kSameSpot = 6;      // card pixels
 constexpr int kFewestInliers = 15;
 constexpr double kRansacPixels = 4;
 
 }  // namespace
 
 CardDetector::CardDetector(const std::vector<CardFeatures>& cards)
-    : orb_(cv::ORB::create(1500, 1.2f, 8, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 20)),
-      matcher_(cv::makePtr<cv::FlannBasedMatcher>(cv::makePtr<cv::flann::LshIndexParams>(6, 18, 1))) {
+    : orb_(cv::ORB::create(1500, 1.2f, 8, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 20)) {
   std::vector<cv::Mat> all;
   for (int c = 0; c < static_cast<int>(cards.size()); ++c) {
     sizes_.emplace_back(cards[c].width, cards[c].height);
@@ -29,13 +26,9 @@ CardDetector::CardDetector(const std::vector<CardFeatures>& cards)
     for (int p = 0; p < cards[c].descriptors.rows; ++p) sources_.push_back({c, p});
     if (!cards[c].descriptors.empty()) all.push_back(cards[c].descriptors);
   }
-  if (!all.empty()) {
-    cv::Mat joined;
-    cv::vconcat(all, joined);
-    matcher_->add(joined);
-    cv::theRNG().state = 0x5eed;
-    matcher_->train();
-  }
+  cv::Mat joined;
+  if (!all.empty()) cv::vconcat(all, joined);
+  index_ = std::make_unique<DescriptorIndex>(joined);
 }
 
 std::vector<CardSighting> CardDetector::detect(const cv::Mat& grey, const std::vector<bool>& wanted) {
@@ -45,23 +38,23 @@ std::vector<CardSighting> CardDetector::detect(const cv::Mat& grey, const std::v
   cv::Mat descriptors;
   orb_->detectAndCompute(grey, cv::noArray(), keys, descriptors);
   if (descriptors.empty()) return found;
-  std::vector<std::vector<cv::DMatch>> near;
-  matcher_->knnMatch(descriptors, near, 4);
+  index_->search(descriptors, near_);
   std::vector<CardSighting> byCard(sizes_.size());
-  for (const auto& candidates : near) {
-    if (candidates.empty() || candidates[0].distance > kWorstDistance) continue;
-    const Source best = sources_[candidates[0].trainIdx];
+  for (std::size_t q = 0; q < near_.size(); ++q) {
+    const DescriptorIndex::Neighbours& candidates = near_[q];
+    if (candidates.count == 0 || candidates.at[0].distance > kWorstDistance) continue;
+    const Source best = sources_[candidates.at[0].row];
     const cv::Point2f bestAt = (*points_[best.card])[best.point];
-    float rival = 256;
-    for (std::size_t k = 1; k < candidates.size(); ++k) {
-      const Source other = sources_[candidates[k].trainIdx];
+    int rival = 256;
+    for (int k = 1; k < candidates.count; ++k) {
+      const Source other = sources_[candidates.at[k].row];
       if (other.card == best.card && cv::norm((*points_[other.card])[other.point] - bestAt) < kSameSpot) continue;
-      rival = candidates[k].distance;
+      rival = candidates.at[k].distance;
       break;
     }
-    if (candidates[0].distance >= kRatio * rival || !wanted[best.card]) continue;
+    if (candidates.at[0].distance >= kRatio * rival || !wanted[best.card]) continue;
     byCard[best.card].cardPoints.push_back(bestAt);
-    byCard[best.card].picturePoints.push_back(keys[candidates[0].queryIdx].pt);
+    byCard[best.card].picturePoints.push_back(keys[q].pt);
   }
   for (int c = 0; c < static_cast<int>(byCard.size()); ++c) {
     CardSighting& s = byCard[c];

@@ -10,6 +10,7 @@
 
 #include "host/recognition/card_features.h"
 #include "host/recognition/card_sighting.h"
+#include "host/recognition/descriptor_index.h"
 
 namespace fc::host {
 
@@ -29,7 +30,8 @@ class CardDetector {
   std::vector<const std::vector<cv::Point2f>*> points_;
   std::vector<Source> sources_;  // one per row of the matcher's descriptors
   cv::Ptr<cv::ORB> orb_;
-  cv::Ptr<cv::DescriptorMatcher> matcher_;
+  std::unique_ptr<DescriptorIndex> index_;
+  std::vector<DescriptorIndex::Neighbours> near_;  // per picture feature, kept to spare allocations
 };
 
 }  // namespace fc::host

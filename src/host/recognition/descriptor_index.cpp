@@ -1,0 +1,97 @@
+// The descriptor hash index (descriptor_index.h). Tables are flat arrays (a start per key, rows
+// grouped by key), so a lookup is two reads and a scan, with no allocation per query; the search
+// goes table by table, so one table's arrays stay in the cache for every query.
+// Limits: up to 2^32 - 1 rows. Depends on OpenCV's core for the descriptor matrices.
+#include "host/recognition/descriptor_index.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <numeric>
+#include <random>
+
+namespace fc::host {
+namespace {
+
+constexpr int kTables = 6;
+constexpr int kDescriptorBytes = 32;
+
+// Bits that differ between two descriptors. Built twice, with and without the processor's
+// population count instruction, and picked when the program starts.
+[[gnu::target_clones("popcnt", "default")]] int bitsApart(const std::uint64_t* a, const std::uint64_t* b) {
+  return std::popcount(a[0] ^ b[0]) + std::popcount(a[1] ^ b[1]) + std::popcount(a[2] ^ b[2]) +
+         std::popcount(a[3] ^ b[3]);
+}
+
+bool before(const DescriptorIndex::Neighbour& a, const DescriptorIndex::Neighbour& b) {
+  return a.distance != b.distance ? a.distance < b.distance : a.row < b.row;
+}
+
+// Keeps `n` among the nearest; a row already kept (met again in another table) is not kept twice.
+void keep(DescriptorIndex::Neighbours& found, DescriptorIndex::Neighbour n) {
+  for (int i = 0; i < found.count; ++i)
+    if (found.at[i].row == n.row) return;
+  int at = found.count;
+  if (at == DescriptorIndex::kNearest) {
+    if (!before(n, found.at[at - 1])) return;
+    --at;
+  } else {
+    ++found.count;
+  }
+  for (; at > 0 && before(n, found.at[at - 1]); --at) found.at[at] = found.at[at - 1];
+  found.at[at] = n;
+}
+
+}  // namespace
+
+DescriptorIndex::DescriptorIndex(const cv::Mat& descriptors) {
+  CV_Assert(descriptors.empty() || (descriptors.type() == CV_8U && descriptors.cols == kDescriptorBytes));
+  rows_.resize(descriptors.rows);
+  for (int r = 0; r < descriptors.rows; ++r) std::memcpy(rows_[r].data(), descriptors.ptr(r), kDescriptorBytes);
+  std::mt19937 random(0x5eed);
+  for (int t = 0; t < kTables; ++t) {
+    Table table;
+    std::array<std::uint8_t, 256> order;
+    std::iota(order.begin(), order.end(), 0);
+    for (int i = 0; i < kKeyBits; ++i) std::swap(order[i], order[i + random() % (256 - i)]);
+    std::copy(order.begin(), order.begin() + kKeyBits, table.bits.begin());
+    table.starts.assign((std::size_t{1} << kKeyBits) + 1, 0);
+    std::vector<std::uint32_t> keys(rows_.size());
+    for (std::size_t r = 0; r < rows_.size(); ++r) ++table.starts[(keys[r] = keyOf(table, rows_[r])) + 1];
+    std::partial_sum(table.starts.begin(), table.starts.end(), table.starts.begin());
+    table.rows.resize(rows_.size());
+    std::vector<std::uint32_t> next(table.starts.begin(), table.starts.end() - 1);
+    for (std::size_t r = 0; r < rows_.size(); ++r) table.rows[next[keys[r]]++] = static_cast<std::uint32_t>(r);
+    tables_.push_back(std::move(table));
+  }
+}
+
+std::uint32_t DescriptorIndex::keyOf(const Table& table, const Descriptor& d) const {
+  std::uint32_t key = 0;
+  for (int i = 0; i < kKeyBits; ++i)
+    key |= static_cast<std::uint32_t>((d[table.bits[i] >> 6] >> (table.bits[i] & 63)) & 1) << i;
+  return key;
+}
+
+void DescriptorIndex::search(const cv::Mat& queries, std::vector<Neighbours>& found) {
+  CV_Assert(queries.empty() || (queries.type() == CV_8U && queries.cols == kDescriptorBytes));
+  found.assign(queries.rows, {});
+  queries_.resize(queries.rows);
+  for (int q = 0; q < queries.rows; ++q) std::memcpy(queries_[q].data(), queries.ptr(q), kDescriptorBytes);
+  for (const Table& table : tables_)
+    for (std::size_t q = 0; q < queries_.size(); ++q) {
+      const std::uint32_t key = keyOf(table, queries_[q]);
+      measureBucket(table, key, queries_[q], found[q]);
+      for (int b = 0; b < kKeyBits; ++b) measureBucket(table, key ^ (1u << b), queries_[q], found[q]);
+    }
+}
+
+void DescriptorIndex::measureBucket(const Table& table, std::uint32_t key, const Descriptor& query,
+                                    Neighbours& found) const {
+  for (std::uint32_t i = table.starts[key]; i < table.starts[key + 1]; ++i) {
+    const std::uint32_t row = table.rows[i];
+    keep(found, {static_cast<int>(row), bitsApart(query.data(), rows_[row].data())});
+  }
+}
+
+}  // namespace fc::host

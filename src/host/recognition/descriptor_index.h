@@ -1,0 +1,48 @@
+#pragma once
+// Near neighbours of binary (ORB) descriptors among many: locality-sensitive hash tables, each
+// keyed by a fixed sample of the descriptor's bits, looked up at the query's own key and at the
+// keys one bit away. Approximate: a row that differs in sampled bits of every table is missed.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+namespace fc::host {
+
+class DescriptorIndex {
+ public:
+  static constexpr int kNearest = 4;
+  static constexpr int kKeyBits = 18;
+  struct Neighbour {
+    int row = -1;
+    int distance = 0;  // bits that differ
+  };
+  struct Neighbours {
+    std::array<Neighbour, kNearest> at;  // nearest first; ties by row
+    int count = 0;
+  };
+
+  // `descriptors`: CV_8U, 32 bytes a row. The bits each table samples come from a fixed seed, so
+  // the same rows always give the same index.
+  explicit DescriptorIndex(const cv::Mat& descriptors);
+
+  // The nearest rows found for each row of `queries` (CV_8U, 32 bytes a row).
+  void search(const cv::Mat& queries, std::vector<Neighbours>& found);
+
+ private:
+  struct Table {
+    std::array<std::uint8_t, kKeyBits> bits;  // the descriptor bits of the key, lowest first
+    std::vector<std::uint32_t> starts;        // per key, where its rows begin in `rows`; one past the last key
+    std::vector<std::uint32_t> rows;          // the rows, grouped by key
+  };
+  using Descriptor = std::array<std::uint64_t, 4>;
+  std::uint32_t keyOf(const Table& table, const Descriptor& d) const;
+  void measureBucket(const Table& table, std::uint32_t key, const Descriptor& query, Neighbours& found) const;
+
+  std::vector<Descriptor> rows_;
+  std::vector<Table> tables_;
+  std::vector<Descriptor> queries_;  // the last search's, kept to spare allocations
+};
+
+}  // namespace fc::host
