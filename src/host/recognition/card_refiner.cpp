@@ -9,7 +9,10 @@
 namespace fc::host {
 namespace {
 
-const cv::Size kWindow(15, 15);
+// The flow's homography puts the anchors within a few pixels, so a small window over two levels
+// reaches them; a larger one costs more and pins the corners down no better.
+const cv::Size kWindow(11, 11);
+constexpr int kLevels = 1;
 constexpr int kFewestAnchors = 12;
 constexpr float kWorstError = 20;
 constexpr double kRefitPixels = 2;
@@ -56,7 +59,7 @@ bool RefineSighting(const CardFeatures& card, const cv::Mat& grey, CardSighting&
   std::vector<cv::Point2f> aligned;
   std::vector<unsigned char> status;
   std::vector<float> error;
-  cv::calcOpticalFlowPyrLK(warped, grey(box), start, aligned, status, error, kWindow, 2,
+  cv::calcOpticalFlowPyrLK(warped, grey(box), start, aligned, status, error, kWindow, kLevels,
                            cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 20, 0.01));
   CardSighting refined;
   refined.card = s.card;

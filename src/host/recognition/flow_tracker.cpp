@@ -4,6 +4,8 @@
 // Depends on OpenCV's video (optical flow) and calib3d.
 #include "host/recognition/flow_tracker.h"
 
+#include <algorithm>
+
 #include <opencv2/video/tracking.hpp>
 
 namespace fc::host {
@@ -12,6 +14,9 @@ namespace {
 const cv::Size kWindow(21, 21);
 constexpr int kLevels = 3;
 constexpr int kFewestPoints = 12;
+// More followed points make the refit no steadier for its cost: the alignment that follows pins
+// the corners down (card_refiner.h).
+constexpr std::size_t kMostPoints = 48;
 constexpr float kWorstError = 30;
 constexpr double kRefitPixels = 3;
 
@@ -26,21 +31,28 @@ std::vector<cv::Mat> FlowTracker::pyramid(const cv::Mat& grey) {
 bool FlowTracker::follow(const std::vector<cv::Mat>& previous, const std::vector<cv::Mat>& current, CardSighting& s,
                          cv::Size cardSize) const {
   if (static_cast<int>(s.picturePoints.size()) < kFewestPoints) return false;
-  std::vector<cv::Point2f> moved;
+  // Every n-th point, so the followed ones spread over the card as all of them do.
+  const std::size_t count = std::min(s.picturePoints.size(), kMostPoints);
+  std::vector<cv::Point2f> from, cardPoints, moved;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t pick = i * s.picturePoints.size() / count;
+    from.push_back(s.picturePoints[pick]);
+    cardPoints.push_back(s.cardPoints[pick]);
+  }
   std::vector<unsigned char> status;
   std::vector<float> error;
-  cv::calcOpticalFlowPyrLK(previous, current, s.picturePoints, moved, status, error, kWindow, kLevels,
+  cv::calcOpticalFlowPyrLK(previous, current, from, moved, status, error, kWindow, kLevels,
                            cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 20, 0.03));
   CardSighting next;
   next.card = s.card;
   const cv::Rect inside(0, 0, current[0].cols, current[0].rows);
   for (std::size_t i = 0; i < moved.size(); ++i) {
     if (!status[i] || error[i] > kWorstError || !inside.contains(moved[i])) continue;
-    next.cardPoints.push_back(s.cardPoints[i]);
+    next.cardPoints.push_back(cardPoints[i]);
     next.picturePoints.push_back(moved[i]);
   }
   // Most points lost at once means the card left or was covered, not that it moved.
-  if (next.picturePoints.size() * 2 < s.picturePoints.size()) return false;
+  if (next.picturePoints.size() * 2 < count) return false;
   if (!FitSighting(next, cardSize, current[0].size(), kRefitPixels, kFewestPoints)) return false;
   s = std::move(next);
   return true;
