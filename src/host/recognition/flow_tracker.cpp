@@ -22,10 +22,8 @@ constexpr double kRefitPixels = 3;
 
 }  // namespace
 
-std::vector<cv::Mat> FlowTracker::pyramid(const cv::Mat& grey) {
-  std::vector<cv::Mat> levels;
+void FlowTracker::pyramid(const cv::Mat& grey, std::vector<cv::Mat>& levels) {
   cv::buildOpticalFlowPyramid(grey, levels, kWindow, kLevels);
-  return levels;
 }
 
 bool FlowTracker::follow(const std::vector<cv::Mat>& previous, const std::vector<cv::Mat>& current, CardSighting& s,

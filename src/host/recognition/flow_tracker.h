@@ -16,8 +16,9 @@ class FlowTracker {
   bool follow(const std::vector<cv::Mat>& previousPyramid, const std::vector<cv::Mat>& currentPyramid,
               CardSighting& sighting, cv::Size cardSize) const;
 
-  // The image pyramid of a picture, built once and shared by every followed card.
-  static std::vector<cv::Mat> pyramid(const cv::Mat& grey);
+  // The image pyramid of a picture, built once and shared by every followed card, into `levels`
+  // (whose buffers are reused when the picture's size is unchanged).
+  static void pyramid(const cv::Mat& grey, std::vector<cv::Mat>& levels);
 };
 
 }  // namespace fc::host

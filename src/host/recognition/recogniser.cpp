@@ -6,6 +6,7 @@
 #include "host/recognition/card_refiner.h"
 
 #include <chrono>
+#include <utility>
 
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
@@ -29,11 +30,11 @@ PictureReport Recogniser::process(const cv::Mat& picture) {
     cv::cvtColor(picture, grey, cv::COLOR_BGR2GRAY);
   else
     grey = picture;
-  std::vector<cv::Mat> pyramid = FlowTracker::pyramid(grey);
+  FlowTracker::pyramid(grey, pyramid_);
   const bool sameSize = !previousPyramid_.empty() && previousPyramid_[0].size() == grey.size();
   flowFailed_ = false;
   if (sameSize)
-    follow(pyramid, grey);
+    follow(pyramid_, grey);
   else
     for (State& s : states_) s.sighting.reset();
   bool anyFollowed = false;
@@ -41,7 +42,7 @@ PictureReport Recogniser::process(const cv::Mat& picture) {
   PictureReport report;
   report.detected = !anyFollowed || flowFailed_ || pictures_ % settings_.detectEvery == 0;
   if (report.detected) detect(grey);
-  previousPyramid_ = std::move(pyramid);
+  std::swap(previousPyramid_, pyramid_);  // the older buffers take the next picture's pyramid
   ++pictures_;
   for (State& s : states_)
     if (s.sighting) s.lastCorners = s.sighting->corners;

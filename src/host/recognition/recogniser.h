@@ -79,7 +79,7 @@ class Recogniser {
   FlowTracker flow_;
   std::optional<CameraIntrinsics> intrinsics_;
   std::vector<State> states_;
-  std::vector<cv::Mat> previousPyramid_;
+  std::vector<cv::Mat> pyramid_, previousPyramid_;
   long long pictures_ = 0;
   bool flowFailed_ = false;
 };
