@@ -153,9 +153,8 @@ void Host::firstFrameMoments() {
 // that does not override the moment drops out of the list after its first call.
 template <class Wants, class Moment>
 void Host::deliverMoment(const std::vector<Component*>& list, Wants wants, Moment moment) {
-  const std::size_t count = list.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = list[i];
+  // Moments do not rebuild the list (it waits for the next call of its getter), so it stays put.
+  for (Component* c : list) {
     if (!ComponentAccess::shown(*c) || !ComponentAccess::firstFrameDone(*c) || !wants(*c)) continue;
     (c->*moment)();
     if (!wants(*c)) world_->listsChanged();

@@ -74,85 +74,85 @@ void TaskScheduler::tidy() {
   deadEntries_ = 0;
 }
 
-void TaskScheduler::noteWait(TaskWait& wait, std::uint64_t slot) {
-  begun_[index(wait.kind)] = true;
+// Runs a step of the task and tells whether the task ended. A wait the step begins, begins at
+// `slot`, written before the step; a wait for the next frame, the common one, then needs nothing
+// more from the host.
+bool TaskScheduler::step(Task::Handle handle, std::uint64_t slot) {
+  TaskWait& wait = handle.promise().wait;
   wait.slot = slot;
+  handle.resume();
+  if (wait.kind == TaskWait::Kind::NextFrame) return false;
+  if (wait.kind == TaskWait::Kind::None) return true;
+  noteWait(wait);
+  return false;
+}
+
+void TaskScheduler::noteWait(TaskWait& wait) {
+  begun_[index(wait.kind)] = true;
   if (wait.kind == TaskWait::Kind::Seconds) wait.due += host_.time();
 }
 
 void TaskScheduler::run(Task::Handle handle) {
   ++depth_;
-  handle.resume();
+  step(handle, host_.slot());
   --depth_;
-  afterStep(handle, host_.slot());
-}
-
-void TaskScheduler::afterStep(Task::Handle handle, std::uint64_t slot) {
-  TaskWait& wait = handle.promise().wait;
-  if (wait.kind != TaskWait::Kind::None) noteWait(wait, slot);  // the step began a new wait
 }
 
 void TaskScheduler::resumeNextFrame() {
-  resume(bit(TaskWait::Kind::NextFrame) | bit(TaskWait::Kind::Seconds) | bit(TaskWait::Kind::Condition));
+  resume<bit(TaskWait::Kind::NextFrame) | bit(TaskWait::Kind::Seconds) | bit(TaskWait::Kind::Condition)>();
 }
 
 void TaskScheduler::resumeEndOfFrame() {
   if (!begun_[index(TaskWait::Kind::EndOfFrame)]) return host_.nextSlot(), void();
   begun_[index(TaskWait::Kind::EndOfFrame)] = false;
-  resume(bit(TaskWait::Kind::EndOfFrame));
+  resume<bit(TaskWait::Kind::EndOfFrame)>();
 }
 
 void TaskScheduler::resumePhysicsStep() {
   if (!begun_[index(TaskWait::Kind::PhysicsStep)]) return host_.nextSlot(), void();
   begun_[index(TaskWait::Kind::PhysicsStep)] = false;
-  resume(bit(TaskWait::Kind::PhysicsStep));
+  resume<bit(TaskWait::Kind::PhysicsStep)>();
 }
 
-void TaskScheduler::resume(unsigned kinds) {
-  const std::uint64_t slot = host_.nextSlot();
-  const std::uint64_t frameStart = host_.frameStartSlot();  // waits begun before it began before this frame
-  const double now = host_.time() + 1e-9;
-  auto due = [&](const TaskWait& wait) {
-    switch (wait.kind) {
-      case TaskWait::Kind::NextFrame:
-        return wait.slot < frameStart;
-      case TaskWait::Kind::EndOfFrame:
-      case TaskWait::Kind::PhysicsStep:
-        return wait.slot < slot;
-      case TaskWait::Kind::Seconds:
-        return wait.slot < frameStart && now >= wait.due;
-      case TaskWait::Kind::Condition:
-        return wait.slot < frameStart && *wait.ready && (*wait.ready)();
-      case TaskWait::Kind::None:
-        return false;
-    }
-    return false;
-  };
+// Whether `wait`, of a kind the slot resumes, is over. Waits for a later frame that began in this
+// one (at or after its start slot) go on until the next.
+template <unsigned Kinds>
+bool TaskScheduler::due(const TaskWait& wait, const SlotTime& at) {
+  const TaskWait::Kind kind = wait.kind;
+  if (kind == TaskWait::Kind::NextFrame) [[likely]]  // most waits
+    return (Kinds & bit(kind)) != 0 && wait.slot < at.frameStart;
+  if ((bit(kind) & Kinds) == 0) return false;
+  if (kind == TaskWait::Kind::EndOfFrame || kind == TaskWait::Kind::PhysicsStep) return wait.slot < at.slot;
+  if (wait.slot >= at.frameStart) return false;
+  if (kind == TaskWait::Kind::Seconds) return at.now >= wait.due;
+  return *wait.ready && (*wait.ready)();  // Condition
+}
+
+template <unsigned Kinds>
+void TaskScheduler::resume() {
+  const SlotTime at{host_.nextSlot(), host_.frameStartSlot(), host_.time() + 1e-9};
+  // New tasks wait in starting_ until the walk ends, so the list stays where it is meanwhile.
   walking_ = true;
+  Entry* const entries = entries_.data();
   const std::size_t count = entries_.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Task::Handle h = entries_[i].handle;
+    Task::Handle h = entries[i].handle;
     if (!h) continue;
     TaskWait& wait = h.promise().wait;
-    if ((bit(wait.kind) & kinds) == 0 || !due(wait)) continue;
-    wait.kind = TaskWait::Kind::None;
-    // A slot never runs inside a step, so the depth is 0 here: plain stores keep each step from
-    // waiting on the last one's count.
-    depth_ = 1;
-    h.resume();
-    depth_ = 0;
-    afterStep(h, slot);
-    if (wait.kind == TaskWait::Kind::None && entries_[i].handle == h &&
-        h.done()) {  // killed ones are in the graveyard already
-      Component& owner = *entries_[i].owner;
-      entries_[i].handle = {};
-      ++deadEntries_;
-      std::erase_if(ComponentAccess::tasks(owner), [h](const Task& t) { return t.handle() == h; });
-    }
+    if (!due<Kinds>(wait, at)) continue;
+    if (step(h, at.slot) && entries[i].handle == h) ended(entries[i]);  // killed ones are in the graveyard
     if (!graveyard_.empty()) graveyard_.clear();
   }
   walking_ = false;
+  bury();  // what a condition killed while it was checked
   tidy();
+}
+
+void TaskScheduler::ended(Entry& entry) {
+  const Task::Handle h = entry.handle;
+  entry.handle = {};
+  ++deadEntries_;
+  std::erase_if(ComponentAccess::tasks(*entry.owner), [h](const Task& t) { return t.handle() == h; });
 }
 
 }  // namespace fc::host

@@ -34,15 +34,24 @@ class TaskScheduler {
     std::size_t rank;
   };
   static constexpr std::size_t index(TaskWait::Kind k) { return static_cast<std::size_t>(k); }
-  void resume(unsigned kinds);
+  struct SlotTime {
+    std::uint64_t slot;        // this slot's number
+    std::uint64_t frameStart;  // the slot number this frame began with
+    double now;                // the virtual time, with a margin for rounding
+  };
+  template <unsigned Kinds>
+  static bool due(const TaskWait& wait, const SlotTime& at);
+  template <unsigned Kinds>
+  void resume();
+  void ended(Entry& entry);  // its task returned in this slot's step
   void run(Task::Handle handle);
-  void afterStep(Task::Handle handle, std::uint64_t slot);
-  void noteWait(TaskWait& wait, std::uint64_t slot);
+  bool step(Task::Handle handle, std::uint64_t slot);
+  void noteWait(TaskWait& wait);
   void list(Entry entry);
   void unlist(Component& owner, Task::Handle handle);  // null handle: all of the owner's
   void tidy();
   void bury() {
-    if (depth_ == 0 && !graveyard_.empty()) graveyard_.clear();
+    if (depth_ == 0 && !walking_ && !graveyard_.empty()) graveyard_.clear();
   }
 
   Host& host_;
@@ -52,8 +61,9 @@ class TaskScheduler {
   std::size_t deadEntries_ = 0;
   bool walking_ = false;
   std::vector<Task> graveyard_;
-  int depth_ = 0;       // tasks running right now (a task may start another)
-  bool begun_[6] = {};  // a wait of the kind began since its slot last ran
+  int depth_ = 0;  // first steps running right now, inside start() (a task may start another)
+  // A wait of the kind began since its slot last ran (noted for all kinds but the next frame's).
+  bool begun_[6] = {};
 };
 
 }  // namespace fc::host
