@@ -3,6 +3,8 @@
 #include <new>
 
 #include "host/core/component_state.h"
+#include "host/core/host.h"
+#include "host/core/world.h"
 
 namespace fc {
 
@@ -14,7 +16,15 @@ Component::~Component() { ComponentAccess::state(*this).~ComponentState(); }
 
 const std::string& Component::typeName() const noexcept { return ComponentAccess::state(*this).typeName; }
 
-void Component::OnFrame() { ComponentAccess::wantsFrame(*this) = false; }
-void Component::OnAfterPhysics() { ComponentAccess::wantsPhysics(*this) = false; }
+namespace {
+// The host's walk reads nothing back after a moment: the base marks its lists for a rebuild.
+void unwanted(bool& wants) {
+  wants = false;
+  if (host::Host::exists()) host::Host::current().world().listsChanged();
+}
+}  // namespace
+
+void Component::OnFrame() { unwanted(ComponentAccess::wantsFrame(*this)); }
+void Component::OnAfterPhysics() { unwanted(ComponentAccess::wantsPhysics(*this)); }
 
 }  // namespace fc

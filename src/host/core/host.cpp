@@ -150,14 +150,14 @@ void Host::firstFrameMoments() {
 }
 
 // Calls `moment` on each listed component that is shown and past its first frame; a component
-// that does not override the moment drops out of the list after its first call.
+// that does not override the moment drops out of the list after its first call (its base moment
+// asks the world for new lists).
 template <class Wants, class Moment>
 void Host::deliverMoment(const std::vector<Component*>& list, Wants wants, Moment moment) {
   // Moments do not rebuild the list (it waits for the next call of its getter), so it stays put.
   for (Component* c : list) {
     if (!ComponentAccess::shown(*c) || !ComponentAccess::firstFrameDone(*c) || !wants(*c)) continue;
     (c->*moment)();
-    if (!wants(*c)) world_->listsChanged();
   }
 }
 

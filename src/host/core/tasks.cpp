@@ -133,15 +133,14 @@ void TaskScheduler::resume() {
   const SlotTime at{host_.nextSlot(), host_.frameStartSlot(), host_.time() + 1e-9};
   // New tasks wait in starting_ until the walk ends, so the list stays where it is meanwhile.
   walking_ = true;
-  Entry* const entries = entries_.data();
-  const std::size_t count = entries_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Task::Handle h = entries[i].handle;
+  for (Entry *entry = entries_.data(), *end = entry + entries_.size(); entry != end; ++entry) {
+    Task::Handle h = entry->handle;
     if (!h) continue;
     TaskWait& wait = h.promise().wait;
     if (!due<Kinds>(wait, at)) continue;
-    if (step(h, at.slot) && entries[i].handle == h) ended(entries[i]);  // killed ones are in the graveyard
-    if (!graveyard_.empty()) graveyard_.clear();
+    if (step(h, at.slot) && entry->handle == h) ended(*entry);  // killed ones are in the graveyard
+    if (!graveyard_.empty()) [[unlikely]]
+      graveyard_.clear();
   }
   walking_ = false;
   bury();  // what a condition killed while it was checked
