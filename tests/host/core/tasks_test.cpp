@@ -1,6 +1,10 @@
 // Stepwise tasks: where each wait resumes in the frame order, and how killing releases them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <deque>
+
 #include "platform/engine.h"
 #include "support/test_host.h"
 
@@ -14,6 +18,36 @@ struct Guard {
   bool* released;
   ~Guard() { *released = true; }
 };
+
+// A task's mark, and what its steps found.
+struct Marked {
+  GameObject object;
+  std::uint64_t mark = 0;
+  int steps = 0;
+  bool whole = true;
+};
+
+// Counts its steps: a frame of one cache line, with nothing in it but the pointer to `marked`.
+Task CountSteps(Marked* marked) {
+  for (;;) {
+    co_await NextFrame{};
+    ++marked->steps;
+  }
+}
+
+// Fills a local block of `Words` words with its mark and checks, at every step, that the block is
+// whole: tasks whose frames overlapped would write over each other's.
+template <std::size_t Words>
+Task KeepMark(Marked* marked) {
+  std::array<std::uint64_t, Words> block;
+  block.fill(marked->mark);
+  for (;;) {
+    co_await NextFrame{};
+    ++marked->steps;
+    if (!std::all_of(block.begin(), block.end(), [marked](std::uint64_t w) { return w == marked->mark; }))
+      marked->whole = false;
+  }
+}
 
 class TaskTest : public ::testing::Test {
  public:
@@ -121,6 +155,35 @@ TEST_F(TaskTest, ATaskOnAHiddenObjectDoesNotStart) {
   }(&ran));
   EXPECT_FALSE(ran);
   EXPECT_TRUE(t.host().log().lines().back().error);
+}
+
+TEST_F(TaskTest, TasksOfEverySizeKeepTheirFramesWhileOthersEndAndNewOnesTakeTheFreedOnes) {
+  std::deque<Marked> tasks;  // stays put while it grows: the tasks point into it
+  auto startSome = [&] {
+    for (int i = 0; i < 40; ++i) {
+      Marked& marked = tasks.emplace_back();
+      marked.object = CreateObject("marked");
+      marked.mark = 0x9e3779b97f4a7c15ull * tasks.size();
+      auto* c = marked.object.addComponent<Owner>();
+      // Frames of one cache line, two, four, and one larger than the pool's.
+      if (i % 4 == 0) c->StartTask(CountSteps(&marked));
+      if (i % 4 == 1) c->StartTask(KeepMark<1>(&marked));
+      if (i % 4 == 2) c->StartTask(KeepMark<16>(&marked));
+      if (i % 4 == 3) c->StartTask(KeepMark<100>(&marked));
+    }
+  };
+  startSome();
+  t.step(2);
+  for (std::size_t i = 0; i < tasks.size(); i += 2) Destroy(tasks[i].object);
+  t.step();
+  startSome();
+  t.step(3);
+  for (std::size_t i = 0; i < tasks.size(); ++i) {
+    const bool firstLot = i < 40;
+    if (firstLot && i % 2 == 0) continue;  // destroyed in frame 3
+    EXPECT_TRUE(tasks[i].whole) << "task " << i;
+    EXPECT_EQ(tasks[i].steps, firstLot ? 6 : 3) << "task " << i;
+  }
 }
 
 }  // namespace
