@@ -149,25 +149,22 @@ void Host::firstFrameMoments() {
   added.swap(still);
 }
 
-// Calls `moment` on each listed component that is shown and past its first frame; a component
-// that does not override the moment drops out of the list after its first call (its base moment
-// asks the world for new lists).
-template <class Wants, class Moment>
-void Host::deliverMoment(const std::vector<Component*>& list, Wants wants, Moment moment) {
+// Calls `moment` on each listed component that is shown and past its first frame. The list holds
+// only components that want the moment, and only this walk calls it, so none stops wanting it
+// before its turn; one that does not override it drops out at the list's next rebuild (its base
+// moment asks for that).
+template <class Moment>
+void Host::deliverMoment(const std::vector<Component*>& list, Moment moment) {
   // Moments do not rebuild the list (it waits for the next call of its getter), so it stays put.
-  for (Component* c : list) {
-    if (!ComponentAccess::shown(*c) || !ComponentAccess::firstFrameDone(*c) || !wants(*c)) continue;
-    (c->*moment)();
-  }
+  for (Component* c : list)
+    if (ComponentAccess::shown(*c) && ComponentAccess::firstFrameDone(*c)) (c->*moment)();
 }
 
 void Host::runPhysicsSteps() {
   while ((physicsSteps_ + 1) * kPhysicsStep <= time() + 1e-9) {
     ++physicsSteps_;
     runHooks(Slot::Physics);
-    deliverMoment(
-        world_->physicsComponents(), [](Component& c) -> bool& { return ComponentAccess::wantsPhysics(c); },
-        &Component::OnAfterPhysics);
+    deliverMoment(world_->physicsComponents(), &Component::OnAfterPhysics);
     tasks_->resumePhysicsStep();
   }
 }
@@ -189,9 +186,7 @@ void Host::step() {
   std::vector<std::function<void()>> actions;
   actions.swap(actions_);
   for (auto& action : actions) action();
-  deliverMoment(
-      world_->frameComponents(), [](Component& c) -> bool& { return ComponentAccess::wantsFrame(c); },
-      &Component::OnFrame);
+  deliverMoment(world_->frameComponents(), &Component::OnFrame);
   tasks_->resumeNextFrame();
   world_->destructionPass();
   if (tasks_->anyWaitsForEndOfFrame() || drawingWanted_) runHooks(Slot::Drawing);

@@ -140,8 +140,8 @@ class Host {
   void runHooks(Slot slot);
   void runPhysicsSteps();
   void firstFrameMoments();
-  template <class Wants, class Moment>
-  void deliverMoment(const std::vector<Component*>& list, Wants wants, Moment moment);
+  template <class Moment>
+  void deliverMoment(const std::vector<Component*>& list, Moment moment);
   void paceToWallClock();
   static std::size_t nextServiceIndex();
   template <class T>
