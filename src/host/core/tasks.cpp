@@ -39,8 +39,14 @@ void TaskScheduler::kill(Component& owner) {
   if (tasks.empty()) return;
   unlist(owner, {});
   for (auto& t : tasks) graveyard_.push_back(std::move(t));
+  buried_ = true;
   tasks.clear();
   bury();
+}
+
+void TaskScheduler::clearGraveyard() {
+  buried_ = false;
+  graveyard_.clear();
 }
 
 void TaskScheduler::forget(Component& owner) {
@@ -139,8 +145,8 @@ void TaskScheduler::resume() {
     TaskWait& wait = h.promise().wait;
     if (!due<Kinds>(wait, at)) continue;
     if (step(h, at.slot) && entry->handle == h) ended(*entry);  // killed ones are in the graveyard
-    if (!graveyard_.empty()) [[unlikely]]
-      graveyard_.clear();
+    if (buried_) [[unlikely]]
+      clearGraveyard();
   }
   walking_ = false;
   bury();  // what a condition killed while it was checked

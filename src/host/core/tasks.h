@@ -50,8 +50,9 @@ class TaskScheduler {
   void list(Entry entry);
   void unlist(Component& owner, Task::Handle handle);  // null handle: all of the owner's
   void tidy();
+  void clearGraveyard();
   void bury() {
-    if (depth_ == 0 && !walking_ && !graveyard_.empty()) graveyard_.clear();
+    if (depth_ == 0 && !walking_ && buried_) clearGraveyard();
   }
 
   Host& host_;
@@ -61,7 +62,8 @@ class TaskScheduler {
   std::size_t deadEntries_ = 0;
   bool walking_ = false;
   std::vector<Task> graveyard_;
-  int depth_ = 0;  // first steps running right now, inside start() (a task may start another)
+  bool buried_ = false;  // the graveyard holds tasks: one flag for the walk to read after each step
+  int depth_ = 0;        // first steps running right now, inside start() (a task may start another)
   // A wait of the kind began since its slot last ran (noted for all kinds but the next frame's).
   bool begun_[6] = {};
 };
