@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/core/scene_file.h"
@@ -187,6 +188,43 @@ TEST_F(PlayTest, AScreenshotOfTheWindowIsTheDrawnFrameScaledBetweenBars) {
       ++compared;
     }
   EXPECT_EQ(compared, 40 * 30);
+}
+
+// Cards are recognised live: the demo's card scene in the window, a camera that shows the cat
+// card held up (pictures of the demo's video, 30 a second, long enough for a slow build to be
+// ready), then the room without it. Found and lost come from the recogniser, in that order.
+TEST(PlayRecognition, ACardHeldUpToTheCameraIsFoundAndLostByTheRecogniser) {
+  testing::TempDir dir;
+  const fs::path assets = fs::path(FLASHCARDS_SOURCE_DIR) / "assets";
+  const std::string video = (assets / "camera/cat-held-up.mp4").string();
+  const std::string on = "cd '" + dir.path().string() + "' && ";
+  // Picture 30 holds the whole card; picture 69 has none.
+  for (const auto& [picture, name] : {std::pair{30, "held.png"}, std::pair{69, "empty.png"}})
+    ASSERT_EQ(std::system((on + "ffmpeg -loglevel error -y -i '" + video + "' -vf 'select=eq(n\\," +
+                           std::to_string(picture) + ")' -frames:v 1 " + name)
+                              .c_str()),
+              0);
+  fs::create_directories(dir / "pictures");
+  for (int i = 0; i < 330; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%04d.png", i);
+    fs::create_hard_link(dir / (i < 240 ? "held.png" : "empty.png"), dir / "pictures" / name);
+  }
+  testing::WriteFile(dir / "s.txt", "wait 10\ncamera " + (dir / "pictures").string() + "\nwait 11s\nquit\n");
+  const std::string command = on +
+                              "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+                              "LSAN_OPTIONS=suppressions=" FLASHCARDS_SOURCE_DIR
+                              "/scripts/lsan.supp '" FLASHCARDS_BINARY "' play s.txt --assets '" +
+                              assets.string() + "' --scene Cards --screen 180x320 --log log.txt >/dev/null 2>err.txt";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << host::ReadTextFile(dir / "err.txt");
+  const std::string log = host::ReadTextFile(dir / "log.txt");
+  const auto found = log.find("camera: found catTarget in picture ");
+  const auto lost = log.find("camera: lost catTarget in picture ");
+  ASSERT_NE(found, std::string::npos) << log;
+  ASSERT_NE(lost, std::string::npos) << log;
+  EXPECT_LT(found, lost);
+  EXPECT_EQ(log.find("camera: found", found + 1), std::string::npos) << "one card, found once: " << log;
 }
 
 }  // namespace
