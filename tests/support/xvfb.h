@@ -15,7 +15,7 @@ namespace fc::testing {
 class Xvfb {
  public:
   Xvfb() {
-    for (int attempt = 0; attempt < 5 && display_.empty(); ++attempt) start();
+    for (int attempt = 0; attempt < 10 && display_.empty(); ++attempt) start(displayToTry(attempt));
   }
   ~Xvfb() {
     for (pid_t pid : {windowManager_, pid_}) {
@@ -53,17 +53,22 @@ class Xvfb {
   }
 
  private:
-  // Tests in parallel each start a server; one that loses the race for a display number may name
-  // it and then exit, so a server counts only once it is still running a moment later.
-  void start() {
+  // Tests in parallel each start a server. Left to pick a number, servers started at once all try
+  // the lowest free one and may all lose, so each asks for its own, spread by the process id.
+  static int displayToTry(int attempt) { return 100 + (int(getpid()) * 7 + attempt * 131) % 800; }
+
+  // A server that loses the race for its display number may name it and then exit, so a server
+  // counts only once it is still running a moment later.
+  void start(int number) {
     int fds[2];
     if (pipe(fds) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
       close(fds[0]);
       const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
+      const std::string display = ":" + std::to_string(number);
+      execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten",
+             "tcp", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
@@ -71,11 +76,11 @@ class Xvfb {
     ssize_t got = -1;
     while (pid_ > 0 && (got = read(fds[0], text, sizeof text - 1)) < 0 && errno == EINTR) {}
     close(fds[0]);
-    const std::string number(text, got > 0 ? std::size_t(got) : 0);
+    const std::string named(text, got > 0 ? std::size_t(got) : 0);
     if (pid_ <= 0) return;
     usleep(300000);
     const bool exited = waitpid(pid_, nullptr, WNOHANG) == pid_;
-    if (number.empty() || exited) {
+    if (named.empty() || exited) {
       if (!exited) {
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
@@ -83,7 +88,7 @@ class Xvfb {
       pid_ = -1;
       return;
     }
-    display_ = ":" + number.substr(0, number.find('\n'));
+    display_ = ":" + named.substr(0, named.find('\n'));
   }
 
   pid_t pid_ = -1, windowManager_ = -1;
