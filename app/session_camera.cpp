@@ -23,7 +23,7 @@ void SessionCamera::configure(bool mirror, std::optional<host::CameraIntrinsics>
 
 void SessionCamera::open(const std::string& source) {
   auto feed = host::CameraFeed::Attach(host_, source, mirror_);
-  if (shown_->feed && shown_->feed->current()) shown_->earlierPictures += shown_->feed->current()->index + 1;
+  if (shown_->feed && shown_->feed->current()) shown_->earlierPictures += shown_->feed->pictureNumber() + 1;
   shown_->feed = std::move(feed);
   if (recognition_) return;
   host::RecognitionOptions options;
@@ -31,7 +31,7 @@ void SessionCamera::open(const std::string& source) {
   options.pictures = [shown = shown_] {
     const auto& picture = shown->feed->current();
     if (!picture) return host::FeedPicture{};
-    return host::FeedPicture{shown->earlierPictures + picture->index,
+    return host::FeedPicture{shown->earlierPictures + shown->feed->pictureNumber(),
                              std::shared_ptr<const host::RgbImage>(picture, &picture->image), shown->feed->ended()};
   };
   recognition_ = host::CardRecognition::Attach(host_, std::move(options));

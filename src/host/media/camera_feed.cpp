@@ -41,6 +41,7 @@ void CameraFeed::handOver() {
     const double seconds = static_cast<double>(host_.frame() - firstFrame_) / host_.config().fps;
     picture_ = source_->pictureAt(seconds, std::chrono::duration<double>(host_.config().waitLimitSeconds));
   }
+  if (picture_) ++framesShown_;
   const auto end = source_->takeEndNote();
   if (!end) return;
   ended_ = true;
@@ -51,6 +52,11 @@ void CameraFeed::handOver() {
     host_.log().error(line);
   else
     host_.log().info(line);
+}
+
+std::uint64_t CameraFeed::pictureNumber() const {
+  if (!picture_) return 0;
+  return source_->kind() == SourceKind::StillImage ? framesShown_ - 1 : picture_->index;
 }
 
 }  // namespace fc::host

@@ -25,6 +25,9 @@ class CameraFeed : public CameraPicture {
   const std::shared_ptr<const SourcePicture>& current() const { return picture_; }
   const CameraSource& source() const { return *source_; }
   bool ended() const { return ended_; }  // the source gave its last picture; current() stays
+  // The number the recogniser knows this frame's picture by: the source's own, except for a still
+  // image, a camera that shows the same picture in every frame, which is a new picture each frame.
+  std::uint64_t pictureNumber() const;
   const RgbImage* picture(const CameraBackground& background, std::uint64_t frame) override;
 
  private:
@@ -35,6 +38,7 @@ class CameraFeed : public CameraPicture {
   std::uint64_t firstFrame_;
   std::shared_ptr<const SourcePicture> picture_;
   bool ended_ = false;
+  std::uint64_t framesShown_ = 0;  // frames that had a picture
 };
 
 }  // namespace fc::host
