@@ -2,7 +2,6 @@
 // A virtual X display for tests of the live window: Xvfb on a display number it picks itself,
 // stopped when the test ends, with a window manager on it when a test needs what one does (full
 // screen).
-#include <errno.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,38 +56,35 @@ class Xvfb {
   // the lowest free one and may all lose, so each asks for its own, spread by the process id.
   static int displayToTry(int attempt) { return 100 + (int(getpid()) * 7 + attempt * 131) % 800; }
 
-  // A server that loses the race for its display number may name it and then exit, so a server
-  // counts only once it is still running a moment later.
+  // A server is ready once its socket is there and it still runs a moment later: one that lost
+  // its number to another server exits at once. (Its -displayfd report was not used: under load
+  // servers failed to write it.)
   void start(int number) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
+    const std::string display = ":" + std::to_string(number), suffix = std::to_string(number);
+    const std::string socket = "/tmp/.X11-unix/X" + suffix, lock = "/tmp/.X" + suffix + "-lock";
+    if (access(socket.c_str(), F_OK) == 0 || access(lock.c_str(), F_OK) == 0) return;  // taken
     pid_ = fork();
     if (pid_ == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      const std::string display = ":" + std::to_string(number);
-      execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
+      execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
       _exit(127);
     }
-    close(fds[1]);
-    char text[16] = {};
-    ssize_t got = -1;
-    while (pid_ > 0 && (got = read(fds[0], text, sizeof text - 1)) < 0 && errno == EINTR) {}
-    close(fds[0]);
-    const std::string named(text, got > 0 ? std::size_t(got) : 0);
-    if (pid_ <= 0) return;
-    usleep(300000);
-    const bool exited = waitpid(pid_, nullptr, WNOHANG) == pid_;
-    if (named.empty() || exited) {
-      if (!exited) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
+    if (pid_ < 0) return;
+    for (int wait = 0; wait < 400; ++wait) {  // 20 s: a busy machine starts it slowly
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;
+      if (access(socket.c_str(), F_OK) == 0) {
+        usleep(200000);
+        if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;
+        display_ = display;
+        return;
       }
-      pid_ = -1;
-      return;
+      usleep(50000);
     }
-    display_ = ":" + named.substr(0, named.find('\n'));
+    if (waitpid(pid_, nullptr, WNOHANG) == 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
   }
 
   pid_t pid_ = -1, windowManager_ = -1;
