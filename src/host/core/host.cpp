@@ -157,7 +157,7 @@ template <class Moment>
 void Host::deliverMoment(const std::vector<Component*>& list, Moment moment) {
   // Moments do not rebuild the list (it waits for the next call of its getter), so it stays put.
   for (Component* c : list)
-    if (ComponentAccess::shown(*c) && ComponentAccess::firstFrameDone(*c)) (c->*moment)();
+    if (ComponentAccess::takesMoments(*c)) (c->*moment)();
 }
 
 void Host::runPhysicsSteps() {

@@ -11,7 +11,10 @@ namespace fc::host {
 namespace {
 constexpr unsigned bit(TaskWait::Kind k) { return 1u << static_cast<unsigned>(k); }
 constexpr std::size_t kUnlisted = static_cast<std::size_t>(-1);
+Task NeverRun() { co_return; }
 }  // namespace
+
+TaskScheduler::TaskScheduler(Host& host) : host_(host), gone_(NeverRun()) {}
 
 void TaskScheduler::start(Component& owner, Task task) {
   if (task.done()) return;
@@ -63,20 +66,21 @@ void TaskScheduler::list(Entry entry) {
 
 void TaskScheduler::unlist(Component& owner, Task::Handle handle) {
   const std::size_t rank = ComponentAccess::taskSlot(owner);
-  auto matches = [handle](const Entry& e) { return e.handle && (!handle || e.handle == handle); };
+  const Task::Handle gone = gone_.handle();
+  auto matches = [handle, gone](const Entry& e) { return e.handle != gone && (!handle || e.handle == handle); };
   auto first = std::lower_bound(entries_.begin(), entries_.end(), rank,
                                 [](const Entry& e, std::size_t r) { return e.rank < r; });
   for (auto it = first; it != entries_.end() && it->rank == rank; ++it)
-    if (matches(*it)) it->handle = {}, ++deadEntries_;
+    if (matches(*it)) it->handle = gone, ++deadEntries_;
   for (auto& e : starting_)
-    if (e.rank == rank && matches(e)) e.handle = {};
+    if (e.rank == rank && matches(e)) e.handle = gone;
 }
 
 void TaskScheduler::tidy() {
   for (const Entry& e : std::exchange(starting_, {}))
-    if (e.handle) list(e);
+    if (e.handle != gone_.handle()) list(e);
   if (deadEntries_ < 64 || deadEntries_ * 2 < entries_.size()) return;
-  std::erase_if(entries_, [](const Entry& e) { return !e.handle; });
+  std::erase_if(entries_, [gone = gone_.handle()](const Entry& e) { return e.handle == gone; });
   deadEntries_ = 0;
 }
 
@@ -141,21 +145,37 @@ void TaskScheduler::resume() {
   walking_ = true;
   for (Entry *entry = entries_.data(), *end = entry + entries_.size(); entry != end; ++entry) {
     Task::Handle h = entry->handle;
-    if (!h) continue;
     TaskWait& wait = h.promise().wait;
-    if (!due<Kinds>(wait, at)) continue;
-    if (step(h, at.slot) && entry->handle == h) ended(*entry);  // killed ones are in the graveyard
-    if (buried_) [[unlikely]]
-      clearGraveyard();
+    // Most tasks wait for the next frame and wait for the one after once resumed: that path asks
+    // nothing more of the host than these reads.
+    const bool nextFrameDue = (Kinds & bit(TaskWait::Kind::NextFrame)) != 0 &&
+                              (wait.kind == TaskWait::Kind::NextFrame) & (wait.slot < at.frameStart);
+    if (!nextFrameDue && !due<Kinds>(wait, at)) continue;
+    wait.slot = at.slot;
+    h.resume();
+    if ((wait.kind != TaskWait::Kind::NextFrame) | buried_) [[unlikely]]
+      afterStep(*entry, h);
   }
   walking_ = false;
   bury();  // what a condition killed while it was checked
   tidy();
 }
 
+// A step in a walk began a wait other than the next frame's, ended its task, or killed tasks.
+// (Killed ones are in the graveyard, their entries gone already.)
+void TaskScheduler::afterStep(Entry& entry, Task::Handle h) {
+  TaskWait& wait = h.promise().wait;
+  if (wait.kind == TaskWait::Kind::None) {
+    if (entry.handle == h) ended(entry);
+  } else if (wait.kind != TaskWait::Kind::NextFrame) {
+    noteWait(wait);
+  }
+  if (buried_) clearGraveyard();
+}
+
 void TaskScheduler::ended(Entry& entry) {
   const Task::Handle h = entry.handle;
-  entry.handle = {};
+  entry.handle = gone_.handle();
   ++deadEntries_;
   std::erase_if(ComponentAccess::tasks(*entry.owner), [h](const Task& t) { return t.handle() == h; });
 }

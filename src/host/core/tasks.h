@@ -15,7 +15,7 @@ class Host;
 
 class TaskScheduler {
  public:
-  explicit TaskScheduler(Host& host) : host_(host) {}
+  explicit TaskScheduler(Host& host);
   void start(Component& owner, Task task);
   void kill(Component& owner);
   void forget(Component& owner);  // the owner is being destroyed
@@ -27,7 +27,7 @@ class TaskScheduler {
   bool anyWaitsForEndOfFrame() const { return begun_[index(TaskWait::Kind::EndOfFrame)]; }
 
  private:
-  // A running task: its handle (null once it ended or was killed), its owner and the owner's rank.
+  // A running task: its handle (gone_'s once it ended or was killed), its owner and the owner's rank.
   struct Entry {
     Task::Handle handle;
     Component* owner;
@@ -44,6 +44,7 @@ class TaskScheduler {
   template <unsigned Kinds>
   void resume();
   void ended(Entry& entry);  // its task returned in this slot's step
+  void afterStep(Entry& entry, Task::Handle h);
   void run(Task::Handle handle);
   bool step(Task::Handle handle, std::uint64_t slot);
   void noteWait(TaskWait& wait);
@@ -56,6 +57,9 @@ class TaskScheduler {
   }
 
   Host& host_;
+  // A task that never runs, its wait none: a gone task's entry points at it, so a walk skips it
+  // by the wait it reads anyway.
+  Task gone_;
   std::vector<Entry> entries_;   // by rank, then in start order
   std::vector<Entry> starting_;  // started while a slot walks the list; joins after it
   std::size_t nextRank_ = 0;
