@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include <unistd.h>
+
 #include "host/draw/frame_output.h"
 #include "host/draw/png.h"
 #include "host/draw/raster.h"
@@ -70,8 +72,12 @@ class WindowOnX : public ::testing::Test {
     t_.step();
     return window_->size();
   }
+  // Runs `command` with $id the window's X id, found by this process's id. (Not by its title: once
+  // the process has read a ZIP archive it runs in a UTF-8 locale, and SDL then gives the title a
+  // type that xdotool's search by name does not match.)
   int onX(const std::string& command) {
-    return std::system(("export DISPLAY=" + x_.display() + " && id=$(xdotool search --name '^flashcards') && " +
+    return std::system(("export DISPLAY=" + x_.display() + " && id=$(xdotool search --pid " +
+                        std::to_string(getpid()) + ") && " +
                         "[ -n \"$id\" ] && " + command)
                            .c_str());
   }
