@@ -29,7 +29,8 @@ Outcome RunDemoScript(const std::string& scene, const std::string& script) {
   std::filesystem::copy(t.assets() / "packs", language, std::filesystem::copy_options::recursive);
   t.loadScene(scene);
   const std::string atStart = host::DumpScenes(t.host(), true);
-  host::ScriptRun run(t.host(), {});
+  testing::TempDir frames;  // where the scripts' frame lines write
+  host::ScriptRun run(t.host(), {frames.path()});
   host::RunScript(run, host::LoadScript(t.assets() / script));
   EXPECT_EQ(run.failures(), 0) << script;
   return {atStart, host::DumpScenes(t.host(), true), t.logTexts()};
