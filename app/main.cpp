@@ -130,11 +130,13 @@ void addSessionOptions(CLI::App* run, RunFlags& f) {
          "or a folder of images (30 a second, in name order); video picture k shows in frame k by the video's own "
          "times, or the newest with --realtime")
       ->type_name("SOURCE");
-  run->add_flag("--mirror", o.mirror, "Flip the camera picture left to right, as a front camera shows its user");
+  run->add_flag("--mirror", o.mirror,
+                "Flip the camera picture left to right, as a front camera shows its user (also for the script's "
+                "camera lines)");
   run->add_option(
          "--camera-calibration", o.cameraCalibration,
-         "The camera's calibration file (docs/cards.md), for the poses of the cards recognised in the camera picture; "
-         "default: the main camera's field of view")
+         "The camera's calibration file (docs/cards.md), for the poses of the cards recognised in the camera picture "
+         "of --camera or of the script's camera lines; default: the main camera's field of view")
       ->type_name("FILE");
 }
 

@@ -58,11 +58,11 @@ void setUpFrames(host::Host& host, const RunOptions& options, const host::Script
   if (!host::AsksForFrames(script)) frames.writeEveryFrame();
 }
 
-// The camera picture, and the recogniser looking at it for the scene's cards.
+// The camera picture, and the recogniser looking at it for the scene's cards. The mirror and the
+// calibration hold for every camera of the run: --camera's and those the script's camera lines open.
 void setUpCamera(host::Host& host, const RunOptions& options) {
   std::optional<host::CameraIntrinsics> calibration;
   if (!options.cameraCalibration.empty()) {
-    if (options.camera.empty()) throw RunError("--camera-calibration needs --camera");
     try {
       calibration = host::ReadCalibrationFile(options.cameraCalibration.string());
     } catch (const host::CalibrationError& e) {

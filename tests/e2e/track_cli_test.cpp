@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -178,16 +180,30 @@ TEST_F(TrackCliTest, CardsBuildKeepsTheFeaturesAndSheetLaysTheCardsOutOnA4) {
 namespace fc {
 namespace {
 
-// The card targets of a dump that are tracked, by object name.
-std::vector<std::string> trackedTargets(const json& dump) {
-  std::vector<std::string> out;
+// Each card target of a dump that is tracked, in the dump's order.
+void forEachTrackedTarget(const json& dump, const std::function<void(const json& object)>& tracked) {
   std::function<void(const json&)> walk = [&](const json& object) {
     for (const json& c : object.value("components", json::array()))
-      if (c.value("state", json::object()).value("tracked", false)) out.push_back(object["name"]);
+      if (c.value("state", json::object()).value("tracked", false)) tracked(object);
     for (const json& child : object.value("children", json::array())) walk(child);
   };
   for (const json& scene : dump["scenes"])
     for (const json& root : scene["objects"]) walk(root);
+}
+
+// The card targets of a dump that are tracked, by object name.
+std::vector<std::string> trackedTargets(const json& dump) {
+  std::vector<std::string> out;
+  forEachTrackedTarget(dump, [&](const json& object) { out.push_back(object["name"]); });
+  return out;
+}
+
+// Where the tracked card targets of a dump are in the world, by object name.
+std::map<std::string, std::vector<double>> trackedPlaces(const json& dump) {
+  std::map<std::string, std::vector<double>> out;
+  forEachTrackedTarget(dump, [&](const json& object) {
+    out[object["name"]] = object["worldPosition"].get<std::vector<double>>();
+  });
   return out;
 }
 
@@ -207,6 +223,32 @@ TEST_F(TrackCliTest, ARunWithACameraVideoFindsItsCardsTheSameWayEveryTime) {
   testing::WriteFile(dir / "bad.json", "{\"width\": 640");
   Outcome bad = run("run look.script --scene Cards --camera " + testing::Quoted(clip("two-cards.avi")) +
                     " --camera-calibration bad.json");
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_NE(bad.err.find("bad.json: not valid JSON"), std::string::npos) << bad.err;
+}
+
+// A run's calibration also holds for the cameras its script's camera lines open: a lens of a
+// longer focal length than the field of view's puts the same cards elsewhere (farther away), and
+// a broken file stops the run before it starts.
+TEST_F(TrackCliTest, TheCalibrationHoldsForTheCamerasOfTheScriptsCameraLines) {
+  testing::WriteFile(dir / "look.script", "camera " + clip("two-cards.avi").string() + "\nwait 25\n");
+  testing::WriteFile(dir / "long.json",
+                     R"({"width": 640, "height": 480, "fx": 2000, "fy": 2000, "cx": 319.5, "cy": 239.5})");
+  ASSERT_EQ(run("run look.script --scene Cards --dump plain.json").code, 0);
+  const Outcome calibrated = run("run look.script --scene Cards --dump long-lens.json --camera-calibration long.json");
+  ASSERT_EQ(calibrated.code, 0) << calibrated.err;
+  const auto plain = trackedPlaces(json::parse(host::ReadTextFile(dir / "plain.json")));
+  const auto longLens = trackedPlaces(json::parse(host::ReadTextFile(dir / "long-lens.json")));
+  ASSERT_EQ(plain.size(), 2u);
+  ASSERT_EQ(longLens.size(), 2u);
+  for (const auto& [name, place] : plain) {
+    ASSERT_TRUE(longLens.count(name)) << name;
+    double moved = 0;
+    for (int i = 0; i < 3; ++i) moved += (longLens.at(name)[i] - place[i]) * (longLens.at(name)[i] - place[i]);
+    EXPECT_GT(std::sqrt(moved), 1.0) << name << " stayed where the field of view puts it";
+  }
+  testing::WriteFile(dir / "bad.json", "{\"width\": 640");
+  const Outcome bad = run("run look.script --scene Cards --camera-calibration bad.json");
   EXPECT_EQ(bad.code, 1);
   EXPECT_NE(bad.err.find("bad.json: not valid JSON"), std::string::npos) << bad.err;
 }
