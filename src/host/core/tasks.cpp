@@ -150,7 +150,8 @@ void TaskScheduler::resume() {
     // nothing more of the host than these reads.
     const bool nextFrameDue = (Kinds & bit(TaskWait::Kind::NextFrame)) != 0 &&
                               (wait.kind == TaskWait::Kind::NextFrame) & (wait.slot < at.frameStart);
-    if (!nextFrameDue && !due<Kinds>(wait, at)) continue;
+    // A condition is its owner's code, checked here, and may stop this very task.
+    if (!nextFrameDue && (!due<Kinds>(wait, at) || entry->handle != h)) continue;
     wait.slot = at.slot;
     h.resume();
     if ((wait.kind != TaskWait::Kind::NextFrame) | buried_) [[unlikely]]

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <functional>
 
 #include "platform/engine.h"
 #include "support/test_host.h"
@@ -144,6 +145,26 @@ TEST_F(TaskTest, ATaskThatHidesItsOwnObjectEndsCleanly) {
   t.step(3);
   EXPECT_TRUE(released);
   EXPECT_FALSE(after);
+}
+
+// A condition is the owner's code, run while the host checks the wait: one that stops its own
+// task, then holds, leaves that task dead, never resumed.
+TEST_F(TaskTest, AConditionThatStopsItsOwnTaskLeavesItUnresumed) {
+  bool released = false, resumed = false;
+  Owner* stopping = owner;
+  const std::function<bool()> stopThenHold = [stopping] {
+    stopping->StopAllTasks();
+    return true;
+  };
+  owner->StartTask([](const std::function<bool()>& condition, bool* released, bool* resumed) -> Task {
+    Guard guard{released};
+    co_await WaitUntil(condition);
+    *resumed = true;
+  }(stopThenHold, &released, &resumed));
+  t.step(2);
+  EXPECT_FALSE(resumed);
+  EXPECT_TRUE(released);
+  EXPECT_EQ(owner->runningTasks(), 0u);
 }
 
 TEST_F(TaskTest, ATaskOnAHiddenObjectDoesNotStart) {
