@@ -5,32 +5,22 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <langinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <clocale>
-#include <cstring>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <vector>
+
+#include "host/formats/utf8_names.h"
 
 namespace fc::host {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Names are handed to libarchive in the locale's character set; a UTF-8 one keeps them as they are.
-void UseUtf8Names() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
-  });
-}
 
 bool compressedAlready(const fs::path& file) {
   std::string ext = file.extension().string();
@@ -137,7 +127,7 @@ void checkInput(const fs::path& folder, const fs::path& out, const std::string& 
 }  // namespace
 
 PackContents BuildPack(const fs::path& folder, const fs::path& out) {
-  UseUtf8Names();
+  const Utf8Names utf8Names;  // names are handed to libarchive in UTF-8
   const fs::path source = fs::canonical(fs::absolute(folder));
   PackContents contents;
   contents.key = source.filename().string();

@@ -12,27 +12,16 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <langinfo.h>
 
-#include <clocale>
 #include <cstring>
-#include <mutex>
 
 #include "host/formats/zip_directory.h"
 #include "host/formats/zip_inflater.h"
+#include "host/formats/utf8_names.h"
 
 namespace fc {
 
 namespace {
-
-// libarchive converts UTF-8 names into the current locale's character set and hands out no name
-// at all when that set is plain ASCII.
-void UseUtf8Names() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
-  });
-}
 
 // Inflated entries waiting to be read stay under this, so memory stays near the archive's size.
 constexpr std::size_t kInflateAhead = 4 << 20;
@@ -80,7 +69,7 @@ struct ZipReader::State {
 };
 
 ZipReader::ZipReader(std::span<const std::uint8_t> archive) : state_(std::make_unique<State>(archive)) {
-  UseUtf8Names();
+  const host::Utf8Names utf8Names;
   state_->reader = archive_read_new();
   if (!state_->reader) {
     state_->error = "the ZIP reader could not be made (out of memory)";
@@ -115,6 +104,7 @@ ZipReader::Next ZipReader::next() {
   state_->inEntry = false;
   state_->record.reset();
   state_->size.reset();
+  const host::Utf8Names utf8Names;
   archive_entry* entry = nullptr;
   int status = archive_read_next_header(state_->reader, &entry);
   if (status == ARCHIVE_EOF) return Next::End;

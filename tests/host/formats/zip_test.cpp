@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -162,6 +163,18 @@ TEST_F(ZipReaderTest, SymbolicLinkEntryIsNeitherFileNorFolder) {
   EXPECT_EQ(r.entries[0].name, "zhongwen01/link.wav");
   EXPECT_EQ(r.entries[0].type, ZipReader::EntryType::Other);
   EXPECT_EQ(r.entries[1].type, ZipReader::EntryType::File);
+}
+
+// Names come out in UTF-8 whatever the process's locale, which reading leaves as it was: other
+// threads read it as they run, and a window's title changes its type with it.
+TEST_F(ZipReaderTest, NamesAreUtf8AndTheProcesssLocaleStaysAsItWas) {
+  const std::string before = std::setlocale(LC_CTYPE, nullptr);
+  Reading r = ReadArchive(ReadAll(Make("names.zip", "zip -qr OUT zhongwen01")));
+  ASSERT_EQ(r.last, ZipReader::Next::End) << r.error;
+  std::vector<std::string> names;
+  for (const Entry& e : r.entries) names.push_back(e.name);
+  EXPECT_NE(std::find(names.begin(), names.end(), "zhongwen01/猫/猫02.ogg"), names.end());
+  EXPECT_EQ(std::setlocale(LC_CTYPE, nullptr), before);
 }
 
 TEST_F(ZipReaderTest, ArchiveWithoutEntriesEndsAtOnce) {

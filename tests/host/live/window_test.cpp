@@ -72,9 +72,8 @@ class WindowOnX : public ::testing::Test {
     t_.step();
     return window_->size();
   }
-  // Runs `command` with $id the window's X id, found by this process's id. (Not by its title: once
-  // the process has read a ZIP archive it runs in a UTF-8 locale, and SDL then gives the title a
-  // type that xdotool's search by name does not match.)
+  // Runs `command` with $id the window's X id, found by this process's id. (Not by its title: SDL
+  // gives the title a type by the locale, and in a UTF-8 one xdotool's search by name misses it.)
   int onX(const std::string& command) {
     return std::system(("export DISPLAY=" + x_.display() + " && id=$(xdotool search --pid " +
                         std::to_string(getpid()) + ") && " +
