@@ -21,6 +21,7 @@ void ThreadJob::waitSome(std::chrono::milliseconds limit) {
 }
 
 std::vector<std::string> BackgroundWork::handOver(std::uint64_t frame, bool realtime, double waitLimitSeconds) {
+  if (jobs_.empty()) return {};  // most frames: no clock to read
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                          std::chrono::duration<double>(waitLimitSeconds));
   // Hand-overs may start new work; that belongs to this frame and is looked at from the next.
