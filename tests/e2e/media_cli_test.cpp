@@ -160,23 +160,12 @@ TEST(CameraLine, SwitchesTheSourceFromTheNextFrameAndASourceThatCannotBeOpenedIs
 // after the pictures that takes, and lost once the camera shows a picture without it.
 TEST(CameraLine, ACardInAStillPictureIsFoundAndLostWhenThePictureChanges) {
   testing::TempDir dir;
-  const std::string video = (fs::path(FLASHCARDS_ASSETS_DIR) / "camera/cat-held-up.mp4").string();
-  // Picture 30 of the demo's video holds the whole cat card; picture 69 has none.
-  for (const auto& [picture, name] : {std::pair{30, "held.png"}, std::pair{69, "empty.png"}})
-    ASSERT_EQ(std::system(("cd " + Quoted(dir.path()) + " && ffmpeg -loglevel error -y -i " + Quoted(video) +
-                           " -vf 'select=eq(n\\," + std::to_string(picture) + ")' -frames:v 1 " + name)
-                              .c_str()),
-              0);
+  ASSERT_NO_FATAL_FAILURE(testing::WriteCatCardPictures(dir.path()));
   testing::WriteFile(dir / "session.txt", "wait 2\ncamera " + (dir / "held.png").string() + "\nwait 10\ncamera " +
                                               (dir / "empty.png").string() + "\nwait 10\n");
   const Outcome o = RunCommand(dir, "run session.txt --assets " + Assets() + " --scene Cards --log log.txt");
   EXPECT_EQ(o.code, 0) << o.err;
-  const std::string log = host::ReadTextFile(dir / "log.txt");
-  const auto found = log.find("camera: found catTarget in picture ");
-  const auto lost = log.find("camera: lost catTarget in picture ");
-  ASSERT_NE(found, std::string::npos) << log;
-  ASSERT_NE(lost, std::string::npos) << log;
-  EXPECT_LT(found, lost);
+  EXPECT_TRUE(testing::FoundThenLost(host::ReadTextFile(dir / "log.txt"), "catTarget"));
 }
 
 TEST(MediaErrors, ACameraOrVideoThatCannotBeHadIsOneErrorBeforeTheFirstFrame) {

@@ -18,6 +18,7 @@
 
 #include "host/core/scene_file.h"
 #include "host/draw/png.h"
+#include "support/media_files.h"
 #include "support/test_host.h"
 #include "support/xvfb.h"
 
@@ -196,14 +197,8 @@ TEST_F(PlayTest, AScreenshotOfTheWindowIsTheDrawnFrameScaledBetweenBars) {
 TEST(PlayRecognition, ACardHeldUpToTheCameraIsFoundAndLostByTheRecogniser) {
   testing::TempDir dir;
   const fs::path assets = fs::path(FLASHCARDS_SOURCE_DIR) / "assets";
-  const std::string video = (assets / "camera/cat-held-up.mp4").string();
   const std::string on = "cd '" + dir.path().string() + "' && ";
-  // Picture 30 holds the whole card; picture 69 has none.
-  for (const auto& [picture, name] : {std::pair{30, "held.png"}, std::pair{69, "empty.png"}})
-    ASSERT_EQ(std::system((on + "ffmpeg -loglevel error -y -i '" + video + "' -vf 'select=eq(n\\," +
-                           std::to_string(picture) + ")' -frames:v 1 " + name)
-                              .c_str()),
-              0);
+  ASSERT_NO_FATAL_FAILURE(testing::WriteCatCardPictures(dir.path()));
   fs::create_directories(dir / "pictures");
   for (int i = 0; i < 330; ++i) {
     char name[32];
@@ -219,11 +214,8 @@ TEST(PlayRecognition, ACardHeldUpToTheCameraIsFoundAndLostByTheRecogniser) {
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << host::ReadTextFile(dir / "err.txt");
   const std::string log = host::ReadTextFile(dir / "log.txt");
-  const auto found = log.find("camera: found catTarget in picture ");
-  const auto lost = log.find("camera: lost catTarget in picture ");
-  ASSERT_NE(found, std::string::npos) << log;
-  ASSERT_NE(lost, std::string::npos) << log;
-  EXPECT_LT(found, lost);
+  EXPECT_TRUE(testing::FoundThenLost(log, "catTarget"));
+  const auto found = log.find("camera: found");
   EXPECT_EQ(log.find("camera: found", found + 1), std::string::npos) << "one card, found once: " << log;
 }
 

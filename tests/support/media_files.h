@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -49,6 +50,27 @@ inline void MakeGreyVideo(const std::filesystem::path& out, int count, int fps, 
       "ffmpeg -hide_banner -loglevel error -y -framerate " + std::to_string(fps) + " -i p%03d.png " + codec + " OUT",
       out);
   std::filesystem::remove_all(frames);
+}
+
+// Two pictures of the demo's camera video written into `dir`: held.png, picture 30, with the whole
+// cat card held up, and empty.png, picture 69, the room without it.
+inline void WriteCatCardPictures(const std::filesystem::path& dir) {
+  const auto video = std::filesystem::path(FLASHCARDS_ASSETS_DIR) / "camera/cat-held-up.mp4";
+  for (const auto& [picture, name] : {std::pair{30, "held.png"}, std::pair{69, "empty.png"}})
+    RunTool(dir,
+            "ffmpeg -loglevel error -y -i " + Quoted(video) + " -vf 'select=eq(n\\," + std::to_string(picture) +
+                ")' -frames:v 1 OUT",
+            dir / name);
+}
+
+// Whether a run's log says the recogniser found `target` and later lost it.
+inline ::testing::AssertionResult FoundThenLost(const std::string& log, const std::string& target) {
+  const auto found = log.find("camera: found " + target + " in picture ");
+  const auto lost = log.find("camera: lost " + target + " in picture ");
+  if (found == std::string::npos) return ::testing::AssertionFailure() << target << " never found: " << log;
+  if (lost == std::string::npos) return ::testing::AssertionFailure() << target << " never lost: " << log;
+  if (lost < found) return ::testing::AssertionFailure() << target << " lost before it was found: " << log;
+  return ::testing::AssertionSuccess();
 }
 
 // The mean of one channel over a picture's pixels.
