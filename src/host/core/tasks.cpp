@@ -129,7 +129,8 @@ void TaskScheduler::resumePhysicsStep() {
 template <unsigned Kinds>
 bool TaskScheduler::due(const TaskWait& wait, const SlotTime& at) {
   const TaskWait::Kind kind = wait.kind;
-  if (kind == TaskWait::Kind::NextFrame) [[likely]]  // most waits
+  // (Next-frame waits that are due the walk resumes without asking: those here are not.)
+  if (kind == TaskWait::Kind::NextFrame)
     return (Kinds & bit(kind)) != 0 && wait.slot < at.frameStart;
   if ((bit(kind) & Kinds) == 0) return false;
   if (kind == TaskWait::Kind::EndOfFrame || kind == TaskWait::Kind::PhysicsStep) return wait.slot < at.slot;
