@@ -4,9 +4,9 @@
 #include <fstream>
 #include <iostream>
 
-#include "host/core/scenes.h"
-#include "host/core/world.h"
 #include "host/recognition/card_database.h"
+#include "host/scenes/scenes.h"
+#include "host/world/world.h"
 #include "run.h"
 
 namespace fc::app {

@@ -8,7 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "host/core/host.h"
+#include "host/loop/host.h"
 #include "host/recognition/scene_cards.h"
 
 namespace fc::app {

@@ -11,8 +11,8 @@
 #include <CLI/CLI.hpp>
 
 #include "cards.h"
-#include "host/core/log.h"
-#include "host/live/mouse_fingers.h"
+#include "host/desktop/mouse_fingers.h"
+#include "host/loop/log.h"
 #include "packs.h"
 #include "play.h"
 #include "run.h"

@@ -9,7 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "host/core/host.h"
+#include "host/loop/host.h"
 #include "host/net/download_progress.h"
 #include "packtools/pack_server.h"
 

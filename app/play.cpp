@@ -6,9 +6,9 @@
 #include <ostream>
 
 #include "host/audio/audio_system.h"
+#include "host/desktop/sound_device.h"
 #include "host/draw/frame_output.h"
 #include "host/input/input_state.h"
-#include "host/live/sound_device.h"
 
 namespace fc::app {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <iosfwd>
 
-#include "host/live/window.h"
+#include "host/desktop/window.h"
 #include "run.h"
 
 namespace fc::app {

@@ -7,12 +7,12 @@
 #include <nlohmann/json.hpp>
 
 #include "host/audio/audio_system.h"
-#include "host/core/log.h"
-#include "host/core/scene_file.h"
-#include "host/core/scenes.h"
 #include "host/draw/frame_output.h"
+#include "host/loop/log.h"
 #include "host/media/picture_reader.h"
 #include "host/media/video_recorder.h"
+#include "host/scenes/scene_file.h"
+#include "host/scenes/scenes.h"
 #include "host/session/dump.h"
 #include "session_camera.h"
 

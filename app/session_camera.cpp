@@ -2,7 +2,7 @@
 // script runner's table of commands and the host's assets folder.
 #include "session_camera.h"
 
-#include "host/core/host.h"
+#include "host/loop/host.h"
 #include "host/media/camera_feed.h"
 #include "host/recognition/card_recognition.h"
 #include "host/session/script.h"

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string_view>
 
-#include "host/core/log.h"
-#include "host/core/scene_file.h"
+#include "host/loop/log.h"
+#include "host/scenes/scene_file.h"
 #include "run.h"
 
 namespace fc::app {

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "host/core/host.h"
+#include "host/loop/host.h"
 #include "host/session/script.h"
 
 namespace fc::app {

@@ -19,7 +19,7 @@
 #include <opencv2/videoio.hpp>
 
 #include "cards.h"
-#include "host/core/log.h"
+#include "host/loop/log.h"
 #include "host/recognition/camera_intrinsics.h"
 #include "host/recognition/recogniser.h"
 #include "platform/physics.h"

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "bench_table.h"
-#include "host/core/host.h"
-#include "host/core/scenes.h"
-#include "host/core/world.h"
 #include "host/draw/drawing.h"
+#include "host/loop/host.h"
+#include "host/scenes/scenes.h"
+#include "host/world/world.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "screens/take_photo.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "bench_table.h"
-#include "host/core/host.h"
-#include "host/core/world.h"
+#include "host/loop/host.h"
+#include "host/world/world.h"
 #include "platform/engine.h"
 
 namespace {

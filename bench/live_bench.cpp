@@ -22,12 +22,12 @@
 
 #include "bench_table.h"
 #include "host/audio/audio_system.h"
-#include "host/core/host.h"
-#include "host/core/scenes.h"
+#include "host/desktop/sound_device.h"
+#include "host/desktop/window.h"
 #include "host/draw/drawing.h"
-#include "host/live/sound_device.h"
-#include "host/live/window.h"
-#include "host/tracking/tracking.h"
+#include "host/loop/host.h"
+#include "host/scenes/scenes.h"
+#include "host/tracking/tracker.h"
 #include "language/load.h"
 #include "system/components.h"
 

@@ -28,8 +28,8 @@
 
 #include "bench_process.h"
 #include "bench_table.h"
-#include "host/core/host.h"
-#include "host/core/scenes.h"
+#include "host/loop/host.h"
+#include "host/scenes/scenes.h"
 #include "language/load_music.h"
 #include "packtools/pack_builder.h"
 #include "platform/http.h"

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "bench_table.h"
-#include "host/core/host.h"
-#include "host/core/scenes.h"
-#include "host/core/world.h"
 #include "host/draw/drawing.h"
 #include "host/draw/labels.h"
 #include "host/draw/raster.h"
+#include "host/loop/host.h"
+#include "host/scenes/scenes.h"
 #include "host/text/font_set.h"
 #include "host/text/utf8.h"
+#include "host/world/world.h"
 #include "platform/ui.h"
 #include "system/components.h"
 

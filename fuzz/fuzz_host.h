@@ -12,8 +12,8 @@
 #include <map>
 #include <string>
 
-#include "host/core/host.h"
-#include "host/core/scenes.h"
+#include "host/loop/host.h"
+#include "host/scenes/scenes.h"
 #include "system/components.h"
 
 namespace fc::fuzz {

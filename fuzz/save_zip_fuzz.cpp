@@ -9,8 +9,8 @@
 #include <map>
 #include <string>
 
-#include "host/core/host.h"
-#include "host/core/scenes.h"
+#include "host/loop/host.h"
+#include "host/scenes/scenes.h"
 #include "language/load_music.h"
 #include "system/components.h"
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "fuzz_host.h"
-#include "host/core/scene_file.h"
-#include "host/core/scenes.h"
-#include "host/core/world.h"
+#include "host/scenes/scene_file.h"
+#include "host/scenes/scenes.h"
 #include "host/session/dump.h"
+#include "host/world/world.h"
 
 namespace fc::fuzz {
 

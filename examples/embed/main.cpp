@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/core/host.h"
-#include "host/core/registry.h"
-#include "host/core/scenes.h"
+#include "host/loop/host.h"
+#include "host/scenes/scenes.h"
+#include "host/world/registry.h"
 #include "language/language_select.h"
 #include "language/preference_file.h"
 #include "platform/engine.h"

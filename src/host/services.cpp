@@ -3,11 +3,11 @@
 // happened to be used first.
 #include "host/animation/animation_clock.h"
 #include "host/audio/audio_system.h"
-#include "host/core/host.h"
 #include "host/draw/drawing.h"
 #include "host/draw/frame_output.h"
+#include "host/loop/host.h"
 #include "host/physics/physics_world.h"
-#include "host/tracking/tracking.h"
+#include "host/tracking/tracker.h"
 
 namespace fc::host {
 

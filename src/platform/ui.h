@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/capture.h"
 #include "platform/engine.h"
+#include "platform/graphics.h"
 
 namespace fc {
 

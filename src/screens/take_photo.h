@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/audio.h"
-#include "platform/capture.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
+#include "platform/graphics.h"
 
 namespace fc {
 

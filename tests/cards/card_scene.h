@@ -10,7 +10,7 @@
 
 #include "audio/music_manger.h"
 #include "cards/move.h"
-#include "host/tracking/tracking.h"
+#include "host/tracking/tracker.h"
 #include "language/load.h"
 #include "platform/files.h"
 #include "support/audio_assets.h"

@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/core/scene_file.h"
 #include "host/draw/png.h"
+#include "host/scenes/scene_file.h"
 #include "support/archives.h"
 #include "support/media_files.h"
 #include "support/test_host.h"

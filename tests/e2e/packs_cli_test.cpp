@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "host/core/scene_file.h"
+#include "host/scenes/scene_file.h"
 #include "support/archives.h"
 #include "support/http_servers.h"
 #include "support/test_host.h"

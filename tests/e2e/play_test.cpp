@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/core/scene_file.h"
 #include "host/draw/png.h"
+#include "host/scenes/scene_file.h"
 #include "support/media_files.h"
 #include "support/test_host.h"
 #include "support/xvfb.h"

@@ -11,7 +11,7 @@
 #include "audio/music_manger.h"
 #include "cards/move.h"
 #include "host/input/input_state.h"
-#include "host/tracking/tracking.h"
+#include "host/tracking/tracker.h"
 #include "language/language_select.h"
 #include "language/load.h"
 #include "platform/ui.h"

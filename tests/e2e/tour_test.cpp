@@ -21,8 +21,8 @@
 #include <nlohmann/json.hpp>
 
 #include "cards/pronunciation.h"
-#include "host/core/scene_file.h"
 #include "host/draw/png.h"
+#include "host/scenes/scene_file.h"
 #include "support/dump_json.h"
 #include "support/expect_near.h"
 #include "support/test_host.h"

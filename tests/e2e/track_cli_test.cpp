@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/core/scene_file.h"
+#include "host/scenes/scene_file.h"
 #include "support/archives.h"
 #include "support/test_host.h"
 

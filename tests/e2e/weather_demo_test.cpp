@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/core/scene_file.h"
+#include "host/scenes/scene_file.h"
 #include "support/dump_json.h"
 #include "support/test_host.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cards/move.h"
-#include "host/core/scene_file.h"
+#include "host/scenes/scene_file.h"
 #include "language/catalogue.h"
 #include "language/load.h"
 #include "language/preference_file.h"

@@ -2,7 +2,7 @@
 // target is hidden again after its first sighting, hidden whenever the target is shown.
 #include <gtest/gtest.h>
 
-#include "host/tracking/tracking.h"
+#include "host/tracking/tracker.h"
 #include "screens/remove_image.h"
 #include "support/test_host.h"
 

@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "host/core/registry.h"
 #include "host/draw/drawing.h"
 #include "host/phone/settings.h"
+#include "host/world/registry.h"
 #include "platform/ui.h"
 #include "support/test_host.h"
 

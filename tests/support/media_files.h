@@ -11,8 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/core/scene_file.h"
 #include "host/draw/png.h"
+#include "host/scenes/scene_file.h"
 #include "support/archives.h"
 
 namespace fc::testing {

@@ -9,10 +9,10 @@
 #include <random>
 #include <string>
 
-#include "host/core/host.h"
-#include "host/core/log.h"
-#include "host/core/scenes.h"
-#include "host/core/world.h"
+#include "host/loop/host.h"
+#include "host/loop/log.h"
+#include "host/scenes/scenes.h"
+#include "host/world/world.h"
 #include "system/components.h"
 
 namespace fc::testing {

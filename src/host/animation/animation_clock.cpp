@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "host/core/host.h"
+#include "host/loop/host.h"
 
 namespace fc {}  // namespace fc
 

@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "host/animation/animation_clock.h"
-#include "host/core/host.h"
+#include "host/loop/host.h"
 #include "platform/animation.h"
 
 namespace fc {

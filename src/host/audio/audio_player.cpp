@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "host/audio/audio_system.h"
-#include "host/core/host.h"
+#include "host/loop/host.h"
 #include "platform/audio.h"
 
 namespace fc {

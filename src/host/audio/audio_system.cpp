@@ -10,9 +10,9 @@
 #include <string>
 
 #include "host/audio/audio_decode.h"
-#include "host/core/host.h"
-#include "host/core/log.h"
-#include "host/core/resources.h"
+#include "host/loop/host.h"
+#include "host/loop/log.h"
+#include "host/scenes/resources.h"
 
 namespace fc::host {
 namespace {

@@ -4,7 +4,7 @@
 #include "host/draw/camera_picture.h"
 
 #include "host/draw/drawing.h"
-#include "platform/capture.h"
+#include "platform/graphics.h"
 
 namespace fc::host {
 

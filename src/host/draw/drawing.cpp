@@ -16,11 +16,11 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "host/core/host.h"
-#include "host/core/log.h"
-#include "host/core/resources.h"
-#include "host/core/world.h"
-#include "platform/capture.h"
+#include "host/loop/host.h"
+#include "host/loop/log.h"
+#include "host/scenes/resources.h"
+#include "host/world/world.h"
+#include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/ui.h"

@@ -2,17 +2,16 @@
 // goes to the frame sinks (PNG files in `--frames-out DIR` by default); those a script's `frame`
 // lines ask for are drawn by the drawing service and written as PNG files on this computer (not
 // in the device folder).
-// Limits: what the drawing service draws (no text). Depends on the drawing service, the PNG
-// writer, the log.
+// Limits: what the drawing service draws. Depends on the drawing service, the PNG writer, the log.
 #include "host/draw/frame_output.h"
 
 #include <cstdio>
 #include <fstream>
 
-#include "host/core/host.h"
-#include "host/core/log.h"
 #include "host/draw/drawing.h"
 #include "host/draw/png.h"
+#include "host/loop/host.h"
+#include "host/loop/log.h"
 
 namespace fc::host {
 

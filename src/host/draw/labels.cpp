@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/core/host.h"
-#include "host/core/log.h"
-#include "host/core/resources.h"
 #include "host/draw/raster.h"
+#include "host/loop/host.h"
+#include "host/loop/log.h"
+#include "host/scenes/resources.h"
 #include "host/text/text_engine.h"
 #include "platform/ui.h"
 

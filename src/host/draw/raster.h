@@ -19,6 +19,7 @@
 
 #include <glm/glm.hpp>
 
+#include "host/draw/mesh.h"
 #include "host/draw/png.h"
 
 namespace fc::host {
@@ -27,16 +28,6 @@ struct Rgb {
   std::uint8_t r = 0, g = 0, b = 0;
   bool operator==(const Rgb&) const = default;
 };
-
-struct Mesh {
-  std::vector<glm::vec3> vertices;
-  std::vector<std::uint32_t> indices;  // three per triangle
-};
-
-// Shapes of size 1, centred on their origin, with outward corner order.
-Mesh boxMesh();                                      // the cube from -0.5 to 0.5 on each axis
-Mesh sphereMesh(int rings = 16, int segments = 32);  // diameter 1, poles on the y axis
-Mesh quadMesh();                                     // 1 x 1 in the xy plane, facing -z
 
 struct ScreenRect {
   float x = 0, y = 0, width = 0, height = 0;  // bottom-left corner and size, in pixels

@@ -2,7 +2,7 @@
 // Limits: one size for the whole run, as the host was configured (no rotation).
 // Depends on: the host's configuration.
 #include "platform/screen.h"
-#include "host/core/host.h"
+#include "host/loop/host.h"
 
 namespace fc {
 

@@ -1,13 +1,13 @@
-// Shapes and the camera background (platform/capture.h): what scene files set on them and how
+// Shapes and the camera background (platform/graphics.h): what scene files set on them and how
 // their colours and kinds are written. Stands in for the engine's mesh renderers and its camera
 // picture; both are drawn by the drawing service, which the first of them makes.
 // Limits: three unit shapes in one colour each. Depends on the drawing service.
 #include <charconv>
 #include <string>
 
-#include "host/core/host.h"
 #include "host/draw/drawing.h"
-#include "platform/capture.h"
+#include "host/loop/host.h"
+#include "platform/graphics.h"
 
 namespace fc {
 namespace {

@@ -1,4 +1,4 @@
-// Textures and materials (platform/capture.h): stands in for the engine's in-memory textures,
+// Textures and materials (platform/graphics.h): stands in for the engine's in-memory textures,
 // its read of the drawn frame, its PNG encoding and texture compression, and its material assets.
 // A material is the file PATH.material of the resource store, a JSON object whose optional
 // "mainTexture" names a PNG image of the store; one material object per path lives for the run.
@@ -12,12 +12,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/core/host.h"
-#include "host/core/log.h"
-#include "host/core/resources.h"
 #include "host/draw/drawing.h"
 #include "host/draw/png.h"
-#include "platform/capture.h"
+#include "host/loop/host.h"
+#include "host/loop/log.h"
+#include "host/scenes/resources.h"
+#include "platform/graphics.h"
 #include "platform/ui.h"
 
 namespace fc {

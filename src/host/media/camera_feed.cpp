@@ -3,15 +3,16 @@
 // picture due at the frame's time since the source was opened (waiting for the worker, for at
 // most the host's wait limit), in real time the newest decoded. When the source ends or fails,
 // one log line says so and its last picture stays.
-// Limits: one source per run; the picture stands behind every shown CameraBackground in place
-// of its own image. Depends on the camera source, the drawing service, the host's clock and log.
+// Limits: one source a feed (a script's `camera` line attaches a new feed in place of the last);
+// the picture stands behind every shown CameraBackground in place of its own image.
+// Depends on the camera source, the drawing service, the host's clock and log.
 #include "host/media/camera_feed.h"
 
 #include <chrono>
 
-#include "host/core/host.h"
-#include "host/core/log.h"
 #include "host/draw/drawing.h"
+#include "host/loop/host.h"
+#include "host/loop/log.h"
 
 namespace fc::host {
 

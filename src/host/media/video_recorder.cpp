@@ -13,8 +13,8 @@
 
 #include "host/audio/audio_mixer.h"
 #include "host/audio/audio_system.h"
-#include "host/core/host.h"
 #include "host/draw/frame_output.h"
+#include "host/loop/host.h"
 
 namespace fc::host {
 namespace {

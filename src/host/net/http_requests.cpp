@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "host/core/host.h"
+#include "host/loop/host.h"
 #include "host/net/http_curl.h"
 
 namespace fc::host {

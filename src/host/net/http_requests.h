@@ -13,7 +13,7 @@
 #include <string_view>
 #include <thread>
 
-#include "host/core/background.h"
+#include "host/loop/background.h"
 #include "platform/http.h"
 
 namespace fc::host {

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "host/core/host.h"
-#include "host/core/log.h"
+#include "host/loop/host.h"
+#include "host/loop/log.h"
 #include "platform/android.h"
 #include "platform/files.h"
 

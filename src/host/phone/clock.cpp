@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "host/core/host.h"
+#include "host/loop/host.h"
 
 namespace fc {
 

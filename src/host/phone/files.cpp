@@ -19,7 +19,7 @@
 #include <system_error>
 #include <utility>
 
-#include "host/core/host.h"
+#include "host/loop/host.h"
 #include "host/phone/device.h"
 
 namespace fc {

@@ -15,7 +15,7 @@
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
 
-#include "host/core/host.h"
+#include "host/loop/host.h"
 #include "platform/settings.h"
 
 namespace fc::host {

@@ -9,8 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "host/core/host.h"
-#include "host/core/log.h"
+#include "host/loop/host.h"
+#include "host/loop/log.h"
 #include "host/physics/physics_world.h"
 #include "platform/physics.h"
 

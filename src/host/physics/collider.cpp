@@ -7,11 +7,11 @@
 #include <charconv>
 #include <cmath>
 
-#include "host/core/host.h"
-#include "host/core/log.h"
-#include "host/core/world.h"
+#include "host/loop/host.h"
+#include "host/loop/log.h"
 #include "host/physics/collider_space.h"
 #include "host/physics/physics_world.h"
+#include "host/world/world.h"
 #include "platform/physics.h"
 
 namespace fc {

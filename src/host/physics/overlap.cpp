@@ -11,8 +11,8 @@
 #include <cmath>
 #include <limits>
 
-#include "host/core/host.h"
-#include "host/core/world.h"
+#include "host/loop/host.h"
+#include "host/world/world.h"
 
 namespace fc::host {
 namespace {

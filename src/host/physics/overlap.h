@@ -1,6 +1,6 @@
 #pragma once
 // Collider volumes in world space and the test of whether two of them overlap, for the trigger
-// contacts of the physics service (physics_overlap.cpp).
+// contacts of the physics service (overlap.cpp).
 #include <array>
 #include <optional>
 

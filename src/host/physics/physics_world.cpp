@@ -1,7 +1,7 @@
 // The physics service: stands in for the engine's physics scene and its pointer picking. It
 // keeps the live cameras and colliders, answers the main-camera look-up and ray casts, and at
 // the taps slot of a frame in which the primary pointer was pressed tells the components of
-// the object under the pointer. Trigger contacts: physics_contacts.cpp.
+// the object under the pointer. Trigger contacts: contacts.cpp.
 // Limits: ray casts test every collider in turn (no spatial index); no gravity or collision
 // response, so the physics steps move nothing by themselves.
 // Depends on: the world (shown state, components), the input state (pointer), the host's slots.
@@ -9,15 +9,12 @@
 
 #include <algorithm>
 
-#include "host/core/host.h"
+#include "host/loop/host.h"
 #include "platform/input.h"
 
 namespace fc {
 
-// The physics component types are registered here rather than in their own files: this file is
-// linked whenever anything uses cameras or ray casts, and the registrations pull the component
-// files in with it. A registration in a file that nothing refers to would be left out of the
-// static library's link.
+// The platform's main-camera look-up and ray casts, answered by the physics service.
 Camera* MainCamera() { return host::Host::current().service<host::PhysicsWorld>().mainCamera(); }
 
 bool Raycast(const Ray& ray, RaycastHit& hit) {

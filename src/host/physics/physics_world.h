@@ -1,7 +1,7 @@
 #pragma once
 // The host's physics service: the live cameras and colliders, the main-camera look-up, ray
 // casts, the tap notification and the trigger contacts (see physics_world.cpp and
-// physics_contacts.cpp). Reached as
+// contacts.cpp). Reached as
 // Host::current().service<PhysicsWorld>(); cameras and colliders join it at creation.
 #include <vector>
 

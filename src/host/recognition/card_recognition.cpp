@@ -9,13 +9,13 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "host/core/background.h"
-#include "host/core/host.h"
-#include "host/core/log.h"
-#include "host/core/scenes.h"
+#include "host/loop/background.h"
+#include "host/loop/host.h"
+#include "host/loop/log.h"
 #include "host/recognition/card_pose.h"
 #include "host/recognition/scene_cards.h"
-#include "host/tracking/tracking.h"
+#include "host/scenes/scenes.h"
+#include "host/tracking/tracker.h"
 #include "platform/physics.h"
 
 namespace fc::host {

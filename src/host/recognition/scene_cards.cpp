@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <map>
 
-#include "host/core/host.h"
-#include "host/core/log.h"
-#include "host/core/scenes.h"
-#include "host/core/world.h"
+#include "host/loop/host.h"
+#include "host/loop/log.h"
 #include "host/recognition/card_database.h"
+#include "host/scenes/scenes.h"
 #include "host/tracking/card_tracking.h"
+#include "host/world/world.h"
 #include "platform/tracking.h"
 
 namespace fc::host {

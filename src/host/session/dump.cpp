@@ -8,10 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/core/host.h"
-#include "host/core/scenes.h"
-#include "host/core/world.h"
+#include "host/loop/host.h"
 #include "host/phone/android_services.h"
+#include "host/scenes/scenes.h"
+#include "host/world/world.h"
 
 namespace fc::host {
 namespace {

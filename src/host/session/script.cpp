@@ -8,8 +8,8 @@
 #include <ostream>
 #include <sstream>
 
-#include "host/core/host.h"
-#include "host/core/log.h"
+#include "host/loop/host.h"
+#include "host/loop/log.h"
 #include "host/session/dump.h"
 #include "platform/quote.h"
 

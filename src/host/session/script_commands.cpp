@@ -5,13 +5,13 @@
 #include <cmath>
 #include <map>
 
-#include "host/core/host.h"
-#include "host/core/registry.h"
-#include "host/core/scenes.h"
-#include "host/core/world.h"
 #include "host/draw/frame_output.h"
 #include "host/input/input_state.h"
+#include "host/loop/host.h"
+#include "host/scenes/scenes.h"
 #include "host/session/script.h"
+#include "host/world/registry.h"
+#include "host/world/world.h"
 #include "platform/input.h"
 #include "platform/ui.h"
 

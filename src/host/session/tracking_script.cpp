@@ -4,9 +4,9 @@
 // events alternate can only be known while running (a scene switch brings new targets), so a
 // second found for a tracked card is reported then, as a failed line.
 // Depends on: the script runner's table of commands and the host's Tracker.
-#include "host/core/host.h"
+#include "host/loop/host.h"
 #include "host/session/script.h"
-#include "host/tracking/tracking.h"
+#include "host/tracking/tracker.h"
 
 namespace fc::host {
 namespace {

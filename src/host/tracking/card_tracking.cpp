@@ -2,8 +2,8 @@
 // it prepares a scene's cards; the headless tracker of session scripts ignores them.
 #include "host/tracking/card_tracking.h"
 
-#include "host/core/host.h"
-#include "host/core/log.h"
+#include "host/loop/host.h"
+#include "host/loop/log.h"
 
 namespace fc::host {
 

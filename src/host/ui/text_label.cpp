@@ -2,9 +2,9 @@
 #include <array>
 #include <utility>
 
-#include "host/core/host.h"
-#include "host/core/registry.h"
 #include "host/draw/drawing.h"
+#include "host/loop/host.h"
+#include "host/world/registry.h"
 #include "platform/ui.h"
 
 namespace fc {

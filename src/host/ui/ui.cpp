@@ -4,13 +4,13 @@
 
 #include <charconv>
 
-#include "host/core/host.h"
-#include "host/core/log.h"
-#include "host/core/registry.h"
-#include "host/core/scenes.h"
-#include "host/core/world.h"
 #include "host/draw/drawing.h"
+#include "host/loop/host.h"
+#include "host/loop/log.h"
+#include "host/scenes/scenes.h"
 #include "host/ui/ui_host.h"
+#include "host/world/registry.h"
+#include "host/world/world.h"
 #include "platform/input.h"
 
 namespace fc {

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <string>
 
-#include "host/core/log.h"
 #include "host/draw/png.h"
-#include "platform/capture.h"
+#include "host/loop/log.h"
+#include "platform/graphics.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
 #include "support/test_host.h"

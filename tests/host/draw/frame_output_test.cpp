@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "host/core/log.h"
 #include "host/draw/png.h"
+#include "host/loop/log.h"
 #include "support/test_host.h"
 
 namespace fc {

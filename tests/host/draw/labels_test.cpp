@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "host/core/log.h"
 #include "host/draw/drawing.h"
 #include "host/input/input_state.h"
+#include "host/loop/log.h"
 #include "platform/ui.h"
 #include "support/test_host.h"
 

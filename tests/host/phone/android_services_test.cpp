@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/core/log.h"
+#include "host/loop/log.h"
 #include "platform/android.h"
 #include "platform/files.h"
 #include "support/test_host.h"

@@ -7,9 +7,9 @@
 #include <opencv2/imgproc.hpp>
 
 #include "evalset/card_clips.h"
-#include "host/core/world.h"
 #include "host/recognition/card_database.h"
 #include "host/recognition/demo_cards.h"
+#include "host/world/world.h"
 #include "platform/physics.h"
 #include "platform/tracking.h"
 #include "support/test_host.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/session/script.h"
-#include "host/tracking/tracking.h"
+#include "host/tracking/tracker.h"
 #include "platform/tracking.h"
 #include "support/test_host.h"
 

@@ -1,0 +1,217 @@
+// The engine host and its frame order. This file is the one place where the order of a frame is
+// written down (docs/architecture.md repeats it):
+//   1  hand-over of background work (waiting for it in virtual-clock mode)
+//   2  before-the-first-frame moments of components made since the last frame
+//   3  input
+//   4  tracking notifications
+//   5  physics steps due by now: simulation and trigger contacts, after-physics moments, tasks
+//      waiting for a physics step
+//   6  taps, button presses, then the script's click and call lines in script order
+//   7  every-frame moments
+//   8  tasks waiting for the next frame, seconds or background work
+//   9  destruction pass
+//  10  drawing (when a task waits for the end of this frame or an output asks for the frame)
+//  11  tasks waiting for the end of the frame
+//  12  destruction pass
+//  13  due delayed destroys
+//  14  scene switch
+//  15  after the frame: audio and the clip players' clips advance by one frame time
+#include "host/loop/host.h"
+#include "host/world/registry.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <thread>
+
+#include "host/input/input_state.h"
+#include "host/loop/log.h"
+#include "host/phone/device.h"
+#include "host/scenes/resources.h"
+#include "host/scenes/scenes.h"
+#include "host/tasks/tasks.h"
+#include "host/ui/ui_host.h"
+#include "host/world/world.h"
+
+namespace fc::host {
+namespace {
+
+std::filesystem::path makeTempDevice() {
+  std::random_device rd;
+  auto dir =
+      std::filesystem::temp_directory_path() / ("flashcards-device-" + std::to_string(rd()) + std::to_string(rd()));
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+}  // namespace
+
+Host::Host(HostConfig config) : config_(std::move(config)) {
+  if (current_) throw std::logic_error("a host is already running");
+  if (config_.fps <= 0) throw std::invalid_argument("the frame rate must be positive");
+  RegisterHostComponents();
+  ResetStaticState();
+  log_ = std::make_unique<Log>([this] { return frame_; }, config_.logToStderr, config_.logFile);
+  if (config_.deviceDir.empty()) tempDevice_ = makeTempDevice();
+  try {
+    device_ = std::make_unique<Device>(config_.deviceDir.empty() ? tempDevice_ : config_.deviceDir, config_.appId,
+                                       config_.assetsDir / "streaming");
+  } catch (...) {
+    removeTempDevice();
+    throw;
+  }
+  current_ = this;
+  world_ = std::make_unique<World>(*this);
+  input_ = std::make_unique<InputState>();
+  resources_ = std::make_unique<Resources>(config_.assetsDir / "resources");
+  scenes_ = std::make_unique<Scenes>(*this, config_.assetsDir / "scenes");
+  ui_ = std::make_unique<Ui>(*this);
+  tasks_ = std::make_unique<TaskScheduler>(*this);
+  DeclareServices(*this);
+}
+
+Host::~Host() {
+  world_.reset();
+  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_[*it].made.reset();
+  removeTempDevice();
+  current_ = nullptr;
+}
+
+void Host::removeTempDevice() {
+  if (tempDevice_.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(tempDevice_, ec);
+}
+
+void Host::noHost() {
+  std::cerr << "no engine host is running\n";
+  std::abort();
+}
+
+std::size_t Host::nextServiceIndex() {
+  static std::size_t next = 0;
+  return next++;
+}
+
+double Host::time() const { return static_cast<double>(frame_) / config_.fps; }
+
+void Host::declare(std::size_t index, const char* type) {
+  if (index >= services_.size()) services_.resize(index + 1);
+  Service& service = services_[index];
+  if (service.rank != kUnranked || service.made)
+    throw std::logic_error(std::string("the service ") + type + " is declared twice or after its first use");
+  service.rank = declared_++;
+}
+
+std::size_t Host::rankOf(std::size_t index, const char* type) const {
+  if (index >= services_.size() || services_[index].rank == kUnranked)
+    throw std::logic_error(std::string("the service ") + type +
+                           " hooks into the frame order but is not in the host's service list");
+  return services_[index].rank;
+}
+
+void Host::insertHook(Slot slot, std::size_t rank, std::function<void()> hook) {
+  SlotHooks& slotHooks = hooks_[static_cast<std::size_t>(slot)];
+  auto& hooks = slotHooks.hooks;
+  auto at = std::upper_bound(hooks.begin(), hooks.end(), rank, [](std::size_t r, const Hook& h) { return r < h.rank; });
+  const auto place = static_cast<std::size_t>(at - hooks.begin());
+  hooks.insert(at, {rank, std::move(hook)});
+  if (slotHooks.running != kUnranked && place <= slotHooks.running) ++slotHooks.running;
+}
+
+void Host::runHooks(Slot slot) {
+  SlotHooks& slotHooks = hooks_[static_cast<std::size_t>(slot)];
+  for (slotHooks.running = 0; slotHooks.running < slotHooks.hooks.size(); ++slotHooks.running) {
+    // A copy: the hook may add hooks to its own slot while it runs.
+    auto run = slotHooks.hooks[slotHooks.running].run;
+    run();
+  }
+  slotHooks.running = kUnranked;
+}
+
+void Host::firstFrameMoments() {
+  // Components wait here until their object is first shown at a frame start.
+  std::vector<std::size_t> awaiting;
+  awaiting.swap(world_->awaitingFirstFrame());
+  std::vector<std::size_t> still;
+  for (std::size_t index : awaiting) {
+    Component* c = world_->components()[index];
+    if (!c) continue;
+    if (!ComponentAccess::shown(*c)) {
+      still.push_back(index);
+      continue;
+    }
+    ComponentAccess::firstFrameDone(*c) = true;
+    c->OnFirstFrame();
+  }
+  auto& added = world_->awaitingFirstFrame();  // components attached by those moments
+  still.insert(still.end(), added.begin(), added.end());
+  added.swap(still);
+}
+
+// Calls `moment` on each listed component that is shown and past its first frame. The list holds
+// only components that want the moment, and only this walk calls it, so none stops wanting it
+// before its turn; one that does not override it drops out at the list's next rebuild (its base
+// moment asks for that).
+template <class Moment>
+void Host::deliverMoment(const std::vector<Component*>& list, Moment moment) {
+  // Moments do not rebuild the list (it waits for the next call of its getter), so it stays put.
+  for (Component* c : list)
+    if (ComponentAccess::takesMoments(*c)) (c->*moment)();
+}
+
+void Host::runPhysicsSteps() {
+  while ((physicsSteps_ + 1) * kPhysicsStep <= time() + 1e-9) {
+    ++physicsSteps_;
+    runHooks(Slot::Physics);
+    deliverMoment(world_->physicsComponents(), &Component::OnAfterPhysics);
+    tasks_->resumePhysicsStep();
+  }
+}
+
+void Host::step() {
+  ++frame_;
+  frameStartSlot_ = nextSlot();
+  world_->compactComponents();
+  for (const std::string& what : background_.handOver(frame_, config_.realtime, config_.waitLimitSeconds))
+    log_->error(what + " was still unfinished after the wait limit of " + FormatNumber(config_.waitLimitSeconds) +
+                " s; the run goes on, and it is handed over when it finishes");
+  firstFrameMoments();
+  input_->beginFrame();
+  runHooks(Slot::Input);
+  runHooks(Slot::Tracking);
+  runPhysicsSteps();
+  runHooks(Slot::Taps);
+  ui_->pressSlot();
+  std::vector<std::function<void()>> actions;
+  actions.swap(actions_);
+  for (auto& action : actions) action();
+  deliverMoment(world_->frameComponents(), &Component::OnFrame);
+  tasks_->resumeNextFrame();
+  world_->destructionPass();
+  if (tasks_->anyWaitsForEndOfFrame() || drawingWanted_) runHooks(Slot::Drawing);
+  drawingWanted_ = false;
+  tasks_->resumeEndOfFrame();
+  world_->destructionPass();
+  world_->destroyDue(time());
+  scenes_->switchSlot();
+  runHooks(Slot::AfterFrame);
+  if (config_.realtime) paceToWallClock();
+}
+
+void Host::paceToWallClock() {
+  using Clock = std::chrono::steady_clock;
+  const auto now = Clock::now();
+  if (frame_ == 1)
+    wallStart_ = now - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(time()));
+  auto due = wallStart_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(time()));
+  // A stall (a slow frame, a long load) is not made up by a burst of frames, which a person would
+  // see and hear as a jump: the clock moves on by the time lost.
+  if (now - due > kMaxLag) {
+    wallStart_ += now - due;
+    due = now;
+  }
+  std::this_thread::sleep_until(due);
+}
+
+}  // namespace fc::host
