@@ -52,6 +52,22 @@ inline void MakeGreyVideo(const std::filesystem::path& out, int count, int fps, 
   std::filesystem::remove_all(frames);
 }
 
+// A PNG that claims `width` x `height` RGB pixels in a few dozen bytes: the signature, an IHDR
+// written by Python and a few bytes of pixel data behind it.
+inline void WriteClaimingPng(const std::filesystem::path& file, long long width, long long height) {
+  const std::string script =
+      "import struct, sys, zlib\n"
+      "def chunk(kind, data):\n"
+      "    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))\n"
+      "header = struct.pack('>IIBBBBB', " + std::to_string(width) + ", " + std::to_string(height) + ", 8, 2, 0, 0, 0)\n"
+      "open(sys.argv[1], 'wb').write(b'\\x89PNG\\r\\n\\x1a\\n' + chunk(b'IHDR', header)\n"
+      "    + chunk(b'IDAT', zlib.compress(b'\\0' * 16)) + chunk(b'IEND', b''))\n";
+  const auto program = file.parent_path() / (file.filename().string() + ".py");
+  std::ofstream(program) << script;
+  RunTool(file.parent_path(), "python3 " + Quoted(program) + " OUT", file);
+  std::filesystem::remove(program);
+}
+
 // Two pictures of the demo's camera video written into `dir`: held.png, picture 30, with the whole
 // cat card held up, and empty.png, picture 69, the room without it.
 inline void WriteCatCardPictures(const std::filesystem::path& dir) {

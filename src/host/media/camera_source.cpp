@@ -23,8 +23,8 @@ cv::Mat fitted(const cv::Mat& picture, int largestSide) {
   if (side <= largestSide) return picture;
   const double scale = static_cast<double>(largestSide) / side;
   cv::Mat smaller;
-  const cv::Size size(std::max(1, static_cast<int>(std::lround(picture.cols * scale))),
-                      std::max(1, static_cast<int>(std::lround(picture.rows * scale))));
+  const cv::Size size(std::max(kSmallestSourceSide, static_cast<int>(std::lround(picture.cols * scale))),
+                      std::max(kSmallestSourceSide, static_cast<int>(std::lround(picture.rows * scale))));
   cv::resize(picture, smaller, size, 0, 0, cv::INTER_AREA);
   return smaller;
 }
@@ -50,7 +50,11 @@ CameraSource::CameraSource(std::string source, CameraOptions options) : name_(st
   if (!reader_->next(first, seconds, end))
     throw CameraError("the camera source " + name_ + " opened as a " + KindName(kind_) +
                       " but gave no picture: " + end.why);
-  current_ = decode(first, seconds);
+  try {
+    current_ = decode(first, seconds);
+  } catch (const cv::Exception& e) {
+    throw CameraError("the camera source " + name_ + " gave a first picture that does not convert: " + e.err);
+  }
   liveStart_ = std::chrono::steady_clock::now();
   worker_ = std::thread([this] { work(); });
 }

@@ -2,10 +2,12 @@
 // timed by the wall clock; a video file (anything FFmpeg reads: MP4, WebM, AVI, ...) gives its
 // pictures with their own timestamps; a still image is one picture; a folder of images gives
 // them in name order, 30 a second.
-// Limits: pictures above 8192 pixels on a side, image files above 64 MB and folders of more
-// than 100,000 entries are refused; a video's timestamps come from OpenCV, which loses the last
-// few (they are then taken one frame interval apart).
-// Depends on OpenCV's videoio (its FFmpeg and V4L2 back ends) and imgcodecs.
+// Limits: pictures outside kSmallestSourceSide to kLargestSourceSide pixels on a side are
+// refused, an image file by its header before it is decoded and a video by the size its stream
+// declares before its first picture (and each picture again); image files above 64 MB and
+// folders of more than 100,000 entries are refused. A video's timestamps come from OpenCV,
+// which loses the last few (they are then taken one frame interval apart).
+// Depends on the picture files (picture_file.h) and OpenCV's videoio and imgcodecs.
 #include "host/media/picture_reader.h"
 
 #include <algorithm>
@@ -17,32 +19,25 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/videoio.hpp>
 
+#include "host/media/picture_file.h"
+
 namespace fc::host {
 namespace {
 
-constexpr std::uintmax_t kLargestImageFile = 64u << 20;
 constexpr std::size_t kMostFolderEntries = 100000;
+constexpr PictureLimits kSourceLimits{kSmallestSourceSide, kLargestSourceSide};
 
-std::string sizeText(const cv::Mat& m) { return std::to_string(m.cols) + "x" + std::to_string(m.rows); }
+std::string sizeText(std::int64_t width, std::int64_t height) {
+  return std::to_string(width) + "x" + std::to_string(height);
+}
 
-bool tooLarge(const cv::Mat& m) { return m.cols > kLargestSourceSide || m.rows > kLargestSourceSide; }
+bool outOfLimits(std::int64_t width, std::int64_t height) {
+  return std::min(width, height) < kSmallestSourceSide || std::max(width, height) > kLargestSourceSide;
+}
 
-// Empty when `file` is not a usable image, with `why` set.
-cv::Mat readImage(const std::filesystem::path& file, std::string& why) {
-  std::error_code ec;
-  const auto bytes = std::filesystem::file_size(file, ec);
-  if (ec || bytes > kLargestImageFile) {
-    why = ec ? ec.message() : "larger than 64 MB";
-    return {};
-  }
-  cv::Mat image = cv::imread(file.string(), cv::IMREAD_COLOR);
-  if (image.empty())
-    why = "not an image OpenCV decodes";
-  else if (tooLarge(image))
-    why = sizeText(image) + " pixels, above 8192 on a side";
-  else
-    return image;
-  return {};
+std::string limitsText() {
+  return "camera pictures are " + std::to_string(kSmallestSourceSide) + " to " + std::to_string(kLargestSourceSide) +
+         " pixels on a side";
 }
 
 class VideoReader : public PictureReader {
@@ -56,8 +51,8 @@ class VideoReader : public PictureReader {
       end = device_ ? SourceEnd{"the camera gave no more pictures", true} : SourceEnd{"the video ended", false};
       return false;
     }
-    if (tooLarge(picture)) {
-      end = {"a picture of " + sizeText(picture) + " pixels, above 8192 on a side", true};
+    if (outOfLimits(picture.cols, picture.rows)) {
+      end = {"a picture of " + sizeText(picture.cols, picture.rows) + " pixels (" + limitsText() + ")", true};
       return false;
     }
     seconds = device_ ? wallSeconds() : fileSeconds();
@@ -115,10 +110,10 @@ class FolderReader : public PictureReader {
       return false;
     }
     const auto& file = files_[at_];
-    std::string why;
-    picture = readImage(file, why);
-    if (picture.empty()) {
-      end = {file.filename().string() + ": " + why, true};
+    try {
+      picture = ReadPicture(file, kSourceLimits, cv::IMREAD_COLOR).picture;
+    } catch (const PictureError& e) {
+      end = {file.filename().string() + ": " + e.what(), true};
       return false;
     }
     seconds = static_cast<double>(at_++) / kFolderPicturesPerSecond;
@@ -147,25 +142,41 @@ OpenedReader openFolder(const std::string& source) {
   return {std::make_unique<FolderReader>(std::move(files)), SourceKind::ImageFolder};
 }
 
+// The size a video stream declares, checked before its first picture is decoded.
+void checkDeclaredSize(const cv::VideoCapture& capture, const std::string& source, const char* kind) {
+  const auto width = static_cast<std::int64_t>(capture.get(cv::CAP_PROP_FRAME_WIDTH));
+  const auto height = static_cast<std::int64_t>(capture.get(cv::CAP_PROP_FRAME_HEIGHT));
+  if ((width != 0 || height != 0) && outOfLimits(width, height))
+    throw CameraError("the camera source " + source + " is a " + kind + " of " + sizeText(width, height) +
+                      " pixels (" + limitsText() + ")");
+}
+
 OpenedReader openDevice(const std::string& source) {
   cv::VideoCapture capture;
   if (!capture.open(source, cv::CAP_V4L2) || !capture.isOpened())
     throw CameraError("cannot open the camera device " + source + " through V4L2 (is it a camera, and not in use?)");
+  checkDeclaredSize(capture, source, "camera device");
   return {std::make_unique<VideoReader>(std::move(capture), true), SourceKind::Device};
 }
 
-// A file is tried as an image when OpenCV knows its signature, else as a video.
+// A file whose signature OpenCV knows as a picture's is read as one, else tried as a video.
 OpenedReader openFile(const std::string& source) {
-  std::string imageWhy = "not an image OpenCV decodes";
   if (cv::haveImageReader(source)) {
-    cv::Mat image = readImage(source, imageWhy);
-    if (!image.empty()) return {std::make_unique<StillReader>(std::move(image)), SourceKind::StillImage};
+    try {
+      cv::Mat image = ReadPicture(source, kSourceLimits, cv::IMREAD_COLOR).picture;
+      return {std::make_unique<StillReader>(std::move(image)), SourceKind::StillImage};
+    } catch (const PictureError& e) {
+      throw CameraError("the camera source " + source + " is " + e.what());
+    }
   }
   cv::VideoCapture capture;
-  if (capture.open(source, cv::CAP_FFMPEG) && capture.isOpened())
+  if (capture.open(source, cv::CAP_FFMPEG) && capture.isOpened()) {
+    checkDeclaredSize(capture, source, "video");
     return {std::make_unique<VideoReader>(std::move(capture), false), SourceKind::VideoFile};
-  throw CameraError("cannot open the camera source " + source + ": tried it as an image (" + imageWhy +
-                    ") and as a video file (OpenCV's FFmpeg reader cannot open it)");
+  }
+  throw CameraError("cannot open the camera source " + source +
+                    ": tried it as an image (not an image OpenCV decodes) and as a video file (OpenCV's FFmpeg "
+                    "reader cannot open it)");
 }
 
 }  // namespace

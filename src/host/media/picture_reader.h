@@ -45,5 +45,8 @@ OpenedReader OpenPictureReader(const std::string& source);
 const char* KindName(SourceKind kind);                  // "camera device", "video file", ...
 inline constexpr double kFolderPicturesPerSecond = 30;  // the pace of a folder of images
 inline constexpr int kLargestSourceSide = 8192;         // pictures larger than this are refused
+// Pictures narrower or lower than this are refused: the recogniser's image pyramids need a few
+// pixels on each side, and pictures scaled down to fit are never made smaller than this.
+inline constexpr int kSmallestSourceSide = 4;
 
 }  // namespace fc::host

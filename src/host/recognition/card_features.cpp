@@ -1,20 +1,20 @@
 // Card features: ORB keypoints and descriptors of a card image at several scales, so that a card
 // far from the camera (small in the picture) matches as well as one held close.
-// Limits: images up to 4096 pixels a side; larger ones are refused. Depends on OpenCV's
-// features2d and imgcodecs.
+// Limits: images of 64 to 4096 pixels a side (read by their header before they are decoded) and
+// files up to 64 MB; others are refused. Depends on the picture files (host/media) and OpenCV's
+// features2d.
 #include "host/recognition/card_features.h"
-
-#include <fstream>
-#include <iterator>
 
 #include <opencv2/features2d.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "host/media/picture_file.h"
+
 namespace fc::host {
 namespace {
 
-constexpr int kLargestSide = 4096;
+constexpr PictureLimits kCardImageLimits{64, 4096};
 struct Scale {
   double factor;
   int features;
@@ -49,11 +49,6 @@ int countDistinct(const std::vector<cv::KeyPoint>& points, const cv::Mat& descri
   return distinct;
 }
 
-std::string readBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 }  // namespace
 
 std::uint64_t HashBytes(const std::string& bytes) {
@@ -66,19 +61,13 @@ cv::Mat ReadCardImage(const std::string& name, const std::filesystem::path& file
   const std::string where = "card image " + name + " (" + file.string() + ")";
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) throw CardImageError(where + ": no such file");
-  const std::string bytes = readBytes(file);
-  cv::Mat grey;
   try {
-    grey = cv::imdecode(cv::Mat(1, static_cast<int>(bytes.size()), CV_8U, const_cast<char*>(bytes.data())),
-                        cv::IMREAD_GRAYSCALE);
-  } catch (const cv::Exception&) {
-    grey.release();
+    PictureFile read = ReadPicture(file, kCardImageLimits, cv::IMREAD_GRAYSCALE);
+    hash = HashBytes(read.bytes);
+    return read.picture;
+  } catch (const PictureError& e) {
+    throw CardImageError(where + ": " + e.what());
   }
-  if (grey.empty()) throw CardImageError(where + ": not a picture that can be read (PNG, JPEG, ...)");
-  if (grey.cols > kLargestSide || grey.rows > kLargestSide || grey.cols < 64 || grey.rows < 64)
-    throw CardImageError(where + ": must be 64 to " + std::to_string(kLargestSide) + " pixels a side");
-  hash = HashBytes(bytes);
-  return grey;
 }
 
 CardFeatures BuildCardFeatures(const std::string& name, const std::filesystem::path& file) {

@@ -23,6 +23,7 @@ namespace fc::host {
 struct CardRecognition::Job {
   std::optional<std::uint64_t> picture;  // none: the source ended and no picture came
   std::optional<PictureReport> report;
+  std::string failure;
 };
 
 std::shared_ptr<CardRecognition> CardRecognition::Attach(Host& host, RecognitionOptions options) {
@@ -37,6 +38,9 @@ CardRecognition::~CardRecognition() = default;
 
 void CardRecognition::poll(Tracker& tracker) {
   if (handedOver_) {
+    if (!handedOver_->failure.empty())
+      host_.log().error("camera: picture " + std::to_string(handedOver_->picture.value_or(0)) +
+                        " could not be looked at for cards: " + handedOver_->failure);
     apply(tracker, handedOver_->report, handedOver_->picture);
     handedOver_.reset();
   }
@@ -89,8 +93,14 @@ void CardRecognition::start(const FeedPicture& picture) {
     }
     const cv::Mat rgb(image->height, image->width, CV_8UC3, const_cast<std::uint8_t*>(image->pixels.data()));
     cv::Mat grey;
-    cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
-    job->report = recogniser->process(grey);
+    // A picture OpenCV cannot work on counts as one without cards, and is told at the hand-over.
+    try {
+      cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
+      job->report = recogniser->process(grey);
+    } catch (const cv::Exception& e) {
+      job->failure = e.err;
+      job->report = recogniser->miss();
+    }
   };
   std::weak_ptr<CardRecognition> self = weak_from_this();
   running_ = job;
@@ -98,7 +108,7 @@ void CardRecognition::start(const FeedPicture& picture) {
                                                      [self, job] {
                                                        auto me = self.lock();
                                                        if (!me || me->running_ != job) return;
-                                                       me->handedOver_ = Result{std::move(*job->report), job->picture};
+                                                       me->handedOver_ = Result{std::move(*job->report), job->picture, std::move(job->failure)};
                                                        me->running_.reset();
                                                        ++me->recognised_;
                                                      }),

@@ -53,6 +53,7 @@ class CardRecognition : public TrackingSource, public std::enable_shared_from_th
   struct Result {
     PictureReport report;
     std::optional<std::uint64_t> picture;  // the picture it is of; none when the source ended
+    std::string failure;                   // why the picture could not be looked at, if it could not
   };
   void prepare();
   void apply(Tracker& tracker, const PictureReport& report, std::optional<std::uint64_t> picture);

@@ -46,7 +46,7 @@ TEST(CardImages, UnusableImagesAreRefusedNamingTheCardAndWhatIsWrong) {
   } cases[] = {
       {"missing", "no such file"},
       {"text", "not a picture"},
-      {"cut", "not a picture"},
+      {"cut", "its header is cut short"},
       {"plain", "too plain to recognise"},
       {"checks", "too plain to recognise"},
   };
