@@ -181,6 +181,25 @@ TEST_F(PreferenceTest, AFileNestedTooDeepIsUnreadableWithOneErrorLineAndNeverRew
   EXPECT_TRUE(t.log()[0].error);
 }
 
+// References to characters XML forbids would be read as bytes that are not UTF-8 and saved so,
+// and an undeclared entity saved as "&amp;k;": such files are refused and stay as they were.
+TEST_F(PreferenceTest, AFileWithForbiddenReferencesIsRefusedAndNeverRewritten) {
+  for (const std::string bad : {"&#1114112;", "&#xD800;", "&#0;", "&k;", "&#x1;"}) {
+    SCOPED_TRACE(bad);
+    const std::string file = "<yuyan><kind>riyu</kind><note>" + bad + "</note></yuyan>";
+    store(file);
+    load::LanguageSel = Direction::Taiyu;
+    startLoad();
+    chooser()->EnglishLaguage("deyu");
+    EXPECT_EQ(load::LanguageSel, Direction::Taiyu);
+    EXPECT_EQ(fileText(), file);
+    EXPECT_EQ(storedKey(), "<none>");
+    const auto texts = t.logTexts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back().rfind(path + ": not well-formed XML: ", 0), 0u) << texts.back();
+  }
+}
+
 TEST_F(PreferenceTest, FilesInOtherEncodingsAreReadAndWrittenBackAsWellFormedUtf8) {
   struct Case {
     const char* what;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "host/formats/xml_decode.h"
+#include "host/formats/xml_references.h"
 #include "platform/files.h"
 
 namespace fc {
@@ -74,6 +75,8 @@ bool ParseXml(pugi::xml_document& doc, std::string_view bytes, std::string_view 
   std::string why;
   std::optional<std::string> text = host::XmlTextAsUtf8(bytes, why);
   if (!text) return refuse(doc, error, file + ": cannot decode: " + why);
+  if (std::string fault = host::XmlReferenceFault(*text); !fault.empty())
+    return refuse(doc, error, file + ": not well-formed XML: " + fault);
   pugi::xml_parse_result parsed = doc.load_buffer(text->data(), text->size(), kParseOptions, pugi::encoding_utf8);
   if (!parsed)
     return refuse(

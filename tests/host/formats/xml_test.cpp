@@ -131,3 +131,55 @@ TEST(XmlReaderTest, ADocumentIsSavedAsItWasFormattedAndWalksCountOnlyElementsAnd
 
 }  // namespace
 }  // namespace fc
+
+namespace fc {
+namespace {
+
+// Characters XML forbids and references pugixml would pass through as bytes that are not UTF-8,
+// or as text a save escapes, are refused as not well-formed; what XML allows reads as before.
+TEST(XmlReaderTest, ForbiddenCharactersAndReferencesAreRefusedAndAllowedOnesRead) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* reason;  // "" when the document reads
+  } cases[] = {
+      {"a reference past U+10FFFF", "<yuyan><kind>&#1114112;</kind></yuyan>",
+       "the character reference &#1114112; names no character, which XML does not allow"},
+      {"a surrogate", "<yuyan><kind>&#xD800;</kind></yuyan>",
+       "the character reference &#xD800; names U+D800, which XML does not allow"},
+      {"a NUL reference", "<yuyan><kind>&#0;</kind></yuyan>",
+       "the character reference &#0; names U+0000, which XML does not allow"},
+      {"a control reference in an attribute", "<yuyan k='&#x1;'/>",
+       "the character reference &#x1; names U+0001, which XML does not allow"},
+      {"a huge reference", "<yuyan>&#99999999999999999999999;</yuyan>",
+       "the character reference &#99999999999999999999999; names no character"},
+      {"a malformed reference", "<yuyan>&#x4G;</yuyan>", "the character reference &#x4G; is malformed"},
+      {"a NUL byte", std::string("<yuyan><kind>a\0b</kind></yuyan>", 28),
+       "the character U+0000 at byte 14 is not allowed in XML"},
+      {"a control byte", "<yuyan><kind>a\x01</kind></yuyan>", "the character U+0001 at byte 14 is not allowed in XML"},
+      {"U+FFFE", "<yuyan>\xEF\xBF\xBE</yuyan>", "the character U+FFFE at byte 7 is not allowed in XML"},
+      {"an undeclared entity", "<yuyan><kind>&k;</kind></yuyan>", "the entity &k; is not declared"},
+      {"an entity of the document type", "<!DOCTYPE yuyan [<!ENTITY k \"riyu01\">]><yuyan><kind>&k;</kind></yuyan>",
+       "the entity &k; is declared in the document type, which is not read here"},
+      {"a bare ampersand", "<yuyan><kind>a & b</kind></yuyan>", "an & that starts no reference"},
+      {"the largest character", "<yuyan><kind>&#x10FFFF;&#65;&amp;&lt;&gt;&quot;&apos;</kind></yuyan>", ""},
+      {"ampersands where they are only characters",
+       "<yuyan><!-- a & b --><?pi & ?><kind><![CDATA[&k; &#0;]]></kind></yuyan>", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pugi::xml_document doc;
+    std::string error;
+    const bool read = ParseXml(doc, c.bytes, "f.xml", error);
+    if (*c.reason == 0) {
+      EXPECT_TRUE(read) << error;
+      continue;
+    }
+    EXPECT_FALSE(read);
+    EXPECT_EQ(error.rfind(std::string("f.xml: not well-formed XML: ") + c.reason, 0), 0u) << error;
+    EXPECT_FALSE(doc.first_child());
+  }
+}
+
+}  // namespace
+}  // namespace fc
