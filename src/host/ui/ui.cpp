@@ -3,6 +3,7 @@
 #include "platform/ui.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "host/draw/drawing.h"
 #include "host/loop/host.h"
@@ -16,6 +17,9 @@
 namespace fc {
 
 namespace {
+// Rectangles are screen pixels: far beyond any screen, and the drawing's whole-pixel sums stay in range.
+constexpr double kFarthestPixel = 1000000;
+
 Rect rectFrom(const std::vector<double>& v) {
   return v.size() == 4 ? Rect{float(v[0]), float(v[1]), float(v[2]), float(v[3])} : Rect{};
 }
@@ -33,6 +37,10 @@ bool SceneCodec<Rect>::decode(const SceneValue& v, const SceneContext&, Rect& ou
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     if (ec != std::errc() || end != s.data() + s.size()) {
       e = "expected [x, y, width, height] as numbers, not \"" + s + "\"";
+      return false;
+    }
+    if (!(std::abs(value) <= kFarthestPixel)) {
+      e = "expected [x, y, width, height] from -1000000 to 1000000, not \"" + s + "\"";
       return false;
     }
     n.push_back(value);

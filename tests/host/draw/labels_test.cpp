@@ -140,3 +140,30 @@ TEST_F(LabelsTest, SceneFilesRefuseUnknownAlignmentsAndOverflows) {
 
 }  // namespace
 }  // namespace fc
+
+namespace fc {
+namespace {
+
+// A label's rectangle far off any screen once overflowed the drawing's whole-pixel sums: scene
+// loads refuse such rectangles, as other scene numbers out of range, and one at the edge of the
+// range draws nothing and no harm.
+TEST_F(LabelsTest, RectanglesBeyondAMillionPixelsAreRefusedAtLoadAndOnesWithinDrawSafely) {
+  for (const char* rect : {"[0, 3e9, 100, 50]", "[0, 0, 100, 3e9]", "[-3e9, 0, 100, 50]", "[0, 0, 1e300, 50]",
+                           "[0, 0, 100, 1000001]"}) {
+    SCOPED_TRACE(rect);
+    try {
+      scene(std::string(R"({"type": "TextLabel", "text": "far", "rect": )") + rect + "}");
+      ADD_FAILURE() << "loaded";
+    } catch (const host::SceneFileError& e) {
+      EXPECT_NE(std::string(e.what()).find("expected [x, y, width, height] from -1000000 to 1000000"),
+                std::string::npos)
+          << e.what();
+    }
+  }
+  scene(R"({"type": "TextLabel", "text": "far", "rect": [-1000000, 1000000, 1000000, 1000000], "fontSize": 20})");
+  const host::RgbImage& drawn = frame();
+  EXPECT_EQ(PixelAt(drawn, 10, 10), kGreen);
+}
+
+}  // namespace
+}  // namespace fc
