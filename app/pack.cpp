@@ -21,7 +21,7 @@ void AddPackCommands(CLI::App& app, PackFlags& flags) {
   flags.serve = app.add_subcommand(
       "serve",
       "Serve the language packs in DIR over HTTP (on 127.0.0.1 unless --host says otherwise) until interrupted");
-  flags.serve->add_option("dir", flags.serveDir, "Folder of packs (KEY.zip files)")
+  flags.serve->add_option("dir", flags.serveDir, "Folder of packs (KEY.zip files), or with --web the web page's folder")
       ->required()
       ->type_name("DIR")
       ->check(CLI::Validator(CLI::ExistingDirectory).description(""));
@@ -33,6 +33,10 @@ void AddPackCommands(CLI::App& app, PackFlags& flags) {
       ->add_option("--host", flags.host, "Address to listen on; 0.0.0.0 lets phones on the same network reach it")
       ->type_name("ADDR")
       ->capture_default_str();
+  flags.serve->add_flag(
+      "--web", flags.serveWeb,
+      "Serve a web page's folder (scripts/web.sh builds one into build-web/site): files with their "
+      "content types, index.html for a folder, and the cross-origin isolation headers its threads need");
   flags.pack = app.add_subcommand("pack", "Build a language pack from a language folder, as the installer needs it");
   flags.pack->add_option("folder", flags.packFolder, "The language folder, named as its language key")
       ->required()

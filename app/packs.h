@@ -18,6 +18,7 @@ namespace fc::app {
 struct PackFlags {
   std::filesystem::path serveDir, packFolder, packOut;
   int port = 8080;
+  bool serveWeb = false;           // serve --web: the folder is the web build's page
   std::string host = "127.0.0.1";  // serve --host: loopback unless a phone must reach it
   std::string packServer;          // run --pack-server; empty: the assets' settings.json
   CLI::App* serve = nullptr;

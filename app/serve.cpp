@@ -1,4 +1,4 @@
-// `flashcards serve DIR [--port N] [--host ADDR]` (see packs.h): serves until SIGINT or SIGTERM.
+// `flashcards serve DIR [--web] [--port N] [--host ADDR]` (see packs.h): serves until SIGINT or SIGTERM.
 #include <signal.h>
 
 #include <iostream>
@@ -28,7 +28,8 @@ int ServeCommand(const PackFlags& flags) {
   pthread_sigmask(SIG_BLOCK, &stops, nullptr);
   int signal = 0;
   {
-    host::PackServer server(flags.serveDir, flags.port, logRequest, flags.host);
+    host::PackServer server(flags.serveDir, flags.port, logRequest, flags.host,
+                            flags.serveWeb ? host::PackServer::Serving::site : host::PackServer::Serving::packs);
     std::cout << "serving " << flags.serveDir.string() << " at " << server.baseAddress() << " (Ctrl-C stops)"
               << std::endl;
     sigwait(&stops, &signal);

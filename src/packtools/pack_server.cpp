@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "packtools/site_headers.h"
+
 namespace fc::host {
 
 namespace {
@@ -43,8 +45,18 @@ std::optional<std::filesystem::path> ServedFile(const std::filesystem::path& fol
   return file;
 }
 
-void Answer(const std::filesystem::path& folder, const httplib::Request& request, httplib::Response& response) {
-  const std::optional<std::filesystem::path> file = ServedFile(folder, request.path);
+std::string_view PackContentType(const std::filesystem::path& file) {
+  return file.extension() == ".zip" ? "application/zip" : "application/octet-stream";
+}
+
+void Answer(const std::filesystem::path& folder, PackServer::Serving serving, const httplib::Request& request,
+            httplib::Response& response) {
+  const bool site = serving == PackServer::Serving::site;
+  if (site) {
+    for (const auto& [name, value] : SiteHeaders()) response.set_header(std::string(name), std::string(value));
+  }
+  const std::string path = site && request.path.ends_with('/') ? request.path + "index.html" : request.path;
+  const std::optional<std::filesystem::path> file = ServedFile(folder, path);
   std::ifstream in;
   if (file) in.open(*file, std::ios::binary);
   if (!file || !in) {
@@ -52,7 +64,7 @@ void Answer(const std::filesystem::path& folder, const httplib::Request& request
     return;
   }
   std::string body((std::istreambuf_iterator<char>(in)), {});
-  response.set_content(std::move(body), file->extension() == ".zip" ? "application/zip" : "application/octet-stream");
+  response.set_content(std::move(body), std::string(site ? SiteContentType(*file) : PackContentType(*file)));
 }
 
 std::string HostInUrl(const std::string& host) { return host.find(':') == std::string::npos ? host : "[" + host + "]"; }
@@ -64,13 +76,14 @@ struct PackServer::Impl {
   std::thread thread;
 };
 
-PackServer::PackServer(const std::filesystem::path& folder, int port, RequestLog log, const std::string& host)
+PackServer::PackServer(const std::filesystem::path& folder, int port, RequestLog log, const std::string& host,
+                       Serving serving)
     : impl_(std::make_unique<Impl>()), host_(host) {
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) throw std::runtime_error("no folder to serve at " + folder.string());
   httplib::Server& server = impl_->server;
-  server.Get(".*", [folder](const httplib::Request& request, httplib::Response& response) {
-    Answer(folder, request, response);
+  server.Get(".*", [folder, serving](const httplib::Request& request, httplib::Response& response) {
+    Answer(folder, serving, request, response);
   });
   // The library's default also sets SO_REUSEPORT, which would let a second server share a port.
   server.set_socket_options([](int socket) {

@@ -165,6 +165,56 @@ TEST_F(PacksCliTest, ServeAnswersWithThePacksAndNothingOutsideItsFolder) {
   EXPECT_TRUE(server.text().ends_with("stopped\n")) << server.text();
 }
 
+TEST_F(PacksCliTest, ServeWebGivesAPageItsContentTypesAndIsolationAndPacksNeither) {
+  testing::WriteFile(dir / "site/index.html", "<!doctype html>");
+  testing::WriteFile(dir / "site/flashcards.js", "//");
+  testing::WriteFile(dir / "site/flashcards.wasm", std::string("\0asm", 4));
+  testing::WriteFile(dir / "site/flashcards.data", "d");
+  testing::WriteFile(dir / "site/packs/deyu.zip", "z");
+  testing::WriteFile(dir / "site/packs/index.html", "packs");
+  fs::create_symlink("/etc/passwd", dir / "site/passwd.txt");
+  Served web(dir.path(), "--web site --port 0");
+  ASSERT_NE(web.port(), 0) << web.text();
+  httplib::Client client("127.0.0.1", web.port());
+  struct Case {
+    const char* path;
+    int status;
+    const char* type;
+    const char* body;
+  };
+  for (const Case& c :
+       {Case{"/", 200, "text/html; charset=utf-8", "<!doctype html>"},
+        Case{"/index.html", 200, "text/html; charset=utf-8", "<!doctype html>"},
+        Case{"/flashcards.js", 200, "text/javascript; charset=utf-8", "//"},
+        Case{"/flashcards.wasm", 200, "application/wasm", nullptr},
+        Case{"/flashcards.data", 200, "application/octet-stream", "d"},
+        Case{"/packs/deyu.zip", 200, "application/zip", "z"}, Case{"/packs/", 200, "text/html; charset=utf-8", "packs"},
+        Case{"/packs", 404, nullptr, nullptr}, Case{"/passwd.txt", 404, nullptr, nullptr},
+        Case{"/../site/index.html", 404, nullptr, nullptr}, Case{"//", 404, nullptr, nullptr}}) {
+    auto answer = client.Get(c.path);
+    ASSERT_TRUE(answer) << c.path;
+    EXPECT_EQ(answer->status, c.status) << c.path;
+    if (c.type) {
+      EXPECT_EQ(answer->get_header_value("Content-Type"), c.type) << c.path;
+    }
+    if (c.body) {
+      EXPECT_EQ(answer->body, c.body) << c.path;
+    }
+    EXPECT_EQ(answer->get_header_value("Cross-Origin-Opener-Policy"), "same-origin") << c.path;
+    EXPECT_EQ(answer->get_header_value("Cross-Origin-Embedder-Policy"), "require-corp") << c.path;
+  }
+  fs::create_directories(dir / "other");  // each server writes serve.txt where it runs
+  Served packs(dir / "other", "../site/packs --port 0");
+  ASSERT_NE(packs.port(), 0) << packs.text();
+  auto index = httplib::Client("127.0.0.1", packs.port()).Get("/");
+  ASSERT_TRUE(index);
+  EXPECT_EQ(index->status, 404) << "a pack server lists and indexes nothing";
+  EXPECT_FALSE(index->has_header("Cross-Origin-Embedder-Policy"));
+  auto pack = httplib::Client("127.0.0.1", packs.port()).Get("/index.html");
+  ASSERT_TRUE(pack);
+  EXPECT_EQ(pack->get_header_value("Content-Type"), "application/octet-stream");
+}
+
 TEST_F(PacksCliTest, ServeListensOnLoopbackUnlessToldAnotherAddress) {
   testing::WriteFile(dir / "www/x.zip", "x");
   Served loopback(dir.path(), "www --port 0");
