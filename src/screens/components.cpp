@@ -3,6 +3,7 @@
 
 #include "platform/static_state.h"
 #include "screens/active_or_unactive.h"
+#include "screens/card_hint.h"
 #include "screens/game_camera.h"
 #include "screens/instruce_contronal.h"
 #include "screens/remove_image.h"
@@ -13,6 +14,7 @@ namespace fc {
 
 void RegisterScreensComponents() {
   RegisterComponent<ActiveOrUnactive>("ActiveOrUnactive");
+  RegisterComponent<CardHint>("CardHint");
   RegisterComponent<GameCamera>("GameCamera");
   RegisterComponent<InstruceContronal>("InstruceContronal");
   RegisterComponent<RemoveImage>("RemoveImage");

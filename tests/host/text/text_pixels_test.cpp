@@ -6,14 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
-#include <sstream>
 #include <string>
 
 #include "host/draw/frame_sink.h"
 #include "host/draw/png.h"
 #include "host/draw/raster.h"
 #include "host/text/text_engine.h"
+#include "support/ocr.h"
 #include "support/test_host.h"
 
 namespace fc::host::text {
@@ -79,20 +78,7 @@ TEST_F(TextPixelsTest, EachScriptFamilyDrawsAsItsReferenceImage) {
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
-std::string Ocr(const RgbImage& image, const testing::TempDir& dir) {
-  const std::filesystem::path file = dir / "ocr.png";
-  std::string error;
-  if (!WritePngFile(image, file, error)) return error;
-  const std::string command = "tesseract '" + file.string() + "' - --psm 6 -l eng 2>/dev/null";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string out;
-  char buffer[256];
-  while (pipe && std::fgets(buffer, sizeof buffer, pipe.get())) out += buffer;
-  std::istringstream words(out);
-  std::string word, joined;
-  while (words >> word) joined += (joined.empty() ? "" : " ") + word;
-  return joined;
-}
+using testing::Ocr;
 
 TEST_F(TextPixelsTest, OcrReadsWrappedAndAlignedLinesBackWordForWord) {
   testing::TempDir dir;
