@@ -1,24 +1,28 @@
 #!/usr/bin/env bash
 # Makes the demo's camera video with ImageMagick and ffmpeg, so it can be made again:
-# assets/camera/cat-held-up.mp4, 70 pictures (2.3 s) at 30 a second, 360x640 (the phone's
-# shape, held upright), H.264. A room (a shelf of books, a picture on the wall, a table) seen by a hand-held
-# phone that shakes a little; the cat card is raised into view from below, held up a second
-# with a slow sway and a slight tilt, then taken away to the right, and the room is seen alone
-# again. The card is held where the card scene places its prop (the middle of the view, as far
-# away as the scene's prop holder), so the prop stands on the card while it is recognised.
+# assets/camera/cat-held-up.mp4, 96 pictures (3.2 s) at 30 a second, 360x640 (the phone's
+# shape, held upright), H.264. A room (a shelf of books, a picture on the wall, a table) seen by a
+# hand-held phone that shakes a little; the cat card is carried across the view as a child would
+# hold it up: in from the left edge, held a second left of the middle, brought to the right and
+# nearer while it turns, tipped back and up again, then taken out to the right, and the room is
+# seen alone again. Beside the video it writes the card's true corners in every picture that
+# shows it (`PICTURE x,y x,y x,y x,y`: the card image's top left, top right, bottom right and
+# bottom left, in video pixels), which the tests hold the drawn prop to.
 #
-#   make_demo_camera.sh [OUT.mp4]   (default: assets/camera/cat-held-up.mp4)
+#   make_demo_camera.sh [OUT.mp4 [CORNERS.txt]]
+#     (default: assets/camera/cat-held-up.mp4 and assets/camera/cat-held-up.corners.txt)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="${1:-$root/assets/camera/cat-held-up.mp4}"
+corners_out="${2:-${out%.mp4}.corners.txt}"
 card="$root/assets/scenes/Cards/cat.png"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 width=360
 height=640
-pictures=70
+pictures=96
 shake=8  # the room is drawn this much larger on each side, for the phone's shake
 
 # The room, once: a wall, a shelf of books, a framed picture, a table with a cup.
@@ -45,21 +49,23 @@ convert -size "${room_width}x${room_height}" gradient:'#e8dcc6-#cbbd9f' \
 
 # Per picture: the room's crop offset and the card's four corners (none while it is out of view),
 # through a pinhole camera of 60 degrees (the scene's main camera) with the card 0.6 wide at
-# `depth` (the prop holder is 3.6 from the main camera).
-awk -v n="$pictures" -v w="$width" -v h="$height" -v shake="$shake" 'BEGIN {
+# `depth`: centre (cx, cy) in pixels, tipped back by `tilt` and turned in the picture by `roll`
+# degrees. Each stretch of the path starts where the one before ended; a small sway runs through.
+awk -v n="$pictures" -v w="$width" -v h="$height" -v shake="$shake" '
+function smooth(t) { t = t < 0 ? 0 : (t > 1 ? 1 : t); return t * t * (3 - 2 * t) }
+function ease_out(t) { return 1 - (1 - t) * (1 - t) }
+BEGIN {
   pi = atan2(0, -1); f = h / 2 / (sin(pi / 6) / cos(pi / 6)); px = w / 2; py = h / 2
   for (i = 0; i < n; i++) {
     ox = shake + int(3 * sin(i * 0.21) + 2 * sin(i * 0.53)); oy = shake + int(3 * cos(i * 0.17))
-    cx = 180 + 6 * sin(i * 0.13); cy = 292 + 5 * sin(i * 0.19)
-    tilt = 14 + 4 * sin(i * 0.11); roll = 4 * sin(i * 0.09); depth = 3.75
-    if (i < 6 || i >= 61) { print i, ox, oy; continue }
-    if (i < 18) {  # raised from below, turning up to face the camera
-      t = (i - 6) / 12; e = 1 - (1 - t) * (1 - t)
-      cy = 760 + (cy - 760) * e; tilt = 45 + (tilt - 45) * e
-    } else if (i >= 50) {  # taken away to the right
-      t = (i - 50) / 11; e = t * t
-      cx = cx + 420 * e; roll = roll + 25 * e
-    }
+    if (i < 6 || i >= 86) { print i, ox, oy; continue }
+    move = smooth((i - 40) / 20)  # from the left to the right, nearer, turning
+    cx = 110 + 130 * move; cy = 300 + 30 * move; depth = 3.9 - 1.0 * move; roll = 8 - 28 * move
+    tilt = 18 + 3 * sin(i * 0.11)
+    if (i < 18) cx = -130 + 240 * ease_out((i - 6) / 12)                    # in from the left edge
+    if (i >= 60 && i < 74) tilt += 24 * sin(pi * (i - 60) / 14)             # tipped back and up again
+    if (i >= 74) { t = (i - 74) / 12; cx += 320 * t * t; roll -= 15 * t * t }  # out to the right
+    cx += 5 * sin(i * 0.13); cy += 4 * sin(i * 0.19)
     ct = cos(tilt * pi / 180); st = sin(tilt * pi / 180); cr = cos(roll * pi / 180); sr = sin(roll * pi / 180)
     X = (cx - px) * depth / f; Y = (cy - py) * depth / f
     split("-1 1 1 -1", sx, " "); split("-1 -1 1 1", sy, " ")
@@ -89,4 +95,5 @@ done <"$work/path.txt"
 mkdir -p "$(dirname "$out")"
 ffmpeg -hide_banner -loglevel error -y -framerate 30 -i "$work/%03d.png" -c:v libx264 -preset veryslow -crf 24 \
   -pix_fmt yuv420p -threads 1 -movflags +faststart -map_metadata -1 "$out"
+awk 'NF == 7 { print $1, $4, $5, $6, $7 }' "$work/path.txt" >"$corners_out"
 echo "make_demo_camera: $out ($(stat -c %s "$out") bytes, $pictures pictures)"

@@ -5,7 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "cards/follow_card.h"
-#include "host/tracking/tracking.h"
+#include "host/tracking/tracker.h"
 #include "support/test_host.h"
 
 namespace fc {

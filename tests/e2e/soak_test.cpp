@@ -59,7 +59,8 @@ TEST(Soak, TheCardSceneKeepsItsInvariantsUnderARandomMix) {
   auto& tracker = host.service<host::Tracker>();
   const std::vector<std::string> cards = {"catTarget",   "dogTarget",     "dog2Target", "duckTarget",
                                           "appleTarget", "banana2Target", "pearTarget"};
-  const std::vector<std::string> weather = {"Canvas/Controls/Xue", "Canvas/Controls/Yu", "Canvas/Controls/Qing"};
+  const std::vector<std::string> weather = {"Canvas/Controls/Panel/Xue", "Canvas/Controls/Panel/Yu",
+                                             "Canvas/Controls/Panel/Qing"};
   std::set<std::string> tracked;
   std::mt19937_64 rng(seed);
   auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
@@ -98,7 +99,7 @@ TEST(Soak, TheCardSceneKeepsItsInvariantsUnderARandomMix) {
     t.step();
     ASSERT_LE(t.object("GongJu").childCount(), 1u) << "frame " << host.frame();
     if (added) {
-      ASSERT_EQ(t.object("Main Camera/Lost").childCount(), 1u) << "frame " << host.frame();
+      ASSERT_EQ(t.object("Main Camera/LostStand/Lost").childCount(), 1u) << "frame " << host.frame();
     }
     ASSERT_LE(countNamed(host.world(), {"xue", "yu", "qing"}), 1u) << "frame " << host.frame();
     ASSERT_LE(host.world().objectCount(), baseline + 40) << "frame " << host.frame();

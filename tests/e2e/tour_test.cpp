@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -23,6 +24,7 @@
 #include "cards/pronunciation.h"
 #include "host/draw/png.h"
 #include "host/scenes/scene_file.h"
+#include "support/demo_card_path.h"
 #include "support/dump_json.h"
 #include "support/expect_near.h"
 #include "support/test_host.h"
@@ -156,7 +158,7 @@ TEST_F(TourTest, TheLogHasTheLinesOfEachStepInOrderAndNoErrors) {
       foundLine,
       "1",  // the cat's German name, as the recogniser found the card in the camera video
       lostLine,
-      "camera: the video file " + video + " ended after 70 pictures (the video ended); its last picture stays",
+      "camera: the video file " + video + " ended after 96 pictures (the video ended); its last picture stays",
       "1",                  // the dog's German name
       "<kind>deyu</kind>",  // the card scene's chooser, as Russian is picked
       "<kind>eyu</kind>",   // the card scene, started again, restored Russian
@@ -190,9 +192,14 @@ TEST_F(TourTest, TheDumpsShowThePropsModelsNamesAndWeatherOfEachStep) {
   ASSERT_TRUE(Find(german, "GongJu/yarnBall"));
   EXPECT_EQ(Find(german, "GongJu")->at("children").size(), 1u);
   EXPECT_TRUE(ComponentOf(*Find(german, "GongJu/yarnBall"), "MoveMent"));
-  testing::ExpectNear(World(*Find(german, "GongJu/yarnBall/yarn")), {0, 0.25f, 2},
-                      1e-3f);  // turned to stand on the holder
-  const json* lost = Find(german, "Main Camera/Lost");
+  EXPECT_EQ(Find(german, "GongJu/yarnBall")->at("localPosition"), json::parse("[0.0, 0.0, 0.0]"));
+  // The holder rides on the card the recogniser placed, and the card's German word is shown.
+  EXPECT_LT(glm::distance(World(*Find(german, "GongJu")), World(*Find(german, "catTarget"))), 1e-3f);
+  EXPECT_EQ((*ComponentOf(*Find(german, "GongJu"), "FollowCard"))["state"]["following"], "catTarget");
+  EXPECT_EQ((*ComponentOf(*Find(german, "Canvas/Word"), "TextLabel"))["state"]["text"], "Katze");
+  EXPECT_TRUE((*Find(german, "Canvas/Word"))["active"].get<bool>());
+  EXPECT_FALSE((*Find(german, "Canvas/StandBy"))["active"].get<bool>()) << "no hint while a card is tracked";
+  const json* lost = Find(german, "Main Camera/LostStand/Lost");
   EXPECT_FALSE((*lost)["active"].get<bool>()) << "hidden while the card is tracked";
   ASSERT_EQ(Names((*lost)["children"]), std::vector<std::string>{"catModel"});
   EXPECT_EQ((*lost)["children"][0]["localPosition"], json::parse("[0.119, -0.23, 1.6]"));
@@ -201,7 +208,8 @@ TEST_F(TourTest, TheDumpsShowThePropsModelsNamesAndWeatherOfEachStep) {
   const json russian = dump("dumps/russian.json");
   EXPECT_EQ(Player(russian, "MusicPlayer"), "eyu/duck playing");
   EXPECT_EQ(Names(Find(russian, "GongJu")->at("children")), std::vector<std::string>{"pond"});
-  EXPECT_EQ(Names(Find(russian, "Main Camera/Lost")->at("children")), std::vector<std::string>{"duckModel"});
+  EXPECT_EQ(Names(Find(russian, "Main Camera/LostStand/Lost")->at("children")), std::vector<std::string>{"duckModel"});
+  EXPECT_EQ((*ComponentOf(*Find(russian, "Canvas/Word"), "TextLabel"))["state"]["text"], "утка");
 
   const json photo = dump("dumps/photo.json");
   const json& pond = *Find(photo, "GongJu/pond");
@@ -287,12 +295,15 @@ TEST_F(TourTest, ThePhotoShowsThePropsAndNoneOfTheControls) {
   ASSERT_EQ(photo.height, 1920);
 
   // The finger left the point of the pond it grabbed at (340, 960); the sun stands over the duck card.
-  for (auto [x, y] : {std::pair{340, 960}, std::pair{900, 1669}}) {
+  // The card's word is no control: it stays in the photo.
+  for (auto [x, y] : {std::pair{340, 960}, std::pair{540, 1560}, std::pair{150, 1730}}) {
     const std::uint8_t* p = photo.at(x, 1919 - y);
     EXPECT_TRUE(Is(before, x, y, {p[0], p[1], p[2]})) << "the photo shows the scene as drawn, at " << x << "," << y;
   }
   const std::uint8_t* water = photo.at(340, 1919 - 960);
   EXPECT_GT(water[2], water[0] + 100) << "the pond is blue";
+  const std::uint8_t* sun = photo.at(540, 1919 - 1560);
+  EXPECT_TRUE(sun[0] > 200 && sun[1] > 150 && sun[2] < 100) << "the sun is yellow";
 
   struct Control {
     const char* name;
@@ -300,11 +311,10 @@ TEST_F(TourTest, ThePhotoShowsThePropsAndNoneOfTheControls) {
     std::array<int, 3> colour;
   };
   const Control controls[] = {// Points beside the captions, which are drawn over the buttons' middles.
-                              {"the snow button", 55, 85, {70, 110, 170}},
-                              {"the snap-back button", 570, 215, {95, 95, 120}},
-                              {"the Russian button", 55, 475, {150, 90, 160}},
-                              {"the photo button's rim", 890, 940, {0x3a, 0x5f, 0x8a}},
-                              {"the first help page", 160, 1520, {235, 225, 180}}};
+                              {"the hear-again button", 55, 140, {58, 95, 138}},
+                              {"the animals button", 315, 140, {58, 95, 138}},
+                              {"the photo button's camera", 630, 170, {242, 242, 242}},
+                              {"the panel's button", 835, 140, {58, 95, 138}}};
   for (const auto& c : controls) {
     EXPECT_TRUE(Is(before, c.x, c.y, c.colour)) << c.name << " before the photo";
     EXPECT_FALSE(Is(photo, c.x, c.y, c.colour)) << c.name << " in the photo";
@@ -315,8 +325,9 @@ TEST_F(TourTest, ThePhotoShowsThePropsAndNoneOfTheControls) {
 // The picture number that ends a "camera: found NAME in picture K" line.
 std::uint64_t PictureOf(const std::string& line) { return std::stoull(line.substr(line.rfind(' ') + 1)); }
 
-bool IsYarn(const std::uint8_t* p) { return p[0] > 150 && p[1] < 90 && p[2] > 110; }
-bool IsCardFace(const std::uint8_t* p) {  // the card target's pale face, lit
+// The yarn's shaded purple: redder than it is blue, unlike the card art's pure magenta.
+bool IsYarn(const std::uint8_t* p) { return p[0] > 120 && p[1] < 90 && p[2] > 80 && p[2] + 15 < p[0]; }
+bool IsPale(const std::uint8_t* p) {  // what a blank sheet over the card would be
   return std::min({p[0], p[1], p[2]}) > 190 && std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) < 15;
 }
 
@@ -328,36 +339,56 @@ TEST_F(TourTest, TheCatCardInTheCameraVideoIsFoundAndLostByTheRecogniserWithItsP
                     lost = lineStarting("camera: lost catTarget in picture ");
   ASSERT_FALSE(found.empty());
   ASSERT_FALSE(lost.empty());
-  // scripts/make_demo_camera.sh: the card is wholly in view in pictures 9 to 55, out of view from
-  // 59; the scene counts it found after 2 pictures and lost after 4.
-  EXPECT_GE(PictureOf(found), 10u);
-  EXPECT_LE(PictureOf(found), 13u) << "found within a few pictures of coming into view";
-  EXPECT_GE(PictureOf(lost), 59u);
-  EXPECT_LE(PictureOf(lost), 63u) << "lost a few pictures after it left";
+  // scripts/make_demo_camera.sh: the card is wholly in view from picture 12, out of view from
+  // 84; the scene counts it found after 2 pictures and lost after 4.
+  EXPECT_GE(PictureOf(found), 13u);
+  EXPECT_LE(PictureOf(found), 16u) << "found within a few pictures of coming into view";
+  EXPECT_GE(PictureOf(lost), 85u);
+  EXPECT_LE(PictureOf(lost), 89u) << "lost a few pictures after it left";
   // A 30-a-second video in a 60-a-second run: picture k shows for frames 2k and 2k + 1.
   EXPECT_EQ(frameOf(lost) - frameOf(found), 2 * (PictureOf(lost) - PictureOf(found)));
   EXPECT_EQ(frameOf("1"), frameOf(found) + 1) << "the German name starts the frame after the card is found";
 
-  // Held up: the recogniser put the card target on the printed card, where the prop holder stands
-  // (the scene itself has the target at -2.4, 0, 2).
+  // Held left of the middle: the recogniser put the card target on the printed card (the scene
+  // has it in the middle of the view) and the prop holder rides on it.
   const json held = dump("dumps/cat-held.json");
   const json* cat = Find(held, "catTarget");
   ASSERT_TRUE(cat);
   EXPECT_TRUE((*ComponentOf(*cat, "ImageTargetController"))["state"]["tracked"].get<bool>());
-  EXPECT_LT(glm::distance(World(*cat), World(*Find(held, "GongJu"))), 0.35f);
+  EXPECT_LT(World(*cat).x, -0.4f) << "left of the middle";
+  EXPECT_LT(glm::distance(World(*cat), World(*Find(held, "GongJu"))), 1e-3f);
   ASSERT_TRUE(Find(held, "GongJu/yarnBall"));
 
-  // In the frame the yarn ball stands on the card's place in the picture (the video's card is
-  // around 135..226 x 222..360 of 360x640, three times that on the screen): its middle shows the
-  // ball, the card around it the card target's face. Once the card has gone, the lost-card model
-  // and the room are there instead.
-  const host::RgbImage heldFrame = host::readPngFile(out() / "frames/03-cat-found.png"),
-                       lostFrame = host::readPngFile(out() / "frames/04-cat-lost.png");
-  EXPECT_TRUE(IsYarn(heldFrame.at(540, 876)));
-  for (auto [x, y] : {std::pair{450, 720}, std::pair{630, 1035}, std::pair{480, 1000}, std::pair{600, 1000}}) {
-    EXPECT_TRUE(IsCardFace(heldFrame.at(x, y))) << x << "," << y;
-    EXPECT_FALSE(IsCardFace(lostFrame.at(x, y))) << x << "," << y;
+  // In the frames the yarn ball stands on the card's place in the picture (three times the
+  // video's on the screen), and the card's own art shows around it: no sheet covers it. Once
+  // the card has gone, the ball stays where the card was last seen.
+  const std::map<int, testing::CardCorners> corners = testing::DemoCardCorners();
+  struct Shot {
+    const char* frame;
+    int picture;  // the video's picture in that frame
+  };
+  for (const Shot& shot : {Shot{"frames/03-cat-found.png", 32}, Shot{"frames/03-cat-turned.png", 66}}) {
+    SCOPED_TRACE(shot.frame);
+    const host::RgbImage image = host::readPngFile(out() / shot.frame);
+    const testing::CardCorners card = corners.at(shot.picture).scaled(3);
+    const testing::Blob yarn = testing::FindBlob(image, IsYarn, card.box(card.width() / 2));
+    ASSERT_GT(yarn.pixels, 1000);
+    EXPECT_LT(glm::distance(yarn.centre, card.centre()), card.width() / 2);
+    // The card's upper half, between the corners, away from the ball.
+    int pale = 0, samples = 0;
+    for (float u = 0.15f; u < 0.9f; u += 0.1f)
+      for (float v = 0.1f; v < 0.35f; v += 0.05f, ++samples) {
+        const glm::vec2 top = glm::mix(card.at[0], card.at[1], u), bottom = glm::mix(card.at[3], card.at[2], u);
+        const glm::vec2 p = glm::mix(top, bottom, v);
+        pale += IsPale(image.at(int(p.x), int(p.y))) ? 1 : 0;
+      }
+    EXPECT_LT(pale, samples / 5) << "the card's art shows through";
   }
+  // The last picture in which the recogniser saw the card, a few before it counted as lost.
+  const testing::CardCorners last = corners.at(int(PictureOf(lost)) - 5).scaled(3);
+  const testing::Blob left =
+      testing::FindBlob(host::readPngFile(out() / "frames/04-cat-lost.png"), IsYarn, last.box(last.width()));
+  EXPECT_GT(left.pixels, 1000) << "the ball stays at the right edge, where the card left the view";
 }
 
 TEST_F(TourTest, TheInstalledPackIsWhereThePronunciationTaskReadsIt) {

@@ -2,7 +2,7 @@
 // hidden in the very frame any of them is, and back once the last one is lost.
 #include <gtest/gtest.h>
 
-#include "host/tracking/tracking.h"
+#include "host/tracking/tracker.h"
 #include "support/test_host.h"
 
 namespace fc {

@@ -69,10 +69,10 @@ inline void WriteClaimingPng(const std::filesystem::path& file, long long width,
 }
 
 // Two pictures of the demo's camera video written into `dir`: held.png, picture 30, with the whole
-// cat card held up, and empty.png, picture 69, the room without it.
+// cat card held up, and empty.png, picture 95, the last, the room without it.
 inline void WriteCatCardPictures(const std::filesystem::path& dir) {
   const auto video = std::filesystem::path(FLASHCARDS_ASSETS_DIR) / "camera/cat-held-up.mp4";
-  for (const auto& [picture, name] : {std::pair{30, "held.png"}, std::pair{69, "empty.png"}})
+  for (const auto& [picture, name] : {std::pair{30, "held.png"}, std::pair{95, "empty.png"}})
     RunTool(dir,
             "ffmpeg -loglevel error -y -i " + Quoted(video) + " -vf 'select=eq(n\\," + std::to_string(picture) +
                 ")' -frames:v 1 OUT",
