@@ -22,7 +22,7 @@ RunResult RunPlay(RunOptions options, const host::WindowOptions& window, const s
   observer.started = [&](host::Host& host) {
     if (setUp) setUp(host);
     shown = std::make_shared<host::LiveWindow>(host, window);
-    host.input().addSource(shown);
+    host.service<host::InputState>().addSource(shown);
     host.service<host::FrameOutput>().addSink(shown);
     sound = host::SoundDevice::open(host.log(), host.config().fps);
     if (sound) host.service<host::AudioSystem>().addSink(sound);

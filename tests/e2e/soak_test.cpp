@@ -80,13 +80,13 @@ TEST(Soak, TheCardSceneKeepsItsInvariantsUnderARandomMix) {
         break;
       }
       case 1:
-        host.input().pointerDown(Vec2(pick(1080), pick(1920)));
+        host.service<host::InputState>().pointerDown(Vec2(pick(1080), pick(1920)));
         break;
       case 2:
-        host.input().pointerMove(Vec2(pick(1080), pick(1920)));
+        host.service<host::InputState>().pointerMove(Vec2(pick(1080), pick(1920)));
         break;
       case 3:
-        host.input().pointerUp();
+        host.service<host::InputState>().pointerUp();
         break;
       case 4: {
         GameObject button = t.object(weather[pick(weather.size())]);

@@ -267,9 +267,9 @@ TEST_F(PreferenceTest, AFailedWriteLeavesTheOldFileWholeAndChangesNothingElse) {
   const std::string before = fileText();
   // Half way through the new file's bytes, and once the file is written but before the rename.
   for (std::size_t afterBytes : {std::size_t{5}, before.size()}) {
-    t.host().device().failWritesUnder(AppDataPath(), afterBytes);
+    t.host().service<host::Device>().failWritesUnder(AppDataPath(), afterBytes);
     select->ChieseLaguage("zhongwen");
-    t.host().device().clearFaults();
+    t.host().service<host::Device>().clearFaults();
     EXPECT_EQ(fileText(), before) << afterBytes;
     EXPECT_FALSE(LanguageSelect::isChinese);
     EXPECT_TRUE(select->LanguageUi.activeSelf());

@@ -221,9 +221,9 @@ TEST_F(SaveZipTest, StorageFaultsLeaveNothingHalfInstalled) {
     SCOPED_TRACE(c.what);
     RemovePath(AppDataPath() + "/Language");
     ASSERT_TRUE(CreateDirectory(AppDataPath() + "/Language"));
-    t.host().device().failWritesUnder(c.under, c.after);
+    t.host().service<host::Device>().failWritesUnder(c.under, c.after);
     EXPECT_FALSE(loader->SaveZip("Language", archive));
-    t.host().device().clearFaults();
+    t.host().service<host::Device>().clearFaults();
     EXPECT_NE(lastError().find(host::Device::kFaultReason), std::string::npos) << lastError();
     // The error names the path the user knows, never the hidden staging folder.
     EXPECT_EQ(lastError().find("unpacking"), std::string::npos) << lastError();
@@ -351,7 +351,7 @@ TEST(SaveZipLimitsTest, PacksOverTheirLimitsAreRefusedWholeBeforeOrWhileUnpackin
     if (!c.settings.empty()) testing::WriteFile(host.assets() / "settings.json", c.settings);
     host.writeScene("Packs", R"({"objects":[{"name":"Packs","components":[{"type":"LoadMusic"}]}]})");
     host.loadScene("Packs");
-    host.host().device().limitFreeSpace(c.freeBytes);
+    host.host().service<host::Device>().limitFreeSpace(c.freeBytes);
     LoadMusic* packs = host.object("Packs").getComponent<LoadMusic>();
     testing::TempDir scratch;
     testing::PythonZip(scratch / "pack.zip", c.entries);

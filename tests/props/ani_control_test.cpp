@@ -41,15 +41,15 @@ class AniControlTest : public ::testing::Test {
   // Drags the crate left by its centre, a frame at a time, until it is gone or has passed the
   // animal; the frame in which it went, 0 if it never did.
   std::uint64_t dragCrateIn() {
-    t.host().input().touch(0, TouchPhase::Began, screenOf(crate.position()));
+    t.host().service<host::InputState>().touch(0, TouchPhase::Began, screenOf(crate.position()));
     t.step();
     std::uint64_t gone = 0;
     for (float x = 2.8f; x > -3 && !gone; x -= 0.2f) {
-      t.host().input().touch(0, TouchPhase::Moved, screenOf({x, 0, 0}));
+      t.host().service<host::InputState>().touch(0, TouchPhase::Moved, screenOf({x, 0, 0}));
       t.step();
       if (!crate) gone = t.host().frame();
     }
-    t.host().input().touch(0, TouchPhase::Ended, screenOf({0, 0, 0}));
+    t.host().service<host::InputState>().touch(0, TouchPhase::Ended, screenOf({0, 0, 0}));
     t.step();
     return gone;
   }

@@ -54,7 +54,7 @@ class GameControllerTest : public ::testing::Test {
   }
   Vec2 screenOf(Vec3 world) { return Vec2(MainCamera()->worldToScreen(world)); }
   void touch(TouchPhase phase, Vec3 world) {
-    t.host().input().touch(0, phase, screenOf(world));
+    t.host().service<host::InputState>().touch(0, phase, screenOf(world));
     t.step();
   }
   void tap(Vec3 world) {
@@ -225,11 +225,11 @@ TEST_F(GameControllerTest, APressOnTheNextButtonSwitchesTheAnimalAndAlsoSendsThe
   RaycastHit ground;
   ASSERT_TRUE(Raycast(MainCamera()->screenPointToRay(press), ground));
   ASSERT_EQ(ground.object, t.object("Ground"));
-  t.host().input().pointerDown(press);  // a mouse: no touch at all
+  t.host().service<host::InputState>().pointerDown(press);  // a mouse: no touch at all
   t.step();
   EXPECT_EQ(shown(), std::vector<int>{1});
   EXPECT_EQ(move(1), 2);  // the button came first in the frame, so the new animal walks
-  t.host().input().pointerUp();
+  t.host().service<host::InputState>().pointerUp();
   t.step(300);
   EXPECT_LT(glm::distance(holder.position(), Vec3(ground.point.x, 0, ground.point.z)), 0.1f);
   EXPECT_EQ(move(1), 0);

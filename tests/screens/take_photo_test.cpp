@@ -197,10 +197,10 @@ TEST_F(TakePhotoTest, AFailedGalleryWriteKeepsThePreviewAndScansNothing) {
     if (c.folderFirst) {
       ASSERT_TRUE(CreateDirectory(kGallery));
     }
-    t.host().device().failWritesUnder(c.faultUnder);
+    t.host().service<host::Device>().failWritesUnder(c.faultUnder);
     const std::size_t lines = t.log().size();
     click();
-    t.host().device().clearFaults();
+    t.host().service<host::Device>().clearFaults();
     EXPECT_TRUE(t.object("Canvas/Preview").activeSelf());
     EXPECT_TRUE(preview());
     EXPECT_TRUE(android().scans().empty());

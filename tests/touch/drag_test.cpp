@@ -42,8 +42,8 @@ class DragTest : public ::testing::Test {
     ASSERT_EQ(hit.object, prop);
   }
   void touch(TouchPhase phase, Vec2 at) {
-    t.host().input().touch(0, phase, at);
-    if (kNeedsSecondFinger<T> && phase == TouchPhase::Began) t.host().input().touch(1, TouchPhase::Began, {60, 60});
+    t.host().service<host::InputState>().touch(0, phase, at);
+    if (kNeedsSecondFinger<T> && phase == TouchPhase::Began) t.host().service<host::InputState>().touch(1, TouchPhase::Began, {60, 60});
     t.step();
   }
   float depth() { return camera->worldToScreen(prop.position()).z; }
@@ -91,7 +91,7 @@ TYPED_TEST(DragTest, ATapAndAnImmediateReleaseLeaveItWhereItWas) {
   this->t.step(3);
   ExpectNear(this->prop.position(), {0, 0, 0});
   EXPECT_EQ(this->drags(), 0u);
-  this->t.host().input().pointerMove(this->grab + Vec2(200, 0));
+  this->t.host().template service<host::InputState>().pointerMove(this->grab + Vec2(200, 0));
   this->t.step(3);
   ExpectNear(this->prop.position(), {0, 0, 0});
 }

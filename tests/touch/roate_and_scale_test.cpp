@@ -34,7 +34,7 @@ class Stage {
   }
   // One frame in which the listed fingers report; the others stay where they were.
   void frame(std::initializer_list<Finger> fingers) {
-    for (const Finger& f : fingers) t.host().input().touch(f.id, f.phase, f.at);
+    for (const Finger& f : fingers) t.host().service<host::InputState>().touch(f.id, f.phase, f.at);
     t.step();
   }
   // Two fingers land `spread` pixels apart on a line.

@@ -78,8 +78,8 @@ float cornerRadius(const ImageControl& control) {
 template <class T>
 std::vector<T*> shownComponents(World& world) {
   std::vector<T*> found;
-  for (Component* c : world.components())
-    if (auto* t = dynamic_cast<T*>(c); t && c->gameObject().activeInHierarchy()) found.push_back(t);
+  for (T* t : world.allOf<T>())
+    if (t->gameObject().activeInHierarchy()) found.push_back(t);
   return found;
 }
 
@@ -140,8 +140,8 @@ void Drawing::drawShapes() {
 }
 
 void Drawing::drawControls() {
-  for (Component* c : host_.world().components()) {
-    if (!c || !c->gameObject().activeInHierarchy()) continue;
+  for (Component* c : host_.world().ofKind<ImageControl, TextLabel>()) {
+    if (!c->gameObject().activeInHierarchy()) continue;
     if (const auto* control = dynamic_cast<const ImageControl*>(c); control && control->enabled())
       drawControl(*control);
     else if (const auto* label = dynamic_cast<const TextLabel*>(c); label && captionShown(*label))

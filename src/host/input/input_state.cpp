@@ -7,6 +7,10 @@
 
 namespace fc::host {
 
+InputState::InputState(Host& host) {
+  host.addHook(Host::Slot::Input, *this, [this] { beginFrame(); });
+}
+
 void InputState::touch(int fingerId, TouchPhase phase, Vec2 position) {
   pendingTouches_.push_back({fingerId, phase, position});
 }
@@ -61,16 +65,16 @@ namespace fc {
 
 using host::Host;
 
-std::size_t TouchCount() { return Host::current().input().touches().size(); }
+std::size_t TouchCount() { return Host::current().service<host::InputState>().touches().size(); }
 Touch GetTouch(std::size_t i) {
-  const auto& t = Host::current().input().touches();
+  const auto& t = Host::current().service<host::InputState>().touches();
   return i < t.size() ? t[i] : Touch{};
 }
-bool PointerHeld() { return Host::current().input().pointerHeld(); }
-bool PointerPressed() { return Host::current().input().pointerPressed(); }
-Vec2 PointerPosition() { return Host::current().input().pointerPosition(); }
-bool KeyHeld(Key k) { return Host::current().input().keyHeld(k); }
-bool KeyPressed(Key k) { return Host::current().input().keyPressed(k); }
-bool KeyReleased(Key k) { return Host::current().input().keyReleased(k); }
+bool PointerHeld() { return Host::current().service<host::InputState>().pointerHeld(); }
+bool PointerPressed() { return Host::current().service<host::InputState>().pointerPressed(); }
+Vec2 PointerPosition() { return Host::current().service<host::InputState>().pointerPosition(); }
+bool KeyHeld(Key k) { return Host::current().service<host::InputState>().keyHeld(k); }
+bool KeyPressed(Key k) { return Host::current().service<host::InputState>().keyPressed(k); }
+bool KeyReleased(Key k) { return Host::current().service<host::InputState>().keyReleased(k); }
 
 }  // namespace fc

@@ -1,7 +1,8 @@
 #pragma once
 // Input as the session script and the input sources feed it: events arrive between frames (or
 // from the sources polled at the slot's start) and take effect at the frame order's input slot,
-// where "pressed" and "released" are worked out for that one frame.
+// where "pressed" and "released" are worked out for that one frame. Reached as
+// Host::service<InputState>().
 #include <memory>
 #include <vector>
 
@@ -10,8 +11,13 @@
 
 namespace fc::host {
 
+class Host;
+
 class InputState {
  public:
+  InputState() = default;           // fed and stepped by hand (tests of the sources)
+  explicit InputState(Host& host);  // takes effect at the start of the host's input slot
+
   // Fed between frames (session script, tests).
   void touch(int fingerId, TouchPhase phase, Vec2 position);  // several before one frame: multi-touch
   void pointerDown(Vec2 position);

@@ -22,29 +22,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
-#include <random>
 #include <thread>
 
-#include "host/input/input_state.h"
 #include "host/loop/log.h"
-#include "host/phone/device.h"
 #include "host/scenes/resources.h"
 #include "host/scenes/scenes.h"
 #include "host/tasks/tasks.h"
-#include "host/ui/ui_host.h"
 #include "host/world/world.h"
 
 namespace fc::host {
-namespace {
-
-std::filesystem::path makeTempDevice() {
-  std::random_device rd;
-  auto dir =
-      std::filesystem::temp_directory_path() / ("flashcards-device-" + std::to_string(rd()) + std::to_string(rd()));
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-}  // namespace
 
 Host::Host(HostConfig config) : config_(std::move(config)) {
   if (current_) throw std::logic_error("a host is already running");
@@ -52,35 +38,26 @@ Host::Host(HostConfig config) : config_(std::move(config)) {
   RegisterHostComponents();
   ResetStaticState();
   log_ = std::make_unique<Log>([this] { return frame_; }, config_.logToStderr, config_.logFile);
-  if (config_.deviceDir.empty()) tempDevice_ = makeTempDevice();
+  current_ = this;
   try {
-    device_ = std::make_unique<Device>(config_.deviceDir.empty() ? tempDevice_ : config_.deviceDir, config_.appId,
-                                       config_.assetsDir / "streaming");
+    world_ = std::make_unique<World>(*this);
+    resources_ = std::make_unique<Resources>(config_.assetsDir / "resources");
+    scenes_ = std::make_unique<Scenes>(*this, config_.assetsDir / "scenes");
+    tasks_ = std::make_unique<TaskScheduler>(*this);
+    DeclareServices(*this);
   } catch (...) {
-    removeTempDevice();
+    tearDown();
     throw;
   }
-  current_ = this;
-  world_ = std::make_unique<World>(*this);
-  input_ = std::make_unique<InputState>();
-  resources_ = std::make_unique<Resources>(config_.assetsDir / "resources");
-  scenes_ = std::make_unique<Scenes>(*this, config_.assetsDir / "scenes");
-  ui_ = std::make_unique<Ui>(*this);
-  tasks_ = std::make_unique<TaskScheduler>(*this);
-  DeclareServices(*this);
 }
 
-Host::~Host() {
+Host::~Host() { tearDown(); }
+
+// The world's objects go first, so components may reach the services until their destruction.
+void Host::tearDown() {
   world_.reset();
   for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_[*it].made.reset();
-  removeTempDevice();
   current_ = nullptr;
-}
-
-void Host::removeTempDevice() {
-  if (tempDevice_.empty()) return;
-  std::error_code ec;
-  std::filesystem::remove_all(tempDevice_, ec);
 }
 
 void Host::noHost() {
@@ -177,12 +154,10 @@ void Host::step() {
     log_->error(what + " was still unfinished after the wait limit of " + FormatNumber(config_.waitLimitSeconds) +
                 " s; the run goes on, and it is handed over when it finishes");
   firstFrameMoments();
-  input_->beginFrame();
   runHooks(Slot::Input);
   runHooks(Slot::Tracking);
   runPhysicsSteps();
   runHooks(Slot::Taps);
-  ui_->pressSlot();
   std::vector<std::function<void()>> actions;
   actions.swap(actions_);
   for (auto& action : actions) action();

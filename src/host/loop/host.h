@@ -18,12 +18,9 @@
 namespace fc::host {
 
 class World;
-class Device;
 class Log;
-class InputState;
 class Resources;
 class Scenes;
-class Ui;
 class TaskScheduler;
 
 struct HostConfig {
@@ -57,12 +54,9 @@ class Host {
 
   const HostConfig& config() const { return config_; }
   World& world() { return *world_; }
-  Device& device() { return *device_; }
   Log& log() { return *log_; }
-  InputState& input() { return *input_; }
   Resources& resources() { return *resources_; }
   Scenes& scenes() { return *scenes_; }
-  Ui& ui() { return *ui_; }
   TaskScheduler& tasks() { return *tasks_; }
 
   // Virtual clock.
@@ -131,7 +125,7 @@ class Host {
 
  private:
   [[noreturn]] static void noHost();
-  void removeTempDevice();
+  void tearDown();
   inline static Host* current_ = nullptr;
   static constexpr std::size_t kUnranked = static_cast<std::size_t>(-1);
   void declare(std::size_t index, const char* type);
@@ -151,14 +145,10 @@ class Host {
   }
 
   HostConfig config_;
-  std::filesystem::path tempDevice_;
   std::unique_ptr<Log> log_;
-  std::unique_ptr<Device> device_;
   std::unique_ptr<World> world_;
-  std::unique_ptr<InputState> input_;
   std::unique_ptr<Resources> resources_;
   std::unique_ptr<Scenes> scenes_;
-  std::unique_ptr<Ui> ui_;
   std::unique_ptr<TaskScheduler> tasks_;
   std::uint64_t frame_ = 0;
   std::uint64_t slot_ = 0;
@@ -194,7 +184,7 @@ class Host {
 void ResetStaticState();
 
 // The host's services in their hook order (written in src/host/services.cpp); every new host
-// declares them first.
+// declares them first, and makes those that must exist before anything runs (the device folder).
 void DeclareServices(Host& host);
 
 }  // namespace fc::host

@@ -10,6 +10,7 @@
 
 #include "host/loop/host.h"
 #include "host/net/http_curl.h"
+#include "host/phone/device.h"
 
 namespace fc::host {
 
@@ -63,7 +64,7 @@ std::shared_ptr<FetchJob> Requests::fetch(const std::string& url, ProcessStep pr
   if (scheme == "http" || scheme == "https") {
     job = FetchHttp(curl_, url, std::move(process), std::move(deliver));
   } else if (scheme == "file") {
-    job = FetchFile(host_.device(), url, std::move(process), std::move(deliver));
+    job = FetchFile(host_.service<host::Device>(), url, std::move(process), std::move(deliver));
   } else {
     FetchResult failure;
     failure.networkError = true;

@@ -6,7 +6,10 @@
 #include "host/phone/device.h"
 
 #include <algorithm>
+#include <random>
 #include <stdexcept>
+
+#include "host/loop/host.h"
 
 namespace fc::host {
 
@@ -57,9 +60,31 @@ bool usableAppId(const std::string& id) {
   return !id.empty() && id != "." && id != ".." && id.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
 }
 
+fs::path makeTempDevice() {
+  std::random_device rd;
+  auto dir = fs::temp_directory_path() / ("flashcards-device-" + std::to_string(rd()) + std::to_string(rd()));
+  fs::create_directories(dir);
+  return dir;
+}
+
 }  // namespace
 
-Device::Device(fs::path root, std::string appId, fs::path shippedAssetsDir) : appId_(std::move(appId)) {
+Device::OwnedFolder::~OwnedFolder() {
+  if (path.empty()) return;
+  std::error_code ec;
+  fs::remove_all(path, ec);
+}
+
+Device::Device(Host& host)
+    : Device(host.config().deviceDir.empty() ? OwnedFolder(makeTempDevice()) : OwnedFolder(), host.config().deviceDir,
+             host.config().appId, host.config().assetsDir / "streaming") {}
+
+Device::Device(fs::path root, std::string appId, fs::path shippedAssetsDir)
+    : Device(OwnedFolder(), std::move(root), std::move(appId), std::move(shippedAssetsDir)) {}
+
+Device::Device(OwnedFolder owned, fs::path root, std::string appId, fs::path shippedAssetsDir)
+    : owned_(std::move(owned)), appId_(std::move(appId)) {
+  if (root.empty()) root = owned_.path;
   if (!usableAppId(appId_)) throw std::invalid_argument("unusable app id \"" + appId_ + "\"");
   std::error_code ec;
   fs::create_directories(root, ec);

@@ -10,13 +10,20 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fc::host {
 
+class Host;
+
 class Device {
  public:
   static constexpr std::string_view kSharedStorage = "/storage/emulated/0";
+
+  // The running host's phone, made as the host starts (Host::service<Device>()): in the config's
+  // device folder, or in a fresh temporary one that goes with it.
+  explicit Device(Host& host);
 
   // Creates `root` and the phone's standard folders; installs the shipped assets (the contents of
   // `shippedAssetsDir`, when it exists) afresh. Throws std::runtime_error when that fails.
@@ -49,6 +56,16 @@ class Device {
   std::optional<std::uint64_t> freeSpaceLimit() const { return freeSpaceLimit_; }
 
  private:
+  // A folder removed with the device (the temporary device folder); empty: none.
+  struct OwnedFolder {
+    std::filesystem::path path;
+    OwnedFolder() = default;
+    explicit OwnedFolder(std::filesystem::path p) : path(std::move(p)) {}
+    OwnedFolder(OwnedFolder&& other) noexcept : path(std::exchange(other.path, {})) {}
+    OwnedFolder& operator=(OwnedFolder&&) = delete;
+    ~OwnedFolder();
+  };
+  Device(OwnedFolder owned, std::filesystem::path root, std::string appId, std::filesystem::path shippedAssetsDir);
   struct Fault {
     std::string prefix;  // normalised device path
     std::optional<std::size_t> bytesLeft;
@@ -58,6 +75,7 @@ class Device {
   static bool covers(const Fault& fault, std::string_view normalisedPath);
   void installAssets(const std::filesystem::path& shippedAssetsDir);
 
+  OwnedFolder owned_;           // first: removed when the rest fails to be made
   std::filesystem::path root_;  // canonical
   std::string appId_;
   std::vector<Fault> faults_;

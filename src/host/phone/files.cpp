@@ -29,7 +29,7 @@ using host::Device;
 
 namespace {
 
-Device& device() { return host::Host::current().device(); }
+Device& device() { return host::Host::current().service<host::Device>(); }
 
 std::string reason(int error) {
   if (error == ELOOP) return "it is a symbolic link";

@@ -81,7 +81,7 @@ std::string takePath(std::string_view& rest) {
 
 Apply feed(std::function<void(InputState&)> event) {
   return [event = std::move(event)](ScriptRun& run, const ScriptCommand&) {
-    event(run.host().input());
+    event(run.host().service<host::InputState>());
     run.expectFrame();
   };
 }

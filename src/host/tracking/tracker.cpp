@@ -62,10 +62,8 @@ void Tracker::raiseOne(const Queued& queued) {
 
 std::vector<CardTarget*> Tracker::targetsNamed(const std::string& name) {
   std::vector<CardTarget*> out;
-  for (Component* c : host_.world().components()) {
-    if (!c || ComponentAccess::destroyed(*c) || c->gameObject().name() != name) continue;
-    if (auto* target = dynamic_cast<CardTarget*>(c)) out.push_back(target);
-  }
+  for (CardTarget* target : host_.world().allOf<CardTarget>())
+    if (!ComponentAccess::destroyed(*target) && target->gameObject().name() == name) out.push_back(target);
   return out;
 }
 

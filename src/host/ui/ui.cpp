@@ -91,14 +91,18 @@ void Button::DumpState(StateWriter& w) const { w.write("bindings", static_cast<d
 
 namespace fc::host {
 
+Ui::Ui(Host& host) : host_(host) {
+  host.addHook(Host::Slot::Taps, *this, [this] { pressSlot(); });
+}
+
 void Ui::pressSlot() {
   if (!PointerPressed()) return;
   Vec2 at = PointerPosition();
   // The button drawn last lies on top.
-  auto& components = host_.world().components();
-  for (std::size_t i = components.size(); i-- > 0;) {
-    auto* button = dynamic_cast<Button*>(components[i]);
-    if (button && button->gameObject().activeInHierarchy() && button->rect().contains(at)) {
+  const std::vector<Button*> buttons = host_.world().allOf<Button>();
+  for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
+    Button* button = *it;
+    if (button->gameObject().activeInHierarchy() && button->rect().contains(at)) {
       button->Click();
       return;
     }

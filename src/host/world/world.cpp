@@ -57,6 +57,7 @@ Component* World::attach(GameObject object, std::unique_ptr<Component> component
   ComponentAccess::bind(*c, object, std::move(typeName));
   ComponentAccess::index(*c) = components_.size();
   components_.push_back(c);
+  kinds_.attached(*c, ComponentAccess::index(*c));
   o->components.push_back(std::move(component));
   ComponentAccess::shown(*c) = o->shown;
   listsDirty_ = true;
@@ -337,6 +338,10 @@ void World::refreshLists() {
 
 void World::compactComponents() {
   if (nullComponents_ < 64 || nullComponents_ * 2 < components_.size()) return;
+  std::vector<std::size_t> moved(components_.size(), ComponentKinds::kGone);
+  for (std::size_t i = 0, next = 0; i < components_.size(); ++i)
+    if (components_[i]) moved[i] = next++;
+  kinds_.compacted(moved);
   std::erase(components_, nullptr);
   awaitingFirstFrame_.clear();
   for (std::size_t i = 0; i < components_.size(); ++i) {

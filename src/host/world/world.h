@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/world/component_kinds.h"
 #include "host/world/component_state.h"
 #include "platform/engine.h"
 
@@ -93,6 +94,20 @@ class World {
     return physicsList_;
   }
   void listsChanged() { listsDirty_ = true; }
+  // The live components that are one of Ts, in attach order (component_kinds.h).
+  template <class... Ts>
+  std::vector<Component*> ofKind() {
+    std::vector<Component*> out;
+    for (std::size_t i : kinds_.members(&ComponentKinds::isOneOf<Ts...>, components_))
+      if (components_[i]) out.push_back(components_[i]);
+    return out;
+  }
+  template <class T>
+  std::vector<T*> allOf() {
+    std::vector<T*> out;
+    for (Component* c : ofKind<T>()) out.push_back(static_cast<T*>(c));
+    return out;
+  }
   // Indexes into components() of components still waiting for their first frame.
   std::vector<std::size_t>& awaitingFirstFrame() { return awaitingFirstFrame_; }
 
@@ -126,6 +141,7 @@ class World {
   std::vector<Component*> physicsList_;
   bool listsDirty_ = true;
   std::vector<std::size_t> awaitingFirstFrame_;
+  ComponentKinds kinds_;
 };
 
 }  // namespace fc::host

@@ -143,7 +143,7 @@ class LiveSession : public ::testing::Test {
   std::shared_ptr<host::LiveWindow> live(testing::TestHost& t) {
     setUp(t);
     auto window = std::make_shared<host::LiveWindow>(t.host(), host::WindowOptions{540, 960, false});
-    t.host().input().addSource(window);
+    t.host().service<host::InputState>().addSource(window);
     t.host().service<host::FrameOutput>().addSink(window);
     return window;
   }

@@ -57,7 +57,7 @@ class WindowOnX : public ::testing::Test {
   }
   void open() {
     window_ = std::make_shared<host::LiveWindow>(t_.host(), host::WindowOptions{300, 400, false});
-    t_.host().input().addSource(window_);
+    t_.host().service<host::InputState>().addSource(window_);
     t_.host().service<host::FrameOutput>().addSink(window_);
     t_.step();
   }

@@ -101,11 +101,11 @@ TEST_F(LabelsTest, ACaptionIsOffWhileTheImageControlOnItsObjectIsOffAndButtonsSe
 TEST_F(LabelsTest, AControlIsDarkerWhileItsButtonIsHeldUnderThePointer) {
   scene(R"({"type": "TextLabel", "text": ""})");
   const host::Rgb darker{30 * 3 / 4, 200 * 3 / 4, 60 * 3 / 4};
-  t.host().input().pointerDown(Vec2(300, 100));  // beside the button's rectangle
+  t.host().service<host::InputState>().pointerDown(Vec2(300, 100));  // beside the button's rectangle
   EXPECT_EQ(PixelAt(frame(), 50, 50), kGreen);
-  t.host().input().pointerMove(Vec2(100, 100));
+  t.host().service<host::InputState>().pointerMove(Vec2(100, 100));
   EXPECT_EQ(PixelAt(frame(), 50, 50), darker);
-  t.host().input().pointerUp();
+  t.host().service<host::InputState>().pointerUp();
   EXPECT_EQ(PixelAt(frame(), 50, 50), kGreen);
 }
 

@@ -155,7 +155,7 @@ TEST_F(SeamsTest, PolledSourcesTakeEffectInTheFrameThatPollsThem) {
   auto tracking = std::make_shared<OneFind>();
   auto input = std::make_shared<OneTouch>();
   t.host().service<host::Tracker>().addSource(tracking);
-  t.host().input().addSource(input);
+  t.host().service<host::InputState>().addSource(input);
   t.step();
   EXPECT_FALSE(t.object("card").getComponent<CardTarget>()->isTracked());
   EXPECT_EQ(TouchCount(), 0u);

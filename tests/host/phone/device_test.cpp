@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
+#include "host/loop/host.h"
 
 namespace fc::host {
 namespace {
@@ -133,6 +136,32 @@ TEST_F(DeviceTest, RefusesUnusableSettings) {
   for (const char* id : {"", "..", "a/b"}) EXPECT_THROW(Device(dir_ / "d", id, {}), std::invalid_argument) << id;
   Device device = make();
   EXPECT_THROW(device.failWritesUnder("relative/path"), std::invalid_argument);
+}
+
+// Without a device folder a host makes a temporary one, and removes it when it ends, or when it
+// cannot start at all.
+TEST_F(DeviceTest, AHostsTemporaryDeviceFolderGoesWithTheHost) {
+  HostConfig config;
+  config.assetsDir = dir_ / "assets";
+  config.logToStderr = false;
+  fs::path made;
+  {
+    Host host(config);
+    made = host.service<Device>().root();
+    EXPECT_TRUE(fs::is_directory(made / "data/data/com.flashcards.app/files"));
+  }
+  EXPECT_FALSE(fs::exists(made));
+  // Temporary folders go to a folder of the test's own while it makes a host that cannot start.
+  const fs::path temp = dir_ / "temp";
+  fs::create_directories(temp);
+  const char* was = std::getenv("TMPDIR");
+  const std::string saved = was ? was : "";
+  ::setenv("TMPDIR", temp.c_str(), 1);
+  config.appId = "..";
+  EXPECT_THROW(Host{config}, std::invalid_argument);
+  was ? ::setenv("TMPDIR", saved.c_str(), 1) : ::unsetenv("TMPDIR");
+  EXPECT_FALSE(Host::exists());
+  EXPECT_TRUE(fs::is_empty(temp));
 }
 
 TEST_F(DeviceTest, FaultHitsChangesAtOrUnderTheFolderOnly) {

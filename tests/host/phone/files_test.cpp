@@ -35,7 +35,7 @@ class FilesTest : public ::testing::Test {
   fs::path onComputer(const std::string& devicePath) const {
     return host_.deviceDir() / fs::path(devicePath).relative_path();
   }
-  host::Device& device() { return host_.host().device(); }
+  host::Device& device() { return host_.host().service<host::Device>(); }
 
   testing::TempDir outside_;
   testing::TestHost host_;

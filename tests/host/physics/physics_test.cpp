@@ -269,11 +269,11 @@ class TapTest : public PhysicsTest {
   }
   Vec2 screenOf(Vec3 world) { return Vec2(MainCamera()->worldToScreen(world)); }
   void press(Vec2 at) {
-    t.host().input().pointerDown(at);
+    t.host().service<host::InputState>().pointerDown(at);
     t.step();
   }
   void release() {
-    t.host().input().pointerUp();
+    t.host().service<host::InputState>().pointerUp();
     t.step();
   }
   TapCounter* withCollider = nullptr;
@@ -295,10 +295,10 @@ TEST_F(TapTest, APressReachesOnlyTheObjectWhoseColliderItHits) {
 
 TEST_F(TapTest, TouchZeroLandingTapsAndHiddenOrUnseenCollidersAreNotTapped) {
   const Vec2 centre = screenOf({0, 0, 0});
-  t.host().input().touch(0, TouchPhase::Began, centre);
+  t.host().service<host::InputState>().touch(0, TouchPhase::Began, centre);
   t.step();
   EXPECT_EQ(withCollider->taps, 1);
-  t.host().input().touch(0, TouchPhase::Ended, centre);
+  t.host().service<host::InputState>().touch(0, TouchPhase::Ended, centre);
   t.step();
   withCollider->gameObject().setActive(false);
   press(centre);
