@@ -1,20 +1,25 @@
 // The pack server (pack_server.h): stands in for the static file server that holds the packs.
 // cpp-httplib answers GET and HEAD on its own threads; the files are looked up here, not by the
 // library's mount point, which follows links out of the folder and cuts paths at a NUL byte.
-// Only a regular file inside the folder is served: no part of its path may be a link, "." or
-// "..", and paths holding control bytes are refused. Limits: HTTP only; each file is read into
-// memory when asked for. Depends on cpp-httplib.
+// Only a regular file inside the folder is served: each part of its path is opened below the
+// one before it without following a link, and the file is checked and read through the one
+// descriptor it was opened as, so a link swapped in between a check and the open cannot lead
+// outside. Parts that are empty, "." or ".." and paths holding control bytes are refused.
+// Limits: HTTP only; each file is read into memory when asked for. Depends on cpp-httplib.
 #include "packtools/pack_server.h"
 
+#include <fcntl.h>
 #include <httplib.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "packtools/site_headers.h"
 
@@ -24,47 +29,82 @@ namespace {
 
 bool isControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
 
-// The file that the decoded request path `path` names under `folder`, when it is one to serve.
-std::optional<std::filesystem::path> ServedFile(const std::filesystem::path& folder, std::string_view path) {
-  if (!path.starts_with('/') || std::any_of(path.begin(), path.end(), isControl)) return {};
-  std::filesystem::path file = folder;
-  std::error_code ec;
-  for (std::string_view rest = path.substr(1); !rest.empty();) {
-    const auto slash = rest.find('/');
-    const std::string_view part = rest.substr(0, slash);
-    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-    if (part.empty() || part == "." || part == ".." || part.find('\\') != std::string_view::npos) return {};
-    file /= std::string(part);
-    if (std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::symlink) return {};
+// Closes its descriptor when it goes.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
   }
-  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec))) return {};
-  // The folder itself may lie behind a link; what is served must still resolve inside it.
-  const auto root = std::filesystem::canonical(folder, ec);
-  const auto inside = std::filesystem::canonical(file, ec).lexically_relative(root);
-  if (ec || inside.empty() || *inside.begin() == "..") return {};
-  return file;
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// The regular file that the decoded request path `path` names below the open folder `root`,
+// opened; empty when it is not one to serve.
+Descriptor OpenServed(int root, std::string_view path) {
+  if (!path.starts_with('/') || path.size() == 1 || std::any_of(path.begin(), path.end(), isControl)) return {};
+  Descriptor at;
+  for (std::string_view rest = path.substr(1);;) {
+    const auto slash = rest.find('/');
+    const std::string part(rest.substr(0, slash));
+    if (part.empty() || part == "." || part == ".." || part.find('\\') != std::string::npos) return {};
+    const bool last = slash == std::string_view::npos;
+    const int flags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | (last ? O_NONBLOCK | O_NOCTTY : O_DIRECTORY);
+    Descriptor next(::openat(at ? at.get() : root, part.c_str(), flags));
+    if (!next) return {};
+    at = std::move(next);
+    if (last) break;
+    rest = rest.substr(slash + 1);
+  }
+  struct stat info {};
+  if (::fstat(at.get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+  return at;
+}
+
+// The whole file behind `fd`, or nothing when it cannot be read.
+std::optional<std::string> ReadAll(int fd) {
+  std::string body;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0)
+      body.append(buffer, static_cast<std::size_t>(n));
+    else if (n == 0)
+      return body;
+    else if (errno != EINTR)
+      return std::nullopt;
+  }
 }
 
 std::string_view PackContentType(const std::filesystem::path& file) {
   return file.extension() == ".zip" ? "application/zip" : "application/octet-stream";
 }
 
-void Answer(const std::filesystem::path& folder, PackServer::Serving serving, const httplib::Request& request,
-            httplib::Response& response) {
+void Answer(int root, PackServer::Serving serving, const httplib::Request& request, httplib::Response& response) {
   const bool site = serving == PackServer::Serving::site;
   if (site) {
     for (const auto& [name, value] : SiteHeaders()) response.set_header(std::string(name), std::string(value));
   }
   const std::string path = site && request.path.ends_with('/') ? request.path + "index.html" : request.path;
-  const std::optional<std::filesystem::path> file = ServedFile(folder, path);
-  std::ifstream in;
-  if (file) in.open(*file, std::ios::binary);
-  if (!file || !in) {
+  const Descriptor file = OpenServed(root, path);
+  std::optional<std::string> body;
+  if (file) body = ReadAll(file.get());
+  if (!body) {
     response.status = 404;
     return;
   }
-  std::string body((std::istreambuf_iterator<char>(in)), {});
-  response.set_content(std::move(body), std::string(site ? SiteContentType(*file) : PackContentType(*file)));
+  const std::filesystem::path named(path);
+  response.set_content(std::move(*body), std::string(site ? SiteContentType(named) : PackContentType(named)));
 }
 
 std::string HostInUrl(const std::string& host) { return host.find(':') == std::string::npos ? host : "[" + host + "]"; }
@@ -72,6 +112,7 @@ std::string HostInUrl(const std::string& host) { return host.find(':') == std::s
 }  // namespace
 
 struct PackServer::Impl {
+  Descriptor folder;  // opened once: what is served stays below it, wherever its path leads later
   httplib::Server server;
   std::thread thread;
 };
@@ -79,11 +120,12 @@ struct PackServer::Impl {
 PackServer::PackServer(const std::filesystem::path& folder, int port, RequestLog log, const std::string& host,
                        Serving serving)
     : impl_(std::make_unique<Impl>()), host_(host) {
-  std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) throw std::runtime_error("no folder to serve at " + folder.string());
+  impl_->folder = Descriptor(::open(folder.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY));
+  if (!impl_->folder) throw std::runtime_error("no folder to serve at " + folder.string());
   httplib::Server& server = impl_->server;
-  server.Get(".*", [folder, serving](const httplib::Request& request, httplib::Response& response) {
-    Answer(folder, serving, request, response);
+  server.Get(".*", [root = impl_->folder.get(), serving](const httplib::Request& request,
+                                                         httplib::Response& response) {
+    Answer(root, serving, request, response);
   });
   // The library's default also sets SO_REUSEPORT, which would let a second server share a port.
   server.set_socket_options([](int socket) {

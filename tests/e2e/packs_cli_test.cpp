@@ -12,6 +12,7 @@
 #include "host/scenes/scene_file.h"
 #include "support/archives.h"
 #include "support/http_servers.h"
+#include "support/serve_command.h"
 #include "support/test_host.h"
 
 extern char** environ;
@@ -98,47 +99,9 @@ TEST_F(PacksCliTest, PackRefusesWhatTheInstallerWouldNotTakeAndLeavesTheOldPack)
       << "src, out.zip, out.txt, err.txt only";
 }
 
-// `flashcards serve` in the background, stopped with SIGTERM.
-class Served {
- public:
-  Served(const fs::path& cwd, const std::string& args) : out_(cwd / "serve.txt") {
-    const std::string command =
-        "cd " + testing::Quoted(cwd) + " && exec '" FLASHCARDS_BINARY "' serve " + args + " >serve.txt 2>&1";
-    std::vector<char*> argv = {const_cast<char*>("sh"), const_cast<char*>("-c"), const_cast<char*>(command.c_str()),
-                               nullptr};
-    EXPECT_EQ(posix_spawnp(&pid_, "sh", nullptr, nullptr, argv.data(), environ), 0);
-    testing::Eventually([&] { return text().find('\n') != std::string::npos || exited(); });
-  }
-  ~Served() { stop(); }
-  std::string text() const { return fs::exists(out_) ? host::ReadTextFile(out_) : ""; }
-  // The port of the address in the first line, "serving DIR at http://HOST:PORT/ ...".
-  int port() const {
-    const std::string t = text();
-    const auto at = t.find(":", t.find("http://") + 7);
-    return t.find("http://") == std::string::npos || at == std::string::npos ? 0 : std::atoi(t.c_str() + at + 1);
-  }
-  bool exited() {
-    if (pid_ && waitpid(pid_, &status_, WNOHANG) == pid_) pid_ = 0;
-    return pid_ == 0;
-  }
-  int stop() {
-    if (pid_) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, &status_, 0);
-      pid_ = 0;
-    }
-    return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
-  }
-
- private:
-  fs::path out_;
-  pid_t pid_ = 0;
-  int status_ = 0;
-};
-
 TEST_F(PacksCliTest, ServeAnswersWithThePacksAndNothingOutsideItsFolder) {
   ASSERT_EQ(run("pack src/deyu www/deyu.zip").code, 0);
-  Served server(dir.path(), "www --port 0");
+  testing::Served server(dir.path(), "www --port 0");
   ASSERT_NE(server.port(), 0) << server.text();
   httplib::Client client("127.0.0.1", server.port());
   auto pack = client.Get("/deyu.zip");
@@ -173,7 +136,7 @@ TEST_F(PacksCliTest, ServeWebGivesAPageItsContentTypesAndIsolationAndPacksNeithe
   testing::WriteFile(dir / "site/packs/deyu.zip", "z");
   testing::WriteFile(dir / "site/packs/index.html", "packs");
   fs::create_symlink("/etc/passwd", dir / "site/passwd.txt");
-  Served web(dir.path(), "--web site --port 0");
+  testing::Served web(dir.path(), "--web site --port 0");
   ASSERT_NE(web.port(), 0) << web.text();
   httplib::Client client("127.0.0.1", web.port());
   struct Case {
@@ -204,7 +167,7 @@ TEST_F(PacksCliTest, ServeWebGivesAPageItsContentTypesAndIsolationAndPacksNeithe
     EXPECT_EQ(answer->get_header_value("Cross-Origin-Embedder-Policy"), "require-corp") << c.path;
   }
   fs::create_directories(dir / "other");  // each server writes serve.txt where it runs
-  Served packs(dir / "other", "../site/packs --port 0");
+  testing::Served packs(dir / "other", "../site/packs --port 0");
   ASSERT_NE(packs.port(), 0) << packs.text();
   auto index = httplib::Client("127.0.0.1", packs.port()).Get("/");
   ASSERT_TRUE(index);
@@ -217,10 +180,10 @@ TEST_F(PacksCliTest, ServeWebGivesAPageItsContentTypesAndIsolationAndPacksNeithe
 
 TEST_F(PacksCliTest, ServeListensOnLoopbackUnlessToldAnotherAddress) {
   testing::WriteFile(dir / "www/x.zip", "x");
-  Served loopback(dir.path(), "www --port 0");
+  testing::Served loopback(dir.path(), "www --port 0");
   EXPECT_NE(loopback.text().find("at http://127.0.0.1:"), std::string::npos) << loopback.text();
   fs::create_directories(dir / "other");
-  Served other(dir / "other", "../www --port 0 --host 127.0.0.2");
+  testing::Served other(dir / "other", "../www --port 0 --host 127.0.0.2");
   ASSERT_NE(other.port(), 0) << other.text();
   EXPECT_NE(other.text().find("at http://127.0.0.2:" + std::to_string(other.port()) + "/"), std::string::npos)
       << other.text();
@@ -235,7 +198,7 @@ TEST_F(PacksCliTest, ServeListensOnLoopbackUnlessToldAnotherAddress) {
 
 TEST_F(PacksCliTest, ServeOnATakenPortSaysSo) {
   testing::WriteFile(dir / "www/x.zip", "x");
-  Served first(dir.path(), "www --port 0");
+  testing::Served first(dir.path(), "www --port 0");
   ASSERT_NE(first.port(), 0);
   Outcome o = run("serve www --port " + std::to_string(first.port()));
   EXPECT_EQ(o.code, 1);
