@@ -4,17 +4,20 @@
 #include <iostream>
 #include <mutex>
 
+#include "host/loop/log.h"
 #include "packs.h"
 
 namespace fc::app {
 
 namespace {
 
-// Called from the server's threads.
+// Called from the server's threads. The decoded path is escaped as the app's log lines are, so a
+// request cannot write a line of its own ("%0a") or reach the terminal ("%1b").
 void logRequest(const std::string& method, const std::string& path, int status, std::size_t bytes) {
   static std::mutex mutex;
   std::lock_guard lock(mutex);
-  std::cout << method << ' ' << path << ' ' << status << ' ' << bytes << " bytes" << std::endl;
+  std::cout << host::Log::escape(method) << ' ' << host::Log::escape(path) << ' ' << status << ' ' << bytes
+            << " bytes" << std::endl;
 }
 
 }  // namespace
