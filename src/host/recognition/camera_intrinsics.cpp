@@ -1,19 +1,24 @@
 // Camera intrinsics from a field of view or a calibration file (format in camera_intrinsics.h).
-// Depends on nlohmann-json for the file.
+// Limits: files of at most 64 KiB, regular files only (a named pipe is refused, never waited on);
+// focal lengths from a hundredth to a hundred times the picture's side (fields of view from
+// about 0.6 to 176 degrees), the two within ten times each other. Depends on nlohmann-json.
 #include "host/recognition/camera_intrinsics.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 
 #include <nlohmann/json.hpp>
+
+#include "host/formats/regular_file.h"
 
 namespace fc::host {
 namespace {
 
 constexpr std::size_t kLargestFile = 64 * 1024;
+// What a camera's lens can be: focal lengths in pixels against the picture's side, and the
+// pixels' shape (fx against fy). Beyond these a pose holds infinities or is no camera's.
+constexpr double kFocalPerSide = 100, kMostPixelAspect = 10;
 
 double number(const nlohmann::json& doc, const char* key, const std::string& source) {
   if (!doc.contains(key)) throw CalibrationError(source + ": no \"" + key + "\"");
@@ -28,6 +33,16 @@ int pixels(const nlohmann::json& doc, const char* key, const std::string& source
   if (value != std::floor(value) || value < 1 || value > 16384)
     throw CalibrationError(source + ": \"" + key + "\" must be a whole number of pixels from 1 to 16384");
   return static_cast<int>(value);
+}
+
+void checkLens(const CameraIntrinsics& k, const std::string& source) {
+  const auto within = [](double focal, int side) { return focal >= side / kFocalPerSide && focal <= side * kFocalPerSide; };
+  if (!within(k.fx, k.width) || !within(k.fy, k.height))
+    throw CalibrationError(source +
+                           ": the focal lengths fx and fy must be from a hundredth to a hundred times the width and "
+                           "the height (fields of view from about 0.6 to 176 degrees)");
+  if (k.fx > k.fy * kMostPixelAspect || k.fy > k.fx * kMostPixelAspect)
+    throw CalibrationError(source + ": the focal lengths fx and fy must be within ten times each other");
 }
 
 }  // namespace
@@ -69,16 +84,14 @@ CameraIntrinsics ParseCalibration(const std::string& text, const std::string& so
       out.distortion[i] = d[i].get<double>();
     }
   }
+  checkLens(out, source);
   return out;
 }
 
 CameraIntrinsics ReadCalibrationFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw CalibrationError("cannot read the calibration file " + path);
-  std::string text;
-  text.resize(kLargestFile + 1);
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
+  std::string text, why;
+  if (!ReadRegularFile(path, kLargestFile, text, why))
+    throw CalibrationError("cannot read the calibration file " + path + ": " + why);
   return ParseCalibration(text, path);
 }
 

@@ -6,6 +6,8 @@
 #include "host/recognition/card_recognition.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 #include <opencv2/imgproc.hpp>
 
@@ -19,6 +21,15 @@
 #include "platform/physics.h"
 
 namespace fc::host {
+namespace {
+
+bool finite(const EnginePose& pose) {
+  const float values[] = {pose.position.x, pose.position.y, pose.position.z,
+                          pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w};
+  return std::all_of(std::begin(values), std::end(values), [](float v) { return std::isfinite(v); });
+}
+
+}  // namespace
 
 struct CardRecognition::Job {
   std::optional<std::uint64_t> picture;  // none: the source ended and no picture came
@@ -123,6 +134,8 @@ void CardRecognition::apply(Tracker& tracker, const PictureReport& report, std::
     if (!object) continue;
     const EnginePose pose =
         CardPoseInWorld(*card.pose, camera->gameObject().position(), camera->gameObject().rotation());
+    // The engine works in floats: a pose beyond their range would put infinities into the scene.
+    if (!finite(pose)) continue;
     object.setPosition(pose.position);
     object.setRotation(pose.rotation);
   }

@@ -6,6 +6,7 @@
 #include "host/recognition/card_refiner.h"
 
 #include <chrono>
+#include <cmath>
 #include <utility>
 
 #include <opencv2/calib3d.hpp>
@@ -112,6 +113,9 @@ std::optional<CardPose> Recogniser::poseOf(int card, const std::array<cv::Point2
   CardPose pose;
   if (!cv::solvePnP(model, seen, camera, k.distortion, pose.rotation, pose.translation, false, cv::SOLVEPNP_IPPE))
     return std::nullopt;
+  // A lens or corners far out of the ordinary can give infinities: such a pose places nothing.
+  for (int i = 0; i < 3; ++i)
+    if (!std::isfinite(pose.rotation[i]) || !std::isfinite(pose.translation[i])) return std::nullopt;
   return pose;
 }
 
