@@ -3,6 +3,7 @@
 // demo.cpp do the work.
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -22,12 +23,21 @@ namespace {
 
 using fc::app::RunOptions;
 
+// A side of a screen or window: digits only, read without wrapping (4294968376 is no 1080).
+std::optional<int> parseSide(std::string_view text) {
+  int side = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), side);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty() || text[0] == '-') return {};
+  if (side < 1 || side > 16384) return {};
+  return side;
+}
+
 std::optional<std::pair<int, int>> parseScreen(const std::string& text) {
-  int width = 0, height = 0;
-  char x = 0, extra = 0;
-  if (std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &extra) != 3 || x != 'x') return {};
-  if (width < 1 || height < 1 || width > 16384 || height > 16384) return {};
-  return std::pair{width, height};
+  const auto x = text.find('x');
+  if (x == std::string::npos) return {};
+  const auto width = parseSide(std::string_view(text).substr(0, x)), height = parseSide(std::string_view(text).substr(x + 1));
+  if (!width || !height) return {};
+  return std::pair{*width, *height};
 }
 
 std::optional<fc::LocalDateTime> parseClock(const std::string& text) {
@@ -60,7 +70,10 @@ CLI::Validator SecondsUpTo(double most) {
 const CLI::Validator kWaitLimit = SecondsUpTo(3600);
 const CLI::Validator kLoadSeconds = SecondsUpTo(3600);
 const CLI::Validator kScreen(
-    [](std::string& s) { return parseScreen(s) ? "" : "expected WIDTHxHEIGHT in pixels, such as 1080x1920"; }, "");
+    [](std::string& s) {
+      return parseScreen(s) ? "" : "expected WIDTHxHEIGHT in pixels, each from 1 to 16384, such as 1080x1920";
+    },
+    "");
 const CLI::Validator kClock(
     [](std::string& s) { return parseClock(s) ? "" : "expected a date and time YYYY-MM-DDTHH:MM:SS"; }, "");
 

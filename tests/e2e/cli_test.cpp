@@ -83,7 +83,20 @@ TEST_F(CliTest, BadInputGivesOneLineAndANonZeroExitBeforeAnyFrame) {
   const Case cases[] = {
       {"run --assets assets --fps 0", "flashcards: --fps: Value 0 not in range 1 to 1000 (see flashcards --help)\n"},
       {"run --assets assets --screen 1080by1920",
-       "flashcards: --screen: expected WIDTHxHEIGHT in pixels, such as 1080x1920 (see flashcards --help)\n"},
+       "flashcards: --screen: expected WIDTHxHEIGHT in pixels, each from 1 to 16384, such as 1080x1920 (see "
+       "flashcards --help)\n"},
+      // Sides that wrap to a valid one in 32 bits (4294968376 is 2^32 + 1080), or are no number.
+      {"run --assets assets --screen 4294968376x1920",
+       "flashcards: --screen: expected WIDTHxHEIGHT in pixels, each from 1 to 16384, such as 1080x1920 (see "
+       "flashcards --help)\n"},
+      {"run --assets assets --screen 1080x4294969216", ""},
+      {"run --assets assets --screen 99999999999999999999999x1920", ""},
+      {"run --assets assets --screen 1080x1920x3", ""},
+      {"run --assets assets --screen ' 1080x1920'", ""},
+      {"run --assets assets --screen 16385x1920", ""},
+      {"play --assets assets --window 4294967836x960",
+       "flashcards: --window: expected WIDTHxHEIGHT in pixels, each from 1 to 16384, such as 1080x1920 (see "
+       "flashcards --help)\n"},
       {"run --assets assets --clock 2026-02-30T10:00:00",
        "flashcards: --clock: expected a date and time YYYY-MM-DDTHH:MM:SS (see flashcards --help)\n"},
       {"run --assets assets --wait-limit nan",
