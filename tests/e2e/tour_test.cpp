@@ -389,6 +389,17 @@ TEST_F(TourTest, TheCatCardInTheCameraVideoIsFoundAndLostByTheRecogniserWithItsP
   const testing::Blob left =
       testing::FindBlob(host::readPngFile(out() / "frames/04-cat-lost.png"), IsYarn, last.box(last.width()));
   EXPECT_GT(left.pixels, 1000) << "the ball stays at the right edge, where the card left the view";
+
+  // The lost-card model, the cat's orange body, stands in the lower middle above the button bar,
+  // at a size a child can see and touch.
+  const testing::Blob model = testing::FindBlob(
+      host::readPngFile(out() / "frames/04-cat-lost.png"),
+      [](const std::uint8_t* p) { return p[0] > 150 && p[1] > 70 && p[1] + 40 < p[0] && p[2] < 80; },
+      {glm::vec2(300, 700), glm::vec2(780, 1919)});
+  ASSERT_GT(model.pixels, 2000);
+  EXPECT_LT(model.high.y, 1920 - 250) << "above the bar";
+  EXPECT_GT(model.width, 1080 * 0.08);
+  EXPECT_LT(model.width, 1080 * 0.4);
 }
 
 TEST_F(TourTest, TheInstalledPackIsWhereThePronunciationTaskReadsIt) {

@@ -55,16 +55,17 @@ inline std::map<int, CardCorners> DemoCardCorners() {
 }
 
 // The pixels of a frame that `is` picks, inside `box` (the whole frame by default): how many,
-// their middle and the width of their box.
+// their middle and their box.
 struct Blob {
   int pixels = 0;
   glm::vec2 centre{0, 0};
   float width = 0;
+  glm::vec2 low{0, 0}, high{0, 0};  // the box's corners (y down)
 };
 inline Blob FindBlob(const host::RgbImage& image, const std::function<bool(const std::uint8_t*)>& is,
                      std::array<glm::vec2, 2> box = {glm::vec2(0), glm::vec2(1e9f)}) {
   Blob blob;
-  int left = image.width, right = -1;
+  int left = image.width, right = -1, top = image.height, bottom = -1;
   glm::dvec2 sum{0, 0};
   const int x0 = std::max(0, int(box[0].x)), x1 = std::min(image.width - 1, int(box[1].x));
   const int y0 = std::max(0, int(box[0].y)), y1 = std::min(image.height - 1, int(box[1].y));
@@ -75,10 +76,14 @@ inline Blob FindBlob(const host::RgbImage& image, const std::function<bool(const
       sum += glm::dvec2(x, y);
       left = std::min(left, x);
       right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
     }
   if (blob.pixels == 0) return blob;
   blob.centre = glm::vec2(sum / double(blob.pixels));
   blob.width = float(right - left + 1);
+  blob.low = glm::vec2(left, top);
+  blob.high = glm::vec2(right, bottom);
   return blob;
 }
 

@@ -1,0 +1,76 @@
+// The demo's card scene as a child sees it: while a card is tracked most of the screen is the
+// camera picture, the controls are a few big buttons in one bar, and everything else waits
+// behind the panel's button.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "host/tracking/tracker.h"
+#include "host/world/world.h"
+#include "platform/ui.h"
+#include "support/test_host.h"
+
+namespace fc {
+namespace {
+
+class CardSceneLayout : public ::testing::Test {
+ protected:
+  CardSceneLayout() {
+    t.loadScene("Cards");
+    t.step();
+    t.host().service<host::Tracker>().queue(host::TrackingEvent::Found, "catTarget", "test");
+    t.step(2);
+  }
+  template <class T>
+  std::vector<T*> shown() {
+    std::vector<T*> out;
+    for (Component* c : t.host().world().components())
+      if (auto* typed = dynamic_cast<T*>(c); typed && c->gameObject().activeInHierarchy()) out.push_back(typed);
+    return out;
+  }
+  // The share of the screen that shown, enabled image controls cover.
+  double covered() {
+    const int width = 1080, height = 1920;
+    std::vector<bool> cover(std::size_t(width) * height);
+    for (ImageControl* image : shown<ImageControl>()) {
+      if (!image->enabled()) continue;
+      const Rect& r = image->rect();
+      for (int y = std::max(0, int(r.y)); y < std::min(height, int(r.y + r.height)); ++y)
+        for (int x = std::max(0, int(r.x)); x < std::min(width, int(r.x + r.width)); ++x)
+          cover[std::size_t(y) * width + x] = true;
+    }
+    return double(std::count(cover.begin(), cover.end(), true)) / double(cover.size());
+  }
+
+  testing::TestHost t{{FLASHCARDS_ASSETS_DIR, {}}};
+};
+
+TEST_F(CardSceneLayout, WhileACardIsTrackedThreeQuartersOfTheScreenAreCameraAndTheButtonsAreOneBarOfBigOnes) {
+  EXPECT_LT(covered(), 0.25);
+  const std::vector<Button*> buttons = shown<Button>();
+  EXPECT_LE(buttons.size(), 5u);
+  for (Button* b : buttons) {
+    SCOPED_TRACE(b->gameObject().name());
+    EXPECT_GE(b->rect().width, 200);
+    EXPECT_GE(b->rect().height, 200);
+    EXPECT_EQ(b->rect().y, buttons.front()->rect().y) << "one bar";
+    EXPECT_LT(b->rect().y + b->rect().height, 1920 * 0.15) << "at the bottom";
+  }
+  EXPECT_FALSE(t.object("Canvas/StandBy").activeSelf()) << "no hint while a card is tracked";
+}
+
+TEST_F(CardSceneLayout, ThePanelsButtonShowsTheRestAndItsCloseButtonPutsItAway) {
+  ASSERT_FALSE(t.object("Canvas/Controls/Panel").activeSelf());
+  t.object("Canvas/Controls/More").getComponent<Button>()->Click();
+  EXPECT_TRUE(t.object("Canvas/Controls/Panel").activeSelf());
+  for (const char* control : {"Xue", "Yu", "Qing", "SnapUp", "SnapHome", "NextPage", "PreviousPage",
+                              "Languages/Russian", "Languages/English", "CardScene"})
+    EXPECT_TRUE(t.object(std::string("Canvas/Controls/Panel/") + control).activeInHierarchy()) << control;
+  t.object("Canvas/Controls/Panel/Close").getComponent<Button>()->Click();
+  EXPECT_FALSE(t.object("Canvas/Controls/Panel").activeSelf());
+  for (const auto& line : t.log()) EXPECT_FALSE(line.error) << line.text;
+}
+
+}  // namespace
+}  // namespace fc
