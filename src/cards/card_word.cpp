@@ -1,7 +1,7 @@
 #include "cards/card_word.h"
 
-#include "cards/listed_target.h"
 #include "cards/image_target_controller.h"
+#include "cards/listed_target.h"
 #include "language/catalogue.h"
 #include "platform/files.h"
 #include "platform/required.h"
@@ -11,6 +11,8 @@
 
 namespace fc {
 namespace {
+
+constexpr std::string_view kEnglish = "English";
 
 // The text of the first entry for the card in the sections keyed `key`; none when there is none.
 std::optional<std::string> EntryIn(const pugi::xml_document& doc, std::string_view key, const std::string& card) {
@@ -43,23 +45,22 @@ void CardWord::OnCreate() {
 std::optional<std::string> CardWord::WordOf(const std::string& baseName) {
   pugi::xml_document doc;
   std::string error;
-  if (!LoadXmlFile(doc, ShippedAssetsPath() + "/" + std::string(catalogue::kFileName), error)) {
+  const std::string file(catalogue::kFileName);
+  if (!LoadXmlFile(doc, ShippedAssetsPath() + "/" + file, error)) {
     LogError(error);
     return std::nullopt;
   }
-  const std::optional<std::string_view> key = catalogue::KeyOf(load::LanguageSel);
-  if (key) {
-    if (std::optional<std::string> word = EntryIn(doc, *key, baseName)) return word;
-    LogError(std::string(catalogue::kFileName) + ": no " + baseName + " in the section " + std::string(*key) +
-             "; the English word is shown");
-  }
-  return EntryIn(doc, "English", baseName);
+  const std::string key(catalogue::KeyOf(load::LanguageSel).value_or(kEnglish));
+  if (std::optional<std::string> word = EntryIn(doc, key, baseName)) return word;
+  std::optional<std::string> english = key == kEnglish ? std::nullopt : EntryIn(doc, kEnglish, baseName);
+  LogError(file + ": no " + baseName + " in the section " + key +
+           (english ? "; the English word is shown" : key == kEnglish ? "; no word is shown" : " nor in English; no word is shown"));
+  return english;
 }
 
 void CardWord::show(Shown& shown, GameObject card) {
   const std::optional<std::string> baseName = ImageTargetController::BaseName(card.name());
-  if (!baseName) return;
-  std::optional<std::string> word = WordOf(*baseName);
+  const std::optional<std::string> word = baseName ? WordOf(*baseName) : std::nullopt;
   auto* label = shown.caption.getComponent<TextLabel>();
   if (!word || !label) {  // an older card's word would be wrong for this one
     shown.card = {};

@@ -91,6 +91,7 @@ TEST_F(CardWordTest, ItShowsTheCardFoundLastUntilThatCardIsLostAndNothingForACar
   EXPECT_EQ(word(), "dog");
   event(host::TrackingEvent::Found, "owlTarget");
   EXPECT_FALSE(shown()) << "the dog's word would name the wrong card";
+  EXPECT_TRUE(t.logged("LanguagePeizhi.xml: no owl in the section English; no word is shown"));
   event(host::TrackingEvent::Lost, "dog2Target");
   event(host::TrackingEvent::Lost, "owlTarget");
   EXPECT_FALSE(shown());
