@@ -1,7 +1,6 @@
 // The pinned font families and font files (see font_set.h).
 #include "host/text/font_set.h"
 
-#include <fontconfig/fontconfig.h>
 #include <hb-ft.h>
 #include FT_SIZES_H
 
@@ -17,44 +16,17 @@ constexpr std::array<const char*, 8> kFamilies{
     "Noto Sans",      "Noto Sans Arabic", "Noto Sans Hebrew",  "Noto Sans Devanagari",
     "Noto Sans Thai", "Noto Sans CJK SC", "Noto Sans Symbols", "Noto Sans Symbols2"};
 
-// The file and face index of exactly `family` at `weight`; empty when fontconfig would only offer
-// a substitute, which would make the drawn pixels depend on what else is installed.
-std::pair<std::string, int> locate(FcConfig* config, const std::string& family, Weight weight) {
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, weight == Weight::Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-  FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_NORMAL);
-  FcConfigSubstitute(config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(config, pattern, &result);
-  FcPatternDestroy(pattern);
-  std::pair<std::string, int> found{"", 0};
-  FcChar8 *name = nullptr, *file = nullptr;
-  if (match && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch &&
-      family == reinterpret_cast<char*>(name) && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-    found.first = reinterpret_cast<char*>(file);
-    FcPatternGetInteger(match, FC_INDEX, 0, &found.second);
-  }
-  if (match) FcPatternDestroy(match);
-  return found;
-}
-
 }  // namespace
 
-// The look-ups use a configuration of their own, let go once they are done: fontconfig's shared
-// default one is never freed, and some of it leaks.
 FontSet::FontSet() {
   if (FT_Init_FreeType(&library_) != 0) throw std::runtime_error("cannot start FreeType");
-  FcConfig* config = FcInitLoadConfigAndFonts();
+  const auto files = LocatePinnedFonts(kFamilies);
   for (Weight weight : {Weight::Regular, Weight::Bold})
-    for (const char* family : kFamilies)
-      if (FT_Face face = openPinned(config, family, weight))
+    for (std::size_t i = 0; i < kFamilies.size(); ++i)
+      if (FT_Face face = openPinned(files[weight == Weight::Bold][i]))
         chains_[weight == Weight::Bold].push_back(face);
       else if (weight == Weight::Regular)
-        missing_.push_back(family);
-  if (config) FcConfigDestroy(config);
+        missing_.push_back(kFamilies[i]);
 }
 
 FontSet::~FontSet() {
@@ -63,10 +35,9 @@ FontSet::~FontSet() {
   FT_Done_FreeType(library_);
 }
 
-FT_Face FontSet::openPinned(FcConfig* config, const std::string& family, Weight weight) {
-  auto [file, index] = locate(config, family, weight);
+FT_Face FontSet::openPinned(const FontFile& file) {
   FT_Face face = nullptr;
-  if (file.empty() || FT_New_Face(library_, file.c_str(), index, &face) != 0) return nullptr;
+  if (file.path.empty() || FT_New_Face(library_, file.path.c_str(), file.index, &face) != 0) return nullptr;
   owned_.push_back(face);
   return face;
 }

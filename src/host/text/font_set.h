@@ -1,10 +1,9 @@
 #pragma once
 // The fonts labels are drawn with. Stands in for a phone's system fonts: Debian's Noto families,
-// pinned by name and found through fontconfig, so two machines with the same packages draw the
-// same pixels; they are tried in a fixed order for each character. A font file of the assets may
-// go in front of them. Limits: regular and bold only, no italics, no colour fonts; a family that
-// is not installed is left out (missingFamilies() names it). Depends on fontconfig, FreeType and
-// HarfBuzz (each face's shaping font).
+// pinned by name and found through fontconfig or a fixed table (font_files.h), so two machines with the same packages
+// draw the same pixels; they are tried in a fixed order for each character. A font file of the assets may go in front
+// of them. Limits: regular and bold only, no italics, no colour fonts; a family that is not installed is left out
+// (missingFamilies() names it). Depends on FreeType and HarfBuzz (each face's shaping font).
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -15,12 +14,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-struct _FcConfig;
+#include "host/text/font_files.h"
+
 struct hb_font_t;
 
 namespace fc::host::text {
-
-enum class Weight { Regular, Bold };
 
 class FontSet {
  public:
@@ -44,7 +42,7 @@ class FontSet {
   hb_font_t* shapingFont(FT_Face face);
 
  private:
-  FT_Face openPinned(_FcConfig* config, const std::string& family, Weight weight);
+  FT_Face openPinned(const FontFile& file);
 
   FT_Library library_ = nullptr;
   std::vector<FT_Face> chains_[2];
