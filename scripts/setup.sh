@@ -18,6 +18,7 @@ packages=(
   libopencv-videoio-dev libopencv-imgcodecs-dev libopencv-imgproc-dev libopencv-features2d-dev
   libopencv-calib3d-dev libopencv-video-dev
   clang-format poppler-utils
+  libtinygltf-dev
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/graphics.h"
+#include "platform/model.h"
 #include "platform/physics.h"
 #include "platform/tracking.h"
 #include "platform/ui.h"
@@ -27,6 +28,7 @@ void RegisterHostComponents() {
   RegisterComponent<CardTracking>("CardTracking");
   RegisterComponent<StateAnimator>("StateAnimator");
   RegisterComponent<ClipPlayer>("ClipPlayer");
+  RegisterComponent<ModelRenderer>("Model");
 }
 
 }  // namespace fc::host

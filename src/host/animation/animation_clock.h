@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/animation.h"
+#include "platform/model.h"
 
 namespace fc::host {
 
@@ -18,11 +19,14 @@ class AnimationClock {
 
   void add(ClipPlayer& player);
   void remove(ClipPlayer& player);
+  void add(ModelRenderer& model);  // moved on after the players, so it sees their new times
+  void remove(ModelRenderer& model);
 
  private:
   void step(float seconds);
 
   std::vector<ClipPlayer*> players_;  // in creation order
+  std::vector<ModelRenderer*> models_;
 };
 
 }  // namespace fc::host

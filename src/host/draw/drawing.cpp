@@ -2,7 +2,7 @@
 // pixels (captures, frames written for a person to look at). At the drawing slot, when a task
 // waits for the end of the frame or an output asked for the frame, it draws the background
 // (the first shown CameraBackground: the camera picture, else its colour), every shown Shape
-// through the main camera with the depth buffer, then the shown, enabled image controls and the
+// and Model through the main camera with the depth buffer, then the shown, enabled image controls and the
 // shown text labels in attach order. A control without a picture is a rounded rectangle in its
 // colour; one whose button is held down is drawn darker.
 // Limits: flat colours, one fixed light, nearest-pixel images, transparency only for text and
@@ -19,9 +19,11 @@
 #include "host/loop/host.h"
 #include "host/loop/log.h"
 #include "host/scenes/resources.h"
+#include "host/models/model_store.h"
 #include "host/world/world.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/model.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
 
@@ -137,6 +139,14 @@ void Drawing::drawShapes() {
     raster_->drawMesh(mesh, host_.world().localToWorld(shape->gameObject()), clipFromWorld, rgb(shape->colour()),
                       shape->lit() ? Shading::Lit : Shading::Flat);
   }
+  drawModels(clipFromWorld);
+}
+
+void Drawing::drawModels(const glm::mat4& clipFromWorld) {
+  for (ModelRenderer* renderer : shownComponents<ModelRenderer>(host_.world()))
+    if (const Model* model = host_.service<ModelStore>().find(renderer->model()))
+      models_.draw(*raster_, *model, renderer->pose(*model), host_.world().localToWorld(renderer->gameObject()),
+                   clipFromWorld);
 }
 
 void Drawing::drawControls() {

@@ -14,6 +14,7 @@
 #include "host/draw/labels.h"
 #include "host/draw/png.h"
 #include "host/draw/raster.h"
+#include "host/models/model_painter.h"
 
 namespace fc {
 class ImageControl;
@@ -44,6 +45,7 @@ class Drawing {
  private:
   void drawBackground();
   void drawShapes();
+  void drawModels(const glm::mat4& clipFromWorld);
   void drawControls();
   void drawControl(const ImageControl& control);
 
@@ -54,6 +56,7 @@ class Drawing {
   std::map<std::string, std::unique_ptr<RgbImage>, std::less<>> images_;
   std::shared_ptr<CameraPicture> camera_;
   LabelPainter labels_;
+  ModelPainter models_;
   Mesh box_ = boxMesh(), sphere_ = sphereMesh(), quad_ = quadMesh();
 };
 

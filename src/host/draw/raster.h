@@ -3,9 +3,11 @@
 // Stands in for the engine's renderer where a frame has to exist as pixels (captures, frames
 // written out for people to look at). It knows nothing of scene objects: the caller walks the
 // scene and draws the camera picture, the shapes through the camera, then the UI on top.
-// Limits: one flat colour per triangle (optionally lit by a fixed light), nearest-pixel image
-// sampling; transparency and anti-aliasing only for rounded rectangles and coverage masks (text).
-// Depends on GLM for the matrices.
+// Limits: shapes in one flat colour per triangle (optionally lit by a fixed light); shaded meshes
+// (models) textured with nearest-pixel sampling, perspective-correct, lit per vertex; nearest-pixel
+// image sampling; transparency and anti-aliasing only for rounded rectangles and coverage masks
+// (text). Shaded meshes share their rows out among the raster's threads; the pixels are the same
+// for any number of them. Depends on GLM for the matrices.
 //
 // Conventions: meshes reach clip space through the matrices given, with GLM's default depth
 // range (-w to w, nearer is smaller) and any handedness. Triangles are drawn from both sides;
@@ -14,6 +16,8 @@
 // when its centre lies inside (the left and bottom edges included, the right and top not).
 #include <climits>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -21,6 +25,7 @@
 
 #include "host/draw/mesh.h"
 #include "host/draw/png.h"
+#include "host/draw/row_workers.h"
 
 namespace fc::host {
 
@@ -40,6 +45,22 @@ enum class Shading {
 
 // The pixels whose centres lie in [start, start + size) along one axis, cut to [0, limit).
 std::pair<int, int> pixelRange(float start, float size, int limit);
+
+// A corner of a shaded mesh, already in clip space, with its texture coordinates (0 to 1 across
+// the texture, v down from its top row) and how much light it gets (1: the texel as it is).
+struct ShadedVertex {
+  glm::vec4 clip;
+  glm::vec2 uv;
+  float light = 1;
+};
+
+struct ShadedMesh {
+  std::span<const ShadedVertex> vertices;
+  std::span<const std::uint32_t> indices;  // three per triangle, each below vertices.size()
+  const RgbImage* texture = nullptr;       // white when null
+  glm::vec3 colour{1.0f};                  // multiplies the texel, 0 to 1 a channel
+  bool frontCounterClockwise = true;       // the corner order of a front face seen on screen
+};
 
 // Sets `count` pixels from `row` on to `colour`.
 void fillRun(std::uint8_t* row, int count, Rgb colour);
@@ -61,6 +82,11 @@ class Raster {
   // `model` takes the mesh's vertices to the world (identity for world-space vertices). An index
   // past the vertices throws std::out_of_range.
   void drawMesh(const Mesh& mesh, const glm::mat4& model, const glm::mat4& viewProjection, Rgb colour, Shading shading);
+  // Textured, lit, depth-tested; faces turned away are not drawn. An index past the vertices
+  // throws std::out_of_range.
+  void drawShaded(const ShadedMesh& mesh);
+  // How many threads draw shaded meshes (1 or more; the default is the machine's cores, at most 4).
+  void setThreads(int threads);
 
   // Over everything drawn so far, without a depth test.
   void fillRect(const ScreenRect& rect, Rgb colour);
@@ -81,12 +107,26 @@ class Raster {
   void drawClipped(const glm::vec4 (&clip)[3], Rgb colour);
   void fillTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, Rgb colour);
   void markDepth(int x0, int x1, int y0, int y1);
+  // A shaded triangle on screen: its edge functions, its rows and what its corners carry, each
+  // divided by the corner's w so it interpolates linearly on screen.
+  struct ShadedTriangle {
+    double a[3], b[3], c[3];  // edge i: a x + b y + c, weighting corner i
+    bool inclusive[3];
+    double inverseArea;
+    float z[3], inverseW[3], u[3], v[3], light[3];
+    int x0, x1, y0, y1;
+  };
+  void setUpShaded(const ShadedMesh& mesh, const ShadedVertex (&corners)[3]);
+  void fillShadedRows(const ShadedTriangle& t, const ShadedMesh& mesh, int rowFrom, int rowTo);
   void resetDepth();
 
   RgbImage image_;
   std::vector<float> depth_;
   std::vector<int> columns_;        // the source column of each pixel of a row, kept between frames
   std::vector<int> cornerWeights_;  // a rounded rectangle's corner columns beside its straight edges
+  std::vector<ShadedTriangle> shaded_;        // the triangles of the mesh being drawn, on screen
+  std::vector<std::vector<std::uint32_t>> bands_;  // each band's triangles, in drawing order
+  std::unique_ptr<RowWorkers> workers_;
   struct Area {
     int x0 = INT_MAX, x1 = -1, y0 = INT_MAX, y1 = -1;  // inclusive; empty when x1 < x0
   } dirty_;

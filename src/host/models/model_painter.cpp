@@ -1,0 +1,57 @@
+// Skinning, lighting and handing a model's meshes to the rasteriser (see model_painter.h).
+#include "host/models/model_painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fc::host {
+namespace {
+
+constexpr float kAmbient = 0.5f, kKey = 0.55f;
+
+glm::vec3 unit(const glm::vec3& v) {
+  const float length = std::sqrt(glm::dot(v, v));
+  return length > 0 ? v / length : glm::vec3(0, 1, 0);
+}
+
+// The weighted joints' matrices as one, for a vertex.
+glm::mat4 skinning(const ModelMesh& mesh, std::size_t i, const std::vector<glm::mat4>& joints) {
+  const glm::u8vec4 j = mesh.joints[i];
+  const glm::vec4 w = mesh.weights[i];
+  glm::mat4 m = joints[j.x] * w.x;
+  for (int k = 1; k < 4; ++k)
+    if (w[k] > 0) m += joints[j[k]] * w[k];
+  return m;
+}
+
+}  // namespace
+
+float keyLight(const glm::vec3& normal) {
+  static const glm::vec3 toLight = unit(glm::vec3(-0.4f, 0.8f, -0.45f));
+  return kAmbient + kKey * std::max(0.0f, glm::dot(normal, toLight));
+}
+
+void ModelPainter::draw(Raster& raster, const Model& model, const Pose& pose, const glm::mat4& world,
+                        const glm::mat4& viewProjection) {
+  const std::vector<glm::mat4> nodes = nodeMatrices(model, pose);
+  const std::vector<glm::mat4> joints = jointMatrices(model, nodes);
+  const glm::mat4 clipFromModel = viewProjection * world;
+  const glm::mat3 normalToWorld = glm::transpose(glm::inverse(glm::mat3(world)));
+  // A mirroring placement turns every face's corners the other way on screen.
+  const bool mirrored = glm::determinant(glm::mat3(world)) < 0;
+  for (const ModelMesh& mesh : model.meshes) {
+    vertices_.resize(mesh.positions.size());
+    const bool skinned = !mesh.joints.empty();
+    const glm::mat4 placed = mesh.node >= 0 ? nodes[static_cast<std::size_t>(mesh.node)] : glm::mat4(1.0f);
+    for (std::size_t i = 0; i < vertices_.size(); ++i) {
+      const glm::mat4 m = skinned ? skinning(mesh, i, joints) : placed;
+      const glm::vec4 p = m * glm::vec4(mesh.positions[i], 1.0f);
+      const glm::vec3 n = unit(normalToWorld * (glm::mat3(m) * mesh.normals[i]));
+      vertices_[i] = {clipFromModel * p, mesh.uvs[i], keyLight(n)};
+    }
+    const RgbImage* texture = mesh.texture >= 0 ? &model.textures[static_cast<std::size_t>(mesh.texture)] : nullptr;
+    raster.drawShaded({vertices_, mesh.indices, texture, glm::vec3(mesh.colour), mirrored});
+  }
+}
+
+}  // namespace fc::host
