@@ -40,6 +40,9 @@ MODELS = dict({name: (lambda spec=spec: animal(spec)) for name, spec in ANIMALS.
 })
 
 
+GLOWING = {"sun"}
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -51,7 +54,7 @@ def main():
     total = 0
     for name, build in MODELS.items():
         mesh, skeleton, clips = build()
-        data = model_bytes(name, mesh, skeleton, clips)
+        data = model_bytes(name, mesh, skeleton, clips, glows=name in GLOWING)
         total += len(data)
         path = os.path.join(args.out, name + ".glb")
         if args.check:

@@ -87,7 +87,8 @@ def _write_clip(writer, skeleton, clip, first_joint_node):
     return {"name": clip.name, "samplers": samplers, "channels": channels}
 
 
-def model_bytes(name, mesh, skeleton, clips):
+def model_bytes(name, mesh, skeleton, clips, glows=False):
+    """`glows`: the material is unlit (the sun), drawn in its texture's colours whatever the light."""
     writer = GlbWriter("flashcards scripts/make_models.py")
     count = len(mesh.positions)
     if count > 65535:
@@ -105,6 +106,9 @@ def model_bytes(name, mesh, skeleton, clips):
     doc = writer.doc
     doc["materials"] = [{"name": name, "pbrMetallicRoughness": {"baseColorTexture": {"index": 0},
                                                                 "metallicFactor": 0.0, "roughnessFactor": 1.0}}]
+    if glows:
+        doc["materials"][0]["extensions"] = {"KHR_materials_unlit": {}}
+        doc["extensionsUsed"] = ["KHR_materials_unlit"]
     doc["meshes"] = [{"name": name, "primitives": [{"attributes": attributes, "indices": indices, "material": 0}]}]
     first_joint = 2
     joint_nodes = []

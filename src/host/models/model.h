@@ -48,6 +48,7 @@ struct ModelMesh {
   glm::vec4 colour{1.0f};                    // the material's base colour factor
   int texture = -1;                          // index into Model::textures, -1 for none
   int node = -1;                             // the node that places an unskinned mesh
+  bool unlit = false;                        // its material glows (KHR_materials_unlit): no light or shade
 };
 
 struct ModelNode {

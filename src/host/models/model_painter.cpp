@@ -46,8 +46,8 @@ void ModelPainter::draw(Raster& raster, const Model& model, const Pose& pose, co
     for (std::size_t i = 0; i < vertices_.size(); ++i) {
       const glm::mat4 m = skinned ? skinning(mesh, i, joints) : placed;
       const glm::vec4 p = m * glm::vec4(mesh.positions[i], 1.0f);
-      const glm::vec3 n = unit(normalToWorld * (glm::mat3(m) * mesh.normals[i]));
-      vertices_[i] = {clipFromModel * p, mesh.uvs[i], keyLight(n)};
+      const glm::vec3 n = mesh.unlit ? glm::vec3(0) : unit(normalToWorld * (glm::mat3(m) * mesh.normals[i]));
+      vertices_[i] = {clipFromModel * p, mesh.uvs[i], mesh.unlit ? 1.0f : keyLight(n)};
     }
     const RgbImage* texture = mesh.texture >= 0 ? &model.textures[static_cast<std::size_t>(mesh.texture)] : nullptr;
     raster.drawShaded({vertices_, mesh.indices, texture, glm::vec3(mesh.colour), mirrored});

@@ -209,7 +209,9 @@ class Reader {
   void readTexture(const tinygltf::Primitive& p, ModelMesh& m, const std::string& where, std::size_t count) {
     if (p.material >= 0) {
       if (static_cast<std::size_t>(p.material) >= doc_.materials.size()) throw ModelError(where + ": no such material");
-      const auto& pbr = doc_.materials[static_cast<std::size_t>(p.material)].pbrMetallicRoughness;
+      const tinygltf::Material& material = doc_.materials[static_cast<std::size_t>(p.material)];
+      m.unlit = material.extensions.count("KHR_materials_unlit") > 0;
+      const auto& pbr = material.pbrMetallicRoughness;
       if (pbr.baseColorFactor.size() == 4)
         m.colour = glm::clamp(glm::vec4(pbr.baseColorFactor[0], pbr.baseColorFactor[1], pbr.baseColorFactor[2],
                                         pbr.baseColorFactor[3]), 0.0f, 1.0f);
