@@ -1,11 +1,12 @@
 // The demo's card scene as a child sees it: while a card is tracked most of the screen is the
 // camera picture, the controls are a few big buttons in one bar, and everything else waits
-// behind the panel's button.
+// behind the panel's button; the bar's first button says the card's name again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "audio/music_manger.h"
 #include "host/tracking/tracker.h"
 #include "host/world/world.h"
 #include "platform/ui.h"
@@ -70,6 +71,17 @@ TEST_F(CardSceneLayout, ThePanelsButtonShowsTheRestAndItsCloseButtonPutsItAway) 
   t.object("Canvas/Controls/Panel/Close").getComponent<Button>()->Click();
   EXPECT_FALSE(t.object("Canvas/Controls/Panel").activeSelf());
   for (const auto& line : t.log()) EXPECT_FALSE(line.error) << line.text;
+}
+
+TEST_F(CardSceneLayout, TheHearItAgainButtonSpeaksTheFoundCardsNameAgainOnTheMainPlayer) {
+  ASSERT_TRUE(MusicManger::player.get());
+  EXPECT_EQ(MusicManger::player->clip()->name(), "english/cat") << "said as the card was found";
+  MusicManger::player->Stop();
+  t.object("Canvas/Controls/Again").getComponent<Button>()->Click();
+  t.step(2);
+  ASSERT_TRUE(MusicManger::player->clip());
+  EXPECT_EQ(MusicManger::player->clip()->name(), "english/cat");
+  EXPECT_TRUE(MusicManger::player->isPlaying());
 }
 
 }  // namespace
