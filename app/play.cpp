@@ -15,6 +15,8 @@ namespace fc::app {
 RunResult RunPlay(RunOptions options, const host::WindowOptions& window, const std::function<void(host::Host&)>& setUp,
                   std::ostream& report) {
   options.host.realtime = true;
+  host::WallClockPacer pacer;  // a browser's or a phone's frame callback would pace instead
+  options.pacer = &pacer;
   std::shared_ptr<host::LiveWindow> shown;
   std::shared_ptr<host::SoundDevice> sound;
   bool quitLine = false;
@@ -29,7 +31,7 @@ RunResult RunPlay(RunOptions options, const host::WindowOptions& window, const s
   };
   observer.beforeCommand = [&](host::Host&, const host::ScriptCommand& command) { quitLine = command.text == "quit"; };
   observer.afterScript = [&](host::Host& host) {
-    while (!quitLine && !host.quitRequested()) host.step();
+    while (!quitLine && !host.quitRequested()) pacer.step(host);
   };
   RunResult result = RunSession(options, observer);
   if (sound)

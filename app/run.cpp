@@ -129,7 +129,9 @@ RunResult RunSession(const RunOptions& options, const RunObserver& observe) {
   setUpFrames(host, options, script);
   if (observe.started) observe.started(host);
   loadFirstScene(host, result.scene);
-  host::ScriptRun run(host, {options.outputDir, options.dumpOutput});
+  host::WallClockPacer wallClock;
+  host::FramePacer* pacer = options.pacer ? options.pacer : options.host.realtime ? &wallClock : nullptr;
+  host::ScriptRun run(host, {options.outputDir, options.dumpOutput, pacer});
   if (options.script.empty()) run.stepFrames(1);
   host::RunScript(run, script, [&](const host::ScriptCommand& command) {
     if (observe.beforeCommand) observe.beforeCommand(host, command);

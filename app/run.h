@@ -34,6 +34,8 @@ struct RunOptions {
   std::filesystem::path cameraCalibration;  // the camera's lens (docs/cards.md); empty: the AR camera's field of view
   std::filesystem::path outputDir = ".";    // where the script's relative dump and frame files go
   std::ostream* dumpOutput = nullptr;       // the script's bare `dump` lines
+  // What comes before each step; null: the wait for due work, or the wall clock when realtime.
+  host::FramePacer* pacer = nullptr;
 };
 
 struct RunResult {

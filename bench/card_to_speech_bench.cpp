@@ -132,9 +132,9 @@ Figures Measure(const std::filesystem::path& device, const Case& c, int rounds) 
   for (int i = 0; i < rounds; ++i) {
     paced.event(host::TrackingEvent::Found);
     paced.host().step();
-    // What the next frame's start does first: wait for the request and hand it over.
+    // What the headless runner does before the next frame: wait for the request.
     auto start = Clock::now();
-    paced.host().background().handOver(paced.host().frame() + 1, false, paced.host().config().waitLimitSeconds);
+    paced.host().background().awaitDue(paced.host().frame() + 1, paced.host().config().waitLimitSeconds);
     waits.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     paced.host().step();
     LoseCard(paced);

@@ -33,8 +33,11 @@ double secondsOf(const std::function<bool()>& run, bool& ok) {
 bool readClip(const fs::path& clip) {
   fc::host::CameraSource source(clip.string(), {});
   std::uint64_t last = 0;
-  for (int k = 0; k < kClipPictures; ++k)
-    last = source.pictureAt(static_cast<double>(k) / kClipFps, std::chrono::seconds(10))->index;
+  for (int k = 0; k < kClipPictures; ++k) {
+    const double seconds = static_cast<double>(k) / kClipFps;
+    source.waitToKnow(seconds, std::chrono::seconds(10));
+    last = source.pictureAt(seconds)->index;
+  }
   return last == kClipPictures - 1u;
 }
 

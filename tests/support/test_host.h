@@ -11,6 +11,7 @@
 
 #include "host/loop/host.h"
 #include "host/loop/log.h"
+#include "host/loop/pacer.h"
 #include "host/scenes/scenes.h"
 #include "host/world/world.h"
 #include "system/components.h"
@@ -78,8 +79,11 @@ class TestHost {
     WriteFile(assets_ / ("resources/" + path), text);
   }
   void loadScene(const std::string& name) { host().scenes().loadNow(name); }
+  // Steps as the front ends do: each frame after the wait for the work due at its start, or, in
+  // real time, when its time comes on the wall clock.
   void step(std::uint64_t frames = 1) {
-    for (std::uint64_t i = 0; i < frames; ++i) host().step();
+    host::FramePacer& pacer = config_.realtime ? static_cast<host::FramePacer&>(wallClock_) : dueWork_;
+    for (std::uint64_t i = 0; i < frames; ++i) pacer.step(host());
   }
   GameObject object(const std::string& path) { return host::FindByPath(host().world().allRoots(), path); }
   const std::deque<host::LogLine>& log() { return host().log().lines(); }
@@ -95,6 +99,8 @@ class TestHost {
   TempDir device_;
   host::HostConfig config_;
   std::unique_ptr<host::Host> host_;
+  host::DueWorkPacer dueWork_;
+  host::WallClockPacer wallClock_;
 };
 
 }  // namespace fc::testing

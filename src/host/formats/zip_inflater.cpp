@@ -37,9 +37,11 @@ ZipInflater::ZipInflater(const ZipDirectory& directory, std::size_t mostEntryByt
   std::sort(jobs_.begin(), jobs_.end(), byData);
   jobs_.erase(std::unique(jobs_.begin(), jobs_.end(), sameData), jobs_.end());
   for (std::size_t i = 0; i < jobs_.size(); ++i) byOffset_.emplace(jobs_[i].record.localHeader, i);
-  const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-  const std::size_t helpers = std::min<std::size_t>({cores - 1, kMostHelpers, jobs_.size()});
-  for (std::size_t i = 0; i < helpers; ++i) helpers_.emplace_back([this] { help(); });
+  // The reader inflates what no helper has started, so helpers still queued behind other work
+  // (or behind the reader itself, on a pool of one) hold nothing up.
+  WorkerPool& pool = WorkerPool::shared();
+  const std::size_t helpers = std::min<std::size_t>({pool.size(), kMostHelpers, jobs_.size()});
+  for (std::size_t i = 0; i < helpers; ++i) helpers_.push_back(pool.run([this] { help(); }));
 }
 
 ZipInflater::~ZipInflater() {
@@ -48,7 +50,7 @@ ZipInflater::~ZipInflater() {
     stopping_ = true;
   }
   changed_.notify_all();
-  for (std::thread& helper : helpers_) helper.join();
+  for (auto& helper : helpers_) helper->settle();
 }
 
 // The next entry to inflate, once the bytes ahead leave room for it (or nothing is ahead).

@@ -1,6 +1,6 @@
 #pragma once
 // Inflates the deflated entries of a ZIP archive's directory, and checks the CRC-32 of the stored
-// ones, ahead of the reader on helper threads, in the order of their data in the archive
+// ones, ahead of the reader on the worker pool, in the order of their data in the archive
 // (libarchive's order), so that this slow part of unpacking runs beside the writing of the
 // entries before. The bytes inflated and not yet taken stay under a bound. Depends on libdeflate.
 #include <condition_variable>
@@ -10,10 +10,10 @@
 #include <mutex>
 #include <optional>
 #include <span>
-#include <thread>
 #include <vector>
 
 #include "host/formats/zip_directory.h"
+#include "host/loop/worker_pool.h"
 
 namespace fc::host {
 
@@ -26,7 +26,7 @@ class ZipInflater {
  public:
   // Entries of at most `mostEntryBytes` unpacked; at most `mostAhead` bytes inflated ahead.
   ZipInflater(const ZipDirectory& directory, std::size_t mostEntryBytes, std::size_t mostAhead);
-  ~ZipInflater();  // stops the helpers
+  ~ZipInflater();  // stops the helpers, withdrawing those not started
   ZipInflater(const ZipInflater&) = delete;
   ZipInflater& operator=(const ZipInflater&) = delete;
 
@@ -57,7 +57,7 @@ class ZipInflater {
   bool stopping_ = false;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::vector<std::thread> helpers_;
+  std::vector<std::shared_ptr<PoolWork>> helpers_;
 };
 
 }  // namespace fc::host

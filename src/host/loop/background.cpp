@@ -4,26 +4,29 @@
 namespace fc::host {
 
 ThreadJob::ThreadJob(std::function<void()> work, std::function<void()> handOver)
-    : handOver_(std::move(handOver)), thread_([this, work = std::move(work)] {
-        work();
-        done_.store(true, std::memory_order_release);
-        done_.notify_all();
-      }) {}
+    : handOver_(std::move(handOver)), work_(WorkerPool::shared().run(std::move(work))) {}
 
-ThreadJob::~ThreadJob() {
-  if (thread_.joinable()) thread_.join();
+ThreadJob::~ThreadJob() { work_->settle(); }
+
+void BackgroundWork::awaitDue(std::uint64_t frame, double waitLimitSeconds) {
+  if (jobs_.empty()) return;  // most frames: no clock to read
+  const auto deadline =
+      std::chrono::steady_clock::now() +
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(waitLimitSeconds));
+  for (Entry& e : jobs_) {
+    if (e.frame >= frame || e.late) continue;
+    while (!e.job->finished() && std::chrono::steady_clock::now() < deadline)
+      e.job->waitSome(std::chrono::milliseconds(5));
+    if (e.job->finished()) continue;
+    e.late = true;
+    if (e.job->outlasted()) late_.push_back(e.what);
+  }
 }
 
-void ThreadJob::waitSome(std::chrono::milliseconds limit) {
-  auto until = std::chrono::steady_clock::now() + limit;
-  while (!finished() && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::microseconds(50));
-}
-
-std::vector<std::string> BackgroundWork::handOver(std::uint64_t frame, bool realtime, double waitLimitSeconds) {
-  if (jobs_.empty()) return {};  // most frames: no clock to read
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                         std::chrono::duration<double>(waitLimitSeconds));
+std::vector<std::string> BackgroundWork::handOver(std::uint64_t frame) {
+  std::vector<std::string> late;
+  late.swap(late_);
+  if (jobs_.empty()) return late;
   // Hand-overs may start new work; that belongs to this frame and is looked at from the next.
   std::vector<Entry> due;
   for (auto it = jobs_.begin(); it != jobs_.end();) {
@@ -33,16 +36,7 @@ std::vector<std::string> BackgroundWork::handOver(std::uint64_t frame, bool real
     } else
       ++it;
   }
-  std::vector<std::string> late;
   for (auto& e : due) {
-    if (!realtime && !e.late) {
-      while (!e.job->finished() && std::chrono::steady_clock::now() < deadline)
-        e.job->waitSome(std::chrono::milliseconds(5));
-      if (!e.job->finished()) {
-        e.late = true;
-        late.push_back(e.what);
-      }
-    }
     if (e.job->finished())
       e.job->handOver();
     else

@@ -1,16 +1,18 @@
 #pragma once
 // Background work and its hand-over. Work started in frame N is handed to the main thread at the
-// start of frame N + 1; in virtual-clock mode the main thread waits there until the work is done,
-// for at most the configured limit; work still unfinished then is handed over at the first later
-// frame start after it finishes. In real-time mode only finished work is handed over.
-#include <atomic>
+// start of frame N + 1, once it is finished; the hand-over itself never waits. The headless
+// runner waits before a step for the work due at that frame start (awaitDue), for at most the
+// configured limit, so a virtual-clock run hands the same work over in the same frame on any
+// machine; work still unfinished then is handed over at the first later frame start after it
+// finishes. Live front ends wait for nothing.
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "host/loop/worker_pool.h"
 
 namespace fc::host {
 
@@ -21,24 +23,25 @@ class BackgroundJob {
   virtual void waitSome(std::chrono::milliseconds limit) = 0;  // block until progress or the limit
   virtual void handOver() = 0;                                 // on the main thread, once
   virtual void cancel() {}                                     // the owner went away; no hand-over
+  // The runner's wait for it ran out. True: report it as late; false: its owner says what happened.
+  virtual bool outlasted() { return true; }
 };
 
-// A job that runs a function on a worker thread.
+// A job that runs a function on the worker pool.
 class ThreadJob : public BackgroundJob {
  public:
   ThreadJob(std::function<void()> work, std::function<void()> handOver);
-  ~ThreadJob() override;
-  bool finished() override { return done_.load(std::memory_order_acquire); }
-  void waitSome(std::chrono::milliseconds limit) override;
+  ~ThreadJob() override;  // withdraws the work, or waits for it once started
+  bool finished() override { return work_->done(); }
+  void waitSome(std::chrono::milliseconds limit) override { work_->waitFor(limit); }
   void handOver() override {
     if (handOver_) handOver_();
   }
   void cancel() override { handOver_ = nullptr; }
 
  private:
-  std::atomic<bool> done_{false};
   std::function<void()> handOver_;
-  std::thread thread_;
+  std::shared_ptr<PoolWork> work_;
 };
 
 class BackgroundWork {
@@ -48,9 +51,12 @@ class BackgroundWork {
   void add(std::shared_ptr<BackgroundJob> job, std::uint64_t frame, std::string what = "background work") {
     jobs_.push_back({std::move(job), frame, false, std::move(what)});
   }
-  // At the start of `frame`: wait (unless real-time) and hand over what is due. Returns the
-  // names of the jobs that were still unfinished when the wait limit ran out in this call.
-  std::vector<std::string> handOver(std::uint64_t frame, bool realtime, double waitLimitSeconds);
+  // The headless runner, before the step into `frame`: waits until the work due then is
+  // finished, for at most `waitLimitSeconds` of real time; work still unfinished is late.
+  void awaitDue(std::uint64_t frame, double waitLimitSeconds);
+  // At the start of `frame`: hands over the finished work that is due, never waiting. Returns
+  // the names of the jobs that became late in the wait before it.
+  std::vector<std::string> handOver(std::uint64_t frame);
   bool idle() const { return jobs_.empty(); }
 
  private:
@@ -61,6 +67,7 @@ class BackgroundWork {
     std::string what;
   };
   std::vector<Entry> jobs_;
+  std::vector<std::string> late_;  // since the last hand-over
 };
 
 }  // namespace fc::host

@@ -1,6 +1,6 @@
 // The engine host and its frame order. This file is the one place where the order of a frame is
 // written down (docs/architecture.md repeats it):
-//   1  hand-over of background work (waiting for it in virtual-clock mode)
+//   1  hand-over of background work (what has finished; the headless runner waited for it)
 //   2  before-the-first-frame moments of components made since the last frame
 //   3  input
 //   4  tracking notifications
@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
-#include <thread>
 
 #include "host/loop/log.h"
 #include "host/scenes/resources.h"
@@ -150,7 +149,7 @@ void Host::step() {
   ++frame_;
   frameStartSlot_ = nextSlot();
   world_->compactComponents();
-  for (const std::string& what : background_.handOver(frame_, config_.realtime, config_.waitLimitSeconds))
+  for (const std::string& what : background_.handOver(frame_))
     log_->error(what + " was still unfinished after the wait limit of " + FormatNumber(config_.waitLimitSeconds) +
                 " s; the run goes on, and it is handed over when it finishes");
   firstFrameMoments();
@@ -171,22 +170,6 @@ void Host::step() {
   world_->destroyDue(time());
   scenes_->switchSlot();
   runHooks(Slot::AfterFrame);
-  if (config_.realtime) paceToWallClock();
-}
-
-void Host::paceToWallClock() {
-  using Clock = std::chrono::steady_clock;
-  const auto now = Clock::now();
-  if (frame_ == 1)
-    wallStart_ = now - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(time()));
-  auto due = wallStart_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(time()));
-  // A stall (a slow frame, a long load) is not made up by a burst of frames, which a person would
-  // see and hear as a jump: the clock moves on by the time lost.
-  if (now - due > kMaxLag) {
-    wallStart_ += now - due;
-    due = now;
-  }
-  std::this_thread::sleep_until(due);
 }
 
 }  // namespace fc::host

@@ -2,7 +2,6 @@
 // The engine host: one instance runs the app headless on the virtual clock and implements the
 // platform headers. It owns the subsystems below and runs the frame order (Host::step in host.cpp).
 // Limits: one host per process at a time (the platform's free functions reach Host::current()).
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -32,7 +31,7 @@ struct HostConfig {
   int screenHeight = 1920;
   RuntimePlatform platform = RuntimePlatform::Android;
   LocalDateTime clockStart{2026, 1, 1, 9, 0, 0};
-  bool realtime = false;          // pace frames by the wall clock
+  bool realtime = false;          // a live run: cameras give their newest picture, the runner paces by the wall clock
   double waitLimitSeconds = 10;   // bound on the frame-start wait for background work
   double loadSeconds = 0;         // a background scene load lasts at least this long
   std::filesystem::path logFile;  // empty: stderr only
@@ -67,11 +66,11 @@ class Host {
   std::uint64_t slot() const { return slot_; }
   std::uint64_t frameStartSlot() const { return frameStartSlot_; }  // the slot counter as this frame began
 
-  // Runs one frame in the frame order.
+  // Runs one frame in the frame order. It never sleeps or waits: the front end paces the frames
+  // and waits, if it will, for background work before a step (pacer.h).
   void step();
-  void run(std::uint64_t frames) {
-    for (std::uint64_t i = 0; i < frames && !quitRequested(); ++i) step();
-  }
+  // The headless runner: `frames` steps, each after the wait for the work due (DueWorkPacer).
+  void run(std::uint64_t frames);
 
   // Work for the taps-and-buttons slot of the next frame (script clicks and calls), in order.
   void queueAction(std::function<void()> action) { actions_.push_back(std::move(action)); }
@@ -136,7 +135,6 @@ class Host {
   void firstFrameMoments();
   template <class Moment>
   void deliverMoment(const std::vector<Component*>& list, Moment moment);
-  void paceToWallClock();
   static std::size_t nextServiceIndex();
   template <class T>
   static std::size_t serviceIndex() {
@@ -168,8 +166,6 @@ class Host {
   std::vector<std::string> openedUrls_;
   BackgroundWork background_;
   bool drawingWanted_ = false;
-  std::chrono::steady_clock::time_point wallStart_;  // when frame 0 was due; set by the first frame
-  static constexpr std::chrono::milliseconds kMaxLag{100};
   struct Service {
     std::size_t rank = kUnranked;
     std::shared_ptr<void> made;

@@ -13,7 +13,7 @@ namespace fc::host {
 
 class Host;
 
-class CameraFeed : public CameraPicture {
+class CameraFeed : public CameraPicture, public std::enable_shared_from_this<CameraFeed> {
  public:
   // Opens `source` and makes its pictures the camera picture from the host's next frame on:
   // picture k in frame k of the virtual clock by the source's own times, or the newest when the
@@ -31,7 +31,10 @@ class CameraFeed : public CameraPicture {
   const RgbImage* picture(const CameraBackground& background, std::uint64_t frame) override;
 
  private:
+  class NextPicture;
   void handOver();
+  double secondsAt(std::uint64_t frame) const;
+  void expectPicture(std::uint64_t frame);  // the runner waits for it before that frame
 
   Host& host_;
   std::unique_ptr<CameraSource> source_;

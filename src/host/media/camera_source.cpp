@@ -130,26 +130,42 @@ bool CameraSource::waitForPace(double seconds) {
   return !stopping_;
 }
 
-std::shared_ptr<const SourcePicture> CameraSource::pictureAt(double seconds, std::chrono::duration<double> waitLimit) {
-  std::unique_lock lock(mutex_);
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(waitLimit);
-  for (;;) {
-    while (!queue_.empty() && queue_.front()->seconds <= seconds + kSameTime) {
-      current_ = std::move(queue_.front());
-      queue_.pop_front();
-      changed_.notify_all();
-    }
-    if (!queue_.empty() || ended_) return current_;
-    if (!changed_.wait_until(lock, deadline, [this] { return !queue_.empty() || ended_; })) {
-      ended_ = true;
-      char why[64];
-      std::snprintf(why, sizeof why, "no picture came within %g s", waitLimit.count());
-      end_ = {why, true};
-      changed_.notify_all();
-      return current_;
-    }
+bool CameraSource::takeUpTo(double seconds) {
+  while (!queue_.empty() && queue_.front()->seconds <= seconds + kSameTime) {
+    current_ = std::move(queue_.front());
+    queue_.pop_front();
+    changed_.notify_all();
   }
+  return !queue_.empty() || ended_;
+}
+
+std::shared_ptr<const SourcePicture> CameraSource::pictureAt(double seconds) {
+  std::lock_guard lock(mutex_);
+  takeUpTo(seconds);
+  return current_;
+}
+
+bool CameraSource::knows(double seconds) {
+  std::lock_guard lock(mutex_);
+  return takeUpTo(seconds);
+}
+
+void CameraSource::waitToKnow(double seconds, std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  // Taking pictures up to `seconds` makes room in the queue for the worker to decode past it.
+  while (!takeUpTo(seconds))
+    if (!changed_.wait_until(lock, deadline, [this] { return !queue_.empty() || ended_; })) return;
+}
+
+void CameraSource::giveUp(std::chrono::duration<double> waited) {
+  std::lock_guard lock(mutex_);
+  if (ended_) return;
+  ended_ = true;
+  char why[64];
+  std::snprintf(why, sizeof why, "no picture came within %g s", waited.count());
+  end_ = {why, true};
+  changed_.notify_all();
 }
 
 std::shared_ptr<const SourcePicture> CameraSource::newest() {

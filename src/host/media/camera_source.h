@@ -1,8 +1,8 @@
 #pragma once
 // A camera source read and decoded on a worker thread (see camera_source.cpp). The main thread
 // asks it for the picture of each frame: with recorded pacing the picture due at a time on the
-// source's own clock (waiting for the worker, so runs stay deterministic), with live pacing the
-// newest one decoded. Pictures wait in a small queue, so memory stays bounded.
+// source's own clock (the headless runner waits for the worker to know it first, so runs stay
+// deterministic), with live pacing the newest one decoded. Pictures wait in a small queue, so memory stays bounded.
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -42,9 +42,13 @@ class CameraSource {
   const std::string& name() const { return name_; }
   SourceKind kind() const { return kind_; }
 
-  // Recorded pacing: the last picture at or before `seconds`, waiting up to `waitLimit` for the
-  // worker to decode past it; a source that stays silent that long counts as ended.
-  std::shared_ptr<const SourcePicture> pictureAt(double seconds, std::chrono::duration<double> waitLimit);
+  // Recorded pacing: the last picture at or before `seconds`, never waiting. It is sure once
+  // knows(seconds): the worker decoded past it, or the source ended.
+  std::shared_ptr<const SourcePicture> pictureAt(double seconds);
+  bool knows(double seconds);
+  void waitToKnow(double seconds, std::chrono::milliseconds limit);
+  // A wait of `waited` for a picture ran out: the silent source counts as ended.
+  void giveUp(std::chrono::duration<double> waited);
   // Live pacing: the newest picture decoded.
   std::shared_ptr<const SourcePicture> newest();
 
@@ -55,6 +59,7 @@ class CameraSource {
   std::shared_ptr<const SourcePicture> decode(cv::Mat& picture, double seconds);
   void work();
   void hold(const std::shared_ptr<const SourcePicture>& picture);
+  bool takeUpTo(double seconds);  // under the lock; true once the picture at `seconds` is sure
   bool waitForPace(double seconds);
 
   std::string name_;

@@ -18,7 +18,7 @@ FetchJob::FetchJob(ProcessStep process, DeliverStep deliver)
     : process_(std::move(process)), deliver_(std::move(deliver)) {}
 
 FetchJob::~FetchJob() {
-  if (worker_.joinable()) worker_.join();
+  if (worker_) worker_->settle();
 }
 
 void FetchJob::handOver() {
@@ -29,7 +29,7 @@ void FetchJob::cancel() { deliver_ = nullptr; }
 
 void FetchJob::startWorker(std::function<void()> work) {
   busy_ = true;
-  worker_ = std::thread([this, work = std::move(work)] {
+  worker_ = WorkerPool::shared().run([this, work = std::move(work)] {
     work();
     if (wantsProcessing()) process_(result_);
     std::lock_guard lock(mutex_);

@@ -65,7 +65,7 @@ class FetchJob : public BackgroundJob {
  private:
   ProcessStep process_;
   DeliverStep deliver_;
-  std::thread worker_;
+  std::shared_ptr<PoolWork> worker_;  // the worker pool's run of the work, once started
   std::mutex mutex_;
   std::condition_variable changed_;
   bool busy_ = false;

@@ -85,7 +85,7 @@ Script LoadScript(const std::filesystem::path& file) {
 
 void ScriptRun::stepFrames(std::uint64_t frames) {
   for (std::uint64_t i = 0; i < frames && !host_.quitRequested(); ++i) {
-    host_.step();
+    pacer_.step(host_);
     pending_ = false;
   }
 }

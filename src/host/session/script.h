@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/loop/pacer.h"
+
 namespace fc::host {
 
 class Host;
@@ -31,8 +33,10 @@ class ScriptRun {
   struct Options {
     std::filesystem::path outputDir;     // where relative dump files are written
     std::ostream* dumpOutput = nullptr;  // bare `dump` lines: compact JSON, one a line
+    FramePacer* pacer = nullptr;         // before each step; null: the wait for due work
   };
-  ScriptRun(Host& host, Options options) : host_(host), options_(std::move(options)) {}
+  ScriptRun(Host& host, Options options)
+      : host_(host), options_(std::move(options)), pacer_(options_.pacer ? *options_.pacer : dueWork_) {}
 
   Host& host() { return host_; }
   const std::filesystem::path& outputDir() const { return options_.outputDir; }
@@ -50,6 +54,8 @@ class ScriptRun {
  private:
   Host& host_;
   Options options_;
+  DueWorkPacer dueWork_;
+  FramePacer& pacer_;
   bool pending_ = false;
   bool quit_ = false;
   int failures_ = 0;

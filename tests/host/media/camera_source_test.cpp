@@ -24,6 +24,12 @@ using namespace std::chrono_literals;
 
 constexpr auto kWait = 10s;
 
+// As the headless runner has it: once the source knows the picture at `seconds`.
+std::shared_ptr<const host::SourcePicture> PictureAt(host::CameraSource& source, double seconds) {
+  source.waitToKnow(seconds, kWait);
+  return source.pictureAt(seconds);
+}
+
 int GreyNumber(const host::SourcePicture& picture) {
   const double grey = testing::MeanChannel(picture.image, 1);
   return static_cast<int>(std::lround((grey - GreyOf(0)) / (GreyOf(1) - GreyOf(0))));
@@ -46,7 +52,7 @@ TEST_P(CameraVideoTest, EachPictureShowsFromItsTimeUntilTheNextAndTheLastStaysAf
   EXPECT_EQ(source.kind(), host::SourceKind::VideoFile);
   for (int k = 0; k < kCount; ++k) {
     for (double within : {0.0, 0.5, 0.99}) {
-      auto picture = source.pictureAt((k + within) / kFps, kWait);
+      auto picture = PictureAt(source, (k + within) / kFps);
       ASSERT_NE(picture, nullptr);
       EXPECT_EQ(picture->index, static_cast<std::uint64_t>(k)) << "at " << (k + within) / kFps << " s";
       EXPECT_EQ(GreyNumber(*picture), k);
@@ -60,10 +66,10 @@ TEST_P(CameraVideoTest, EachPictureShowsFromItsTimeUntilTheNextAndTheLastStaysAf
   ASSERT_TRUE(end) << "once the last picture is out";
   EXPECT_EQ(end->why, "the video ended");
   EXPECT_FALSE(end->failed);
-  auto last = source.pictureAt(100, kWait);
+  auto last = PictureAt(source, 100);
   EXPECT_EQ(last->index, kCount - 1u);
   EXPECT_FALSE(source.takeEndNote()) << "told once";
-  EXPECT_EQ(source.pictureAt(200, kWait), last);
+  EXPECT_EQ(PictureAt(source, 200), last);
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, CameraVideoTest,
@@ -79,7 +85,7 @@ TEST(CameraSource, AFasterRunSeesEachPictureOfASlowerVideoForSeveralFrames) {
   testing::MakeGreyVideo(dir / "v.mp4", 6, 30, "-c:v libx264 -pix_fmt yuv420p -crf 12");
   CameraSource source((dir / "v.mp4").string(), {});
   std::vector<int> shown;
-  for (int frame = 0; frame < 12; ++frame) shown.push_back(GreyNumber(*source.pictureAt(frame / 60.0, kWait)));
+  for (int frame = 0; frame < 12; ++frame) shown.push_back(GreyNumber(*PictureAt(source, frame / 60.0)));
   EXPECT_EQ(shown, (std::vector<int>{0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5}));
 }
 
@@ -92,8 +98,8 @@ TEST(CameraSource, AFolderGivesItsImagesInNameOrderThirtyASecondAndSkipsOtherFil
   testing::WriteFile(dir / "notes.txt", "not a picture");
   CameraSource source(dir.path().string(), {});
   EXPECT_EQ(source.kind(), host::SourceKind::ImageFolder);
-  for (int k = 0; k < 3; ++k) EXPECT_EQ(GreyNumber(*source.pictureAt(k / 30.0, kWait)), k);
-  EXPECT_EQ(source.pictureAt(10, kWait)->index, 2u);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(GreyNumber(*PictureAt(source, k / 30.0)), k);
+  EXPECT_EQ(PictureAt(source, 10)->index, 2u);
   auto end = source.takeEndNote();
   ASSERT_TRUE(end);
   EXPECT_EQ(end->why, "the folder's last image was shown");
@@ -107,7 +113,7 @@ TEST(CameraSource, AnImageThatDoesNotDecodeMidFolderEndsTheSourceNamingItAndKeep
   testing::WritePng(dir / "a2.png", testing::SolidPicture(8, 6, 1, 2, 3));
   std::filesystem::resize_file(dir / "a2.png", 40);  // its signature stays, its pixels go
   CameraSource source(dir.path().string(), {});
-  EXPECT_EQ(source.pictureAt(1, kWait)->index, 1u);
+  EXPECT_EQ(PictureAt(source, 1)->index, 1u);
   auto end = source.takeEndNote();
   ASSERT_TRUE(end);
   EXPECT_TRUE(end->failed);
@@ -119,8 +125,8 @@ TEST(CameraSource, AStillImageIsThePictureForeverWithNoEndToTell) {
   testing::WritePng(dir / "card.png", testing::SolidPicture(8, 6, 200, 100, 50));
   CameraSource source((dir / "card.png").string(), {});
   EXPECT_EQ(source.kind(), host::SourceKind::StillImage);
-  auto picture = source.pictureAt(0, kWait);
-  EXPECT_EQ(source.pictureAt(1000, kWait), picture);
+  auto picture = PictureAt(source, 0);
+  EXPECT_EQ(PictureAt(source, 1000), picture);
   EXPECT_EQ(picture->image, testing::SolidPicture(8, 6, 200, 100, 50));
   EXPECT_FALSE(source.takeEndNote());
 }
@@ -135,7 +141,7 @@ TEST(CameraSource, MirroringFlipsLeftAndRightAndLargePicturesAreScaledDownKeepin
   options.mirror = true;
   options.largestSide = 100;
   CameraSource source((dir / "halves.png").string(), options);
-  const host::RgbImage& image = source.pictureAt(0, kWait)->image;
+  const host::RgbImage& image = PictureAt(source, 0)->image;
   ASSERT_EQ(image.width, 100);
   ASSERT_EQ(image.height, 25);
   EXPECT_EQ(image.at(5, 10)[2], 255) << "the left is blue";

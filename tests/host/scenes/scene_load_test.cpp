@@ -103,6 +103,27 @@ TEST_F(SceneLoadTest, AnUnknownSceneStartsNoLoad) {
   EXPECT_TRUE(t.log().back().error);
 }
 
+// The step itself never waits: only the runner's wait before it makes unfinished work due in time.
+TEST(BackgroundWork, AStepWaitsForNothingAndTheRunnersWaitHandsOverInTime) {
+  testing::TestHost t;
+  host::Host& host = t.host();
+  std::vector<std::uint64_t> handedOver;
+  auto slow = [&] {
+    return std::make_shared<host::ThreadJob>([] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); },
+                                             [&] { handedOver.push_back(host.frame()); });
+  };
+  host.background().add(slow(), host.frame());
+  const auto before = std::chrono::steady_clock::now();
+  host.step();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(250));
+  EXPECT_TRUE(handedOver.empty());
+  t.step(2);  // the first waits for it: handed over at its start
+  EXPECT_EQ(handedOver, (std::vector<std::uint64_t>{2}));
+  host.background().add(slow(), host.frame());
+  t.step();
+  EXPECT_EQ(handedOver, (std::vector<std::uint64_t>{2, 4}));
+}
+
 TEST(BackgroundWork, WorkIsHandedOverAtTheNextFrameStartAndLateWorkWhenItFinishes) {
   testing::TestHost t;
   t.config().waitLimitSeconds = 0.05;
@@ -113,12 +134,12 @@ TEST(BackgroundWork, WorkIsHandedOverAtTheNextFrameStartAndLateWorkWhenItFinishe
                                              [&] { handedOver.push_back(host.frame()); });
   };
   host.background().add(job(20), host.frame());  // slower than a frame, inside the limit
-  host.step();
+  t.step();
   EXPECT_EQ(handedOver, (std::vector<std::uint64_t>{1}));
 
   host.background().add(job(400), host.frame());  // beyond the limit: the frame does not wait for it
   auto before = std::chrono::steady_clock::now();
-  host.step();
+  t.step();
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(350));
   EXPECT_EQ(handedOver.size(), 1u);
   while (handedOver.size() < 2) {
