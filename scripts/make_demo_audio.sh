@@ -6,8 +6,8 @@
 #   make_demo_audio.sh tone   OUT SECONDS HZ     a plain sine tone
 #   make_demo_audio.sh effect OUT chime|pop|shutter  a short sound effect
 #   make_demo_audio.sh music  OUT BARS           a looping bed of plucked tones, 2 s a bar
-#   make_demo_audio.sh cards                     the card scene's effects and spoken names
-#   make_demo_audio.sh all                       the committed set (menu music, test clips, cards)
+#   make_demo_audio.sh all                       the committed set (menu music, test clips, and the
+#                                                cards' sounds and names by make_packs.py)
 #
 # OUT ends in .wav, .ogg or .mp3, which picks the encoding. Options before the command:
 #   --rate HZ      sample rate (default 22050; output is always mono)
@@ -83,37 +83,6 @@ music() {
   encode "$work/music.wav" "$out"
 }
 
-# Each card's sound effect, and its name in the five shipped languages (resource store) and in
-# the demo's pack languages (the packs' sources, one folder per language key). One line per
-# language: voice, file pattern ({N} is the card's base name), then the words in card order.
-# Chinese is written in pinyin, which its voice reads reliably.
-cards() {
-  local res="$root/assets/resources" packs="$root/assets/packs"
-  local bases=(cat dog duck apple banana pear) effects=(pop pop pop chime chime chime)
-  local languages=(
-    "en-us|$res/english/{N}.ogg|cat|dog|duck|apple|banana|pear"
-    "ru|$res/eyu/{N}.ogg|кошка|собака|утка|яблоко|банан|груша"
-    "uk|$res/wukelan/{N}.ogg|кіт|собака|качка|яблуко|банан|груша"
-    "he|$res/xibolaiwen/{N}.ogg|חתול|כלב|ברווז|תפוח|בננה|אגס"
-    "fa|$res/bosiyu/{N}.ogg|گربه|سگ|اردک|سیب|موز|گلابی"
-    "cmn-latn-pinyin|$packs/zhongwen01/{N}/{N}02.ogg|mao1|gou3|ya1 zi5|ping2 guo3|xiang1 jiao1|li2"
-    "ja|$packs/riyu01/{N}.wav|ねこ|いぬ|あひる|りんご|バナナ|なし"
-    "de|$packs/deyu/{N}.mp3|Katze|Hund|Ente|Apfel|Banane|Birne"
-    "cs|$packs/jiekeyu/{N}.ogg|kočka|pes|kachna|jablko|banán|hruška"
-  )
-  local i line
-  for ((i = 0; i < ${#bases[@]}; i++)); do
-    "$0" effect "$res/yinxiao/${bases[i]}.ogg" "${effects[i]}"
-  done
-  for line in "${languages[@]}"; do
-    local fields=()
-    IFS='|' read -r -a fields <<<"$line"
-    for ((i = 0; i < ${#bases[@]}; i++)); do
-      "$0" --voice "${fields[0]}" speech "${fields[1]//\{N\}/${bases[i]}}" 1 "${fields[i + 2]}"
-    done
-  done
-}
-
 all() {
   local data="$root/tests/data/audio"
   "$0" music "$root/assets/resources/music/menu.ogg" 2
@@ -124,7 +93,7 @@ all() {
   "$0" --mp3-no-tag speech "$data/speech_22k_notag.mp3" 1.5 "apple, banana"
   "$0" tone "$data/tone_2s.wav" 2 440
   "$0" tone "$data/tone_3s.wav" 3 660
-  "$0" cards
+  python3 "$root/scripts/make_packs.py"
   "$0" effect "$root/assets/resources/photo/shutter.ogg" shutter
 }
 
@@ -145,7 +114,6 @@ case "$command" in
   tone) [ $# -eq 3 ] || die "usage: tone OUT SECONDS HZ"; tone "$@" ;;
   effect) [ $# -eq 2 ] || die "usage: effect OUT chime|pop|shutter"; effect "$@" ;;
   music) [ $# -eq 2 ] || die "usage: music OUT BARS"; music "$@" ;;
-  cards) [ $# -eq 0 ] || die "usage: cards"; cards ;;
   all) [ $# -eq 0 ] || die "usage: all"; all ;;
-  *) die "usage: make_demo_audio.sh [--rate HZ] [--mp3-no-tag] [--voice NAME] speech|tone|effect|music|cards|all ..." ;;
+  *) die "usage: make_demo_audio.sh [--rate HZ] [--mp3-no-tag] [--voice NAME] speech|tone|effect|music|all ..." ;;
 esac

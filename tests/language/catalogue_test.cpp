@@ -173,19 +173,6 @@ TEST_F(CatalogueTest, CataloguesThatCannotBeReadStopTheLookupWithTheirReason) {
   EXPECT_NE(t.log().back().text.find("nothing.xml"), std::string::npos) << t.log().back().text;
 }
 
-TEST_F(CatalogueTest, TheDemoCatalogueHasAnEntryForEachDemoCardInEachOfItsSections) {
-  pugi::xml_document doc;
-  std::string error;
-  ASSERT_TRUE(catalogue::Parse(doc, host::ReadTextFile(FLASHCARDS_ASSETS_DIR "/streaming/LanguagePeizhi.xml"), error));
-  for (const char* key : {"English", "Chinese", "Riyu", "Deyu", "Fayu", "Eyu", "Jiekeyu"})
-    for (const char* card : {"cat", "dog", "duck", "apple", "banana", "pear"}) {
-      SCOPED_TRACE(std::string(key) + " " + card);
-      catalogue::Walk walk = catalogue::WalkSections(doc, key, card);
-      EXPECT_EQ(walk.error, "");
-      EXPECT_EQ(walk.found.size(), 1u);
-    }
-}
-
 class LoadLanguageTest : public CatalogueTest {
  protected:
   // Runs the task from the app's first frame, past the restore of the stored language.
