@@ -20,9 +20,10 @@ struct Restore {
   std::string_view writtenBack;
 };
 
-// Stored keys are compared as whole texts, every character counting; Ukrainian, Hebrew and
-// Persian have no stored key, so the restore step never selects them.
-constexpr std::array<Restore, 18> kRestoreTable{{
+// Stored keys are compared as whole texts, every character counting. Ukrainian, Hebrew and
+// Persian take the keys their chooser buttons have always stored, the names of their clip
+// folders, which no other row uses; without them those three could never be chosen.
+constexpr std::array<Restore, 21> kRestoreTable{{
     {"zhongwen", load::Direction::Chinese, "zhongwen"},
     {"yingyu", load::Direction::English, "yingyu"},
     {"riyu", load::Direction::Japan, "riyu"},
@@ -41,6 +42,9 @@ constexpr std::array<Restore, 18> kRestoreTable{{
     {"yinniyu", load::Direction::Yinniyu, "yinniyu"},
     {"taiyu", load::Direction::Taiyu, "taiyu"},
     {"jiekeyu", load::Direction::Jiekeyu, "jiekeyu"},
+    {"wukelan", load::Direction::Wukelanyu, "wukelan"},
+    {"xibolaiwen", load::Direction::XibolaiWen, "xibolaiwen"},
+    {"bosiyu", load::Direction::Bosiyu, "bosiyu"},
 }};
 
 }  // namespace

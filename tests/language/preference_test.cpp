@@ -90,9 +90,13 @@ TEST_F(PreferenceTest, EveryStoredKeySelectsItsLanguageAndIsWrittenBackInItsStor
       {"yinniyu", Direction::Yinniyu, "yinniyu"},
       {"taiyu", Direction::Taiyu, "taiyu"},
       {"jiekeyu", Direction::Jiekeyu, "jiekeyu"},
+      // The three languages that had no key take the ones their chooser buttons store.
+      {"wukelan", Direction::Wukelanyu, "wukelan"},
+      {"xibolaiwen", Direction::XibolaiWen, "xibolaiwen"},
+      {"bosiyu", Direction::Bosiyu, "bosiyu"},
   };
   for (const Row& row : rows) {
-    load::LanguageSel = Direction::Bosiyu;  // a value no key selects
+    load::LanguageSel = row.language == Direction::Malaiyu ? Direction::Taiyu : Direction::Malaiyu;
     store(std::string("<yuyan><kind>") + row.stored + "</kind></yuyan>");
     startLoad();
     EXPECT_EQ(load::LanguageSel, row.language) << row.stored;
@@ -104,6 +108,7 @@ TEST_F(PreferenceTest, KeysOutsideTheTableAndBrokenFilesChangeNothing) {
   const char* files[] = {
       "<yuyan><kind>Yingyu</kind></yuyan>",     // case counts
       "<yuyan><kind>putaoyayu</kind></yuyan>",  // a folder name, not a key
+      "<yuyan><kind>wukelanyu</kind></yuyan>",  // the catalogue's word for Ukrainian, not its key
       "<yuyan><kind> yingyu</kind></yuyan>",
       "<yuyan><kind>yingyu</kind>",          // not well-formed
       "<other><kind>yingyu</kind></other>",  // no yuyan element
