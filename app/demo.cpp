@@ -22,6 +22,12 @@ void clearOutputs(const std::filesystem::path& outDir) {
   std::filesystem::create_directories(outDir / "dumps");
 }
 
+std::string Joined(const std::vector<std::string>& keys) {
+  std::string text;
+  for (const std::string& key : keys) text += (text.empty() ? "" : ", ") + key;
+  return text.empty() ? "none" : text;
+}
+
 std::string seconds(double s) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f s", s);
@@ -58,7 +64,9 @@ int RunDemo(const DemoOptions& demo, std::ostream& summary) {
   summary << "flashcards demo: the tour of the app on the assets in " << demo.assetsDir.string() << '\n';
   options.videoOut = tourVideo(demo, summary);
   options.videoProgress = &summary;  // lines, not redrawn: the steps' lines come between
-  DemoPacks packs(demo.assetsDir / "packs", demo.outDir / "packs", summary);
+  host::BundledPacks packs(demo.assetsDir / "packs", demo.outDir / "packs");
+  summary << "packs " << Joined(packs.keys()) << " served from " << packs.folder().string() << " at "
+          << packs.baseAddress() << '\n';
   host::DownloadProgress progress(summary, demo.terminal);
   RunObserver observer{
       [&](host::Host& host, const host::ScriptCommand& command) { steps.beforeCommand(host, command); },

@@ -199,8 +199,9 @@ int reportFailures(const fc::app::RunResult& result) {
 int runCommand(RunFlags& f, const fc::app::PackFlags& packs) {
   finishSessionFlags(f);
   fc::host::DownloadProgress progress(std::cerr, isatty(STDERR_FILENO) != 0);
+  std::unique_ptr<fc::host::BundledPacks> bundled;  // outlives the run's host
   fc::app::RunObserver observer;
-  observer.started = [&](fc::host::Host& host) { fc::app::SetUpPacks(host, packs.packServer, &progress); };
+  observer.started = [&](fc::host::Host& host) { fc::app::SetUpPacks(host, packs.packServer, &progress, &bundled); };
   return reportFailures(fc::app::RunSession(f.options, observer));
 }
 
@@ -208,7 +209,8 @@ int playCommand(PlayFlags& f, const fc::app::PackFlags& packs) {
   finishSessionFlags(f.run);
   if (!f.window.empty()) std::tie(f.options.width, f.options.height) = *parseScreen(f.window);
   fc::host::DownloadProgress progress(std::cerr, isatty(STDERR_FILENO) != 0);
-  auto setUp = [&](fc::host::Host& host) { fc::app::SetUpPacks(host, packs.packServer, &progress); };
+  std::unique_ptr<fc::host::BundledPacks> bundled;  // outlives the run's host
+  auto setUp = [&](fc::host::Host& host) { fc::app::SetUpPacks(host, packs.packServer, &progress, &bundled); };
   return reportFailures(fc::app::RunPlay(f.run.options, f.options, setUp, std::cerr));
 }
 

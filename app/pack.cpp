@@ -47,8 +47,10 @@ void AddPackCommands(CLI::App& app, PackFlags& flags) {
       ->type_name("OUT.zip");
   for (const char* session : {"run", "play"}) {
     if (CLI::App* run = app.get_subcommand(session))
-      run->add_option("--pack-server", flags.packServer,
-                      "Base address of the language pack server (default: \"packServer\" in the assets' settings.json)")
+      run->add_option(
+             "--pack-server", flags.packServer,
+             "Base address of the language pack server (default: \"packServer\" in the assets' settings.json; without "
+             "one, the packs of the assets' packs/ folder, served on a free port of 127.0.0.1 in this process)")
           ->type_name("URL");
   }
 }
@@ -59,29 +61,22 @@ int RunPackCommand(const PackFlags& flags) {
   return -1;
 }
 
-void SetUpPacks(host::Host& host, const std::string& address, host::DownloadProgress* progress) {
+void SetUpPacks(host::Host& host, const std::string& address, host::DownloadProgress* progress,
+                std::unique_ptr<host::BundledPacks>* bundled) {
   auto& settings = host.service<host::Settings>();
   std::string error;
   if (!address.empty() && !settings.setPackServer(address, error)) throw RunError("--pack-server: " + error);
   if (!settings.problem().empty()) throw RunError(settings.problem());
-  if (progress) progress->attach(host.service<host::Requests>());
-}
-
-DemoPacks::DemoPacks(const std::filesystem::path& sources, const std::filesystem::path& outDir, std::ostream& summary) {
-  std::filesystem::remove_all(outDir);
-  std::filesystem::create_directories(outDir);
-  std::vector<std::filesystem::path> folders;
-  if (std::filesystem::is_directory(sources))
-    for (const auto& entry : std::filesystem::directory_iterator(sources))
-      if (entry.is_directory()) folders.push_back(entry.path());
-  std::sort(folders.begin(), folders.end());
-  std::string keys;
-  for (const auto& folder : folders) {
-    keys += (keys.empty() ? "" : ", ") + host::BuildPack(folder, outDir / (folder.filename().string() + ".zip")).key;
+  const std::filesystem::path sources = host.config().assetsDir / "packs";
+  if (settings.packServer().empty() && bundled && host::HasBundledPacks(sources)) {
+    try {
+      *bundled = std::make_unique<host::BundledPacks>(sources);
+    } catch (const std::runtime_error& e) {
+      throw RunError(std::string("the bundled packs cannot be served: ") + e.what());
+    }
+    if (!settings.setPackServer((*bundled)->baseAddress(), error)) throw RunError(error);
   }
-  server_ = std::make_unique<host::PackServer>(outDir);
-  summary << "packs " << (keys.empty() ? "none" : keys) << " served from " << outDir.string() << " at "
-          << server_->baseAddress() << '\n';
+  if (progress) progress->attach(host.service<host::Requests>());
 }
 
 }  // namespace fc::app

@@ -1,7 +1,7 @@
 #pragma once
 // The language pack commands of flashcards: `serve` (a static pack server), `pack` (a pack
-// from a language folder), the pack server address and download progress of a run, and the
-// demo's own pack server.
+// from a language folder), and the pack server address and download progress of a run: a real
+// server when one is named, else the packs bundled with the assets, served in the process.
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
@@ -11,7 +11,7 @@
 
 #include "host/loop/host.h"
 #include "host/net/download_progress.h"
-#include "packtools/pack_server.h"
+#include "packtools/bundled_packs.h"
 
 namespace fc::app {
 
@@ -20,7 +20,7 @@ struct PackFlags {
   int port = 8080;
   bool serveWeb = false;           // serve --web: the folder is the web build's page
   std::string host = "127.0.0.1";  // serve --host: loopback unless a phone must reach it
-  std::string packServer;          // run --pack-server; empty: the assets' settings.json
+  std::string packServer;          // run --pack-server; empty: the assets' settings.json, else the bundled packs
   CLI::App* serve = nullptr;
   CLI::App* pack = nullptr;
 };
@@ -32,18 +32,11 @@ int RunPackCommand(const PackFlags& flags);
 int ServeCommand(const PackFlags& flags);  // until SIGINT or SIGTERM
 int PackCommand(const PackFlags& flags);
 
-// Points the run at the pack server `address` (none: the settings file's) and feeds downloads
-// to `progress`. Throws RunError when the address in use is unusable.
-void SetUpPacks(host::Host& host, const std::string& address, host::DownloadProgress* progress);
-
-// The demo's packs: every language folder under `sources` packed into `outDir`, and served.
-class DemoPacks {
- public:
-  DemoPacks(const std::filesystem::path& sources, const std::filesystem::path& outDir, std::ostream& summary);
-  std::string baseAddress() const { return server_->baseAddress(); }
-
- private:
-  std::unique_ptr<host::PackServer> server_;
-};
+// Points the run at the pack server `address`; without one, at the settings file's; without
+// that, when `bundled` is given, at the packs of the assets' packs/ folder served in the process
+// (kept in `bundled` for the run). Feeds downloads to `progress`. Throws RunError when the
+// address in use is unusable or the bundled packs cannot be served.
+void SetUpPacks(host::Host& host, const std::string& address, host::DownloadProgress* progress,
+                std::unique_ptr<host::BundledPacks>* bundled = nullptr);
 
 }  // namespace fc::app

@@ -59,6 +59,12 @@ const Language* Find(load::Direction language) {
   return value < kLanguages.size() ? &kLanguages[value] : nullptr;
 }
 
+const Language* FindPack(std::string_view folder) {
+  for (const Language& row : kLanguages)
+    if (row.source == Source::Pack && row.folder == folder) return &row;
+  return nullptr;
+}
+
 std::string Location(const Language& row, std::string_view baseName) {
   const std::string n(baseName);
   if (row.source == Source::Store) return std::string(row.folder) + n;

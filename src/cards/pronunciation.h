@@ -26,6 +26,8 @@ struct Language {
 
 // The row of `language`; null for a value outside the twenty.
 const Language* Find(load::Direction language);
+// The pack language whose folder is `folder` ("riyu01"); null for any other name.
+const Language* FindPack(std::string_view folder);
 
 // Pack: the file's place under the persistent data folder ("/Language/riyu01/cat.wav");
 // store: the clip's resource path ("english/cat").

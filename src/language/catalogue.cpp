@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/files.h"
 #include "platform/xml.h"
 
 namespace fc::catalogue {
@@ -25,6 +26,32 @@ std::optional<std::string_view> KeyOf(load::Direction language) {
 
 bool Parse(pugi::xml_document& doc, const std::string& text, std::string& error) {
   return ParseXml(doc, text, kFileName, error);
+}
+
+bool LoadShipped(pugi::xml_document& doc, std::string& error) {
+  return LoadXmlFile(doc, ShippedAssetsPath() + "/" + std::string(kFileName), error);
+}
+
+namespace {
+
+pugi::xml_node section(const pugi::xml_document& doc, std::string_view key) {
+  for (pugi::xml_node child : XmlChildren(doc.child("languageCards")))
+    if (child.attribute("key").value() == key) return child;
+  return {};
+}
+
+}  // namespace
+
+std::vector<std::string> CardNames(const pugi::xml_document& doc) {
+  std::vector<std::string> names;
+  for (pugi::xml_node entry : XmlChildren(section(doc, "English"))) names.emplace_back(entry.name());
+  return names;
+}
+
+std::optional<std::string> LanguageName(const pugi::xml_document& doc, std::string_view key) {
+  const pugi::xml_attribute name = section(doc, key).attribute("name");
+  if (!name || !*name.value()) return std::nullopt;
+  return std::string(name.value());
 }
 
 Walk WalkSections(const pugi::xml_document& doc, std::string_view key, const std::optional<std::string>& card) {

@@ -28,5 +28,13 @@ Walk WalkSections(const pugi::xml_document& doc, std::string_view key, const std
 
 // The catalogue read from its text; false with `error` set when it is not well-formed.
 bool Parse(pugi::xml_document& doc, const std::string& text, std::string& error);
+// The shipped catalogue, read from the shipped assets; false with `error` set when it cannot be.
+bool LoadShipped(pugi::xml_document& doc, std::string& error);
+
+// The cards, by base name in the English section's order: every card has a name there.
+std::vector<std::string> CardNames(const pugi::xml_document& doc);
+// The name the language of the section `key` calls itself ("Deutsch"); nothing when no section
+// with that key names it.
+std::optional<std::string> LanguageName(const pugi::xml_document& doc, std::string_view key);
 
 }  // namespace fc::catalogue

@@ -55,6 +55,15 @@ std::optional<std::string> Read(std::string_view path, int position, bool chatty
   return text;
 }
 
+std::optional<std::string> Peek(std::string_view path) {
+  pugi::xml_document doc;
+  std::string error;
+  if (!LoadXmlFile(doc, path, error)) return std::nullopt;
+  pugi::xml_node child = XmlChildAt(doc.child("yuyan"), 0);
+  if (!child) return std::nullopt;
+  return XmlTextContent(child);
+}
+
 bool Write(std::string_view path, int position, std::string_view kind, bool chatty) {
   pugi::xml_document doc;
   if (!load(doc, path)) return false;

@@ -18,6 +18,8 @@ bool WriteDefault(std::string_view path);  // root `yuyan` with `kind` "yingyu",
 // unreadable or not well-formed, or has no such element or child. `chatty` adds the element's
 // name before and the text after the child list that is always logged.
 std::optional<std::string> Read(std::string_view path, int position, bool chatty);
+// The stored key as Read finds it, without a line in the log: for showing the choice.
+std::optional<std::string> Peek(std::string_view path);
 // Sets the text of the root's child at `position` and saves the file; false when it could not.
 // `chatty` logs the child list first.
 bool Write(std::string_view path, int position, std::string_view kind, bool chatty);

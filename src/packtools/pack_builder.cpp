@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -28,10 +30,24 @@ bool compressedAlready(const fs::path& file) {
   return ext == ".ogg" || ext == ".mp3";
 }
 
+// A SOURCE_DATE_EPOCH in the environment (seconds since 1970) caps every entry's time, as
+// reproducible builds do, so a pack built from a fresh checkout has the same bytes every time.
+std::optional<std::time_t> sourceDateEpoch() {
+  const char* text = std::getenv("SOURCE_DATE_EPOCH");
+  if (!text || !*text) return std::nullopt;
+  char* end = nullptr;
+  const long long seconds = std::strtoll(text, &end, 10);
+  if (*end != '\0' || seconds < 0)
+    throw std::runtime_error(std::string("SOURCE_DATE_EPOCH is no count of seconds: ") + text);
+  return static_cast<std::time_t>(seconds);
+}
+
 std::time_t modified(const fs::path& path) {
   auto time = fs::last_write_time(path);
-  return std::chrono::system_clock::to_time_t(
+  const std::time_t at = std::chrono::system_clock::to_time_t(
       std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(time)));
+  const std::optional<std::time_t> cap = sourceDateEpoch();
+  return cap ? std::min(at, *cap) : at;
 }
 
 class Writer {

@@ -36,6 +36,8 @@ class Request : public std::enable_shared_from_this<Request> {
   long responseCode() const;         // the HTTP status; 0 for files and failed transfers
   const std::string& error() const;  // what went wrong; "" when nothing did
   float downloadProgress() const;    // 0..1 of the body so far; 1 once done without error
+  long long bytesReceived() const;   // of the body so far
+  long long bytesExpected() const;   // the body's length as the server gave it; -1 while unknown
   // Cancels an unfinished transfer and frees what it fetched; the flags stay as they were.
   void Release();
   bool isReleased() const;

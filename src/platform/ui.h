@@ -58,6 +58,7 @@ class ImageControl : public Component {
   bool enabled() const { return enabled_; }
   void setEnabled(bool enabled) { enabled_ = enabled; }
   const Rect& rect() const { return rect_; }
+  void setRect(Rect r) { rect_ = r; }
   const std::string& image() const { return image_; }
   Colour colour() const { return colour_; }
   const std::shared_ptr<Material>& material() const { return material_; }

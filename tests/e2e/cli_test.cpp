@@ -170,7 +170,7 @@ TEST_F(CliTest, TheDemoLeavesItsOutputsAndASecondDemoReplacesThem) {
   json dump = json::parse(host::ReadTextFile(dir / "out/dump.json"));
   EXPECT_EQ(dump["scenes"][0]["name"], "Animals") << "the tour ends in the animal scene";
   EXPECT_NE(
-      host::ReadTextFile(dir / "out/device/data/data/com.flashcards.app/files/yuyankind.xml").find("<kind>eyu</kind>"),
+      host::ReadTextFile(dir / "out/device/data/data/com.flashcards.app/files/yuyankind.xml").find("<kind>fayu</kind>"),
       std::string::npos)
       << "the language picked last is stored";
   for (const char* output : {"log.txt", "session.wav", "frames/01-menu-languages.png", "dumps/photo.json"})

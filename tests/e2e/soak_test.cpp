@@ -11,9 +11,11 @@
 #include "audio/music_manger.h"
 #include "cards/move.h"
 #include "host/input/input_state.h"
+#include "host/phone/settings.h"
 #include "host/tracking/tracker.h"
 #include "language/language_select.h"
 #include "language/load.h"
+#include "packtools/bundled_packs.h"
 #include "platform/ui.h"
 #include "props/weather_control.h"
 #include "screens/take_photo.h"
@@ -45,7 +47,11 @@ TEST(Soak, TheCardSceneKeepsItsInvariantsUnderARandomMix) {
   std::cout << "soak seed " << seed << ", " << frames << " frames\n";
   SCOPED_TRACE("seed " + std::to_string(seed));
 
+  // The language buttons fetch their packs from the bundled ones, served while the host runs.
+  const host::BundledPacks packs(std::filesystem::path(FLASHCARDS_ASSETS_DIR) / "packs");
   testing::TestHost t({FLASHCARDS_ASSETS_DIR, {}});
+  std::string error;
+  ASSERT_TRUE(t.host().service<host::Settings>().setPackServer(packs.baseAddress(), error)) << error;
   t.loadScene("Cards");
   t.step();
   load::LanguageSel = load::Direction::English;  // a shipped language: no pack is needed

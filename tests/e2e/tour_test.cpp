@@ -114,6 +114,19 @@ class TourTest : public ::testing::Test {
     return "";
   }
   std::string photoPath() const { return lineStarting("/storage/emulated/0/DCIM/ARphoto/"); }
+  // The frame of the first spoken name's length line from frame `from` on; 0 when none.
+  std::uint64_t frameOfName(std::uint64_t from) const {
+    for (const auto& line : log)
+      if (line.frame >= from && IsNameLength(line.text)) return line.frame;
+    return 0;
+  }
+  // The main player logs a new clip's length; a card's spoken name lasts a fraction of a second.
+  static bool IsNameLength(const std::string& text) {
+    char* end = nullptr;
+    const double seconds = std::strtod(text.c_str(), &end);
+    return end && *end == '\0' && end != text.c_str() && seconds > 0.2 && seconds < 1.2;
+  }
+  static inline const std::string kName = "(a spoken name's length)";
 
   std::vector<LogLine> log;
   static inline std::unique_ptr<testing::TempDir> dir_;
@@ -156,30 +169,39 @@ TEST_F(TourTest, TheLogHasTheLinesOfEachStepInOrderAndNoErrors) {
       "new orthographicSize = 5.688889",
       kRecognising,
       foundLine,
-      "1",  // the cat's German name, as the recogniser found the card in the camera video
+      kName,  // the cat's German name, as the recogniser found the card in the camera video
       lostLine,
       "camera: the video file " + video + " ended after 96 pictures (the video ended); its last picture stays",
-      "1",                  // the dog's German name
-      "<kind>deyu</kind>",  // the card scene's chooser, as Russian is picked
-      "<kind>eyu</kind>",   // the card scene, started again, restored Russian
+      kName,                // the dog's German name
+      "<kind>deyu</kind>",  // the card scene's chooser, as French is picked
+      "下载成功",
+      data,
+      data + "/Language",   // the French pack arrived and was unpacked
+      "<kind>fayu</kind>",  // the card scene, started again, restored French
       "screenHeight = 1920",
       "cameraWidth = 5.625",
       "new orthographicSize = 5.688889",
       kRecognising,  // the new scene's card targets
-      "1",           // the duck's Russian name
+      kName,         // the duck's French name
       "1.2",
       "1.2",  // the snow's and the sun's sounds
       "0.1300227",
       photo,
       "media scan: " + photo,  // the shutter, the photo and its scan
-      "<kind>eyu</kind>",      // the animal scene's load
+      "<kind>fayu</kind>",     // the animal scene's load
   };
   std::vector<std::string> seen;
   for (const auto& line : log) {
     EXPECT_FALSE(line.error) << line.frame << ": " << line.text;
     if (line.text != "0" && line.text != "90") seen.push_back(line.text);
   }
-  EXPECT_EQ(seen, expected);
+  ASSERT_EQ(seen.size(), expected.size()) << ::testing::PrintToString(seen);
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    if (expected[i] == kName)
+      EXPECT_TRUE(IsNameLength(seen[i])) << i << ": " << seen[i];
+    else
+      EXPECT_EQ(seen[i], expected[i]) << i;
+  }
   EXPECT_EQ(frameOf("下载成功"), frameOf("<kind>yingyu</kind>") + 1)
       << "the pack is handed over in the frame after the press";
 }
@@ -205,11 +227,11 @@ TEST_F(TourTest, TheDumpsShowThePropsModelsNamesAndWeatherOfEachStep) {
   EXPECT_EQ((*lost)["children"][0]["localPosition"], json::parse("[0.119, -0.23, 1.6]"));
   EXPECT_TRUE(ComponentOf((*lost)["children"][0], "RoateAndScale"));
 
-  const json russian = dump("dumps/russian.json");
-  EXPECT_EQ(Player(russian, "MusicPlayer"), "eyu/duck playing");
-  EXPECT_EQ(Names(Find(russian, "GongJu")->at("children")), std::vector<std::string>{"pond"});
-  EXPECT_EQ(Names(Find(russian, "Main Camera/LostStand/Lost")->at("children")), std::vector<std::string>{"duckModel"});
-  EXPECT_EQ((*ComponentOf(*Find(russian, "Canvas/Word"), "TextLabel"))["state"]["text"], "утка");
+  const json french = dump("dumps/french.json");
+  EXPECT_EQ(Player(french, "MusicPlayer"), "file:///" + data + "/Language/fayu/duck.wav playing");
+  EXPECT_EQ(Names(Find(french, "GongJu")->at("children")), std::vector<std::string>{"pond"});
+  EXPECT_EQ(Names(Find(french, "Main Camera/LostStand/Lost")->at("children")), std::vector<std::string>{"duckModel"});
+  EXPECT_EQ((*ComponentOf(*Find(french, "Canvas/Word"), "TextLabel"))["state"]["text"], "canard");
 
   const json photo = dump("dumps/photo.json");
   const json& pond = *Find(photo, "GongJu/pond");
@@ -253,7 +275,7 @@ TEST_F(TourTest, TheMixIsLoudWhereSoundsStartAndSilentBetween) {
 
   // Audio of frame N is mixed from N / 60 s on.
   const double cards = double(frameOf("screenHeight = 1920")) / 60;
-  const double germanName = double(frameOf("1")) / 60;
+  const double germanName = double(frameOfName(frameOf(lineStarting("camera: found catTarget")))) / 60;
   const double shutter = double(frameOf("0.1300227")) / 60;
   ASSERT_GT(cards, 1);
   ASSERT_GT(germanName, cards);
@@ -347,7 +369,8 @@ TEST_F(TourTest, TheCatCardInTheCameraVideoIsFoundAndLostByTheRecogniserWithItsP
   EXPECT_LE(PictureOf(lost), 89u) << "lost a few pictures after it left";
   // A 30-a-second video in a 60-a-second run: picture k shows for frames 2k and 2k + 1.
   EXPECT_EQ(frameOf(lost) - frameOf(found), 2 * (PictureOf(lost) - PictureOf(found)));
-  EXPECT_EQ(frameOf("1"), frameOf(found) + 1) << "the German name starts the frame after the card is found";
+  EXPECT_EQ(frameOfName(frameOf(found)), frameOf(found) + 1)
+      << "the German name starts the frame after the card is found";
 
   // Held left of the middle: the recogniser put the card target on the printed card (the scene
   // has it in the middle of the view) and the prop holder rides on it.
@@ -418,8 +441,10 @@ TEST_F(TourTest, TheInstalledPackIsWhereThePronunciationTaskReadsIt) {
   std::vector<std::string> installedPacks;
   for (const auto& entry : fs::directory_iterator(device(data + "/Language")))
     installedPacks.push_back(entry.path().filename());
-  EXPECT_EQ(installedPacks, std::vector<std::string>{"deyu"}) << "one pack, and nothing left of its unpacking";
-  EXPECT_NE(host::ReadTextFile(device(data + "/yuyankind.xml")).find("<kind>eyu</kind>"), std::string::npos);
+  std::sort(installedPacks.begin(), installedPacks.end());
+  EXPECT_EQ(installedPacks, (std::vector<std::string>{"deyu", "fayu"}))
+      << "the two packs picked, and nothing left of their unpacking";
+  EXPECT_NE(host::ReadTextFile(device(data + "/yuyankind.xml")).find("<kind>fayu</kind>"), std::string::npos);
 }
 
 }  // namespace

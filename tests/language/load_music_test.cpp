@@ -159,7 +159,7 @@ TEST_F(LoadMusicTest, BodyThatIsNoArchiveLogsTheReadersErrorAndInstallsNothing) 
   EXPECT_EQ(t.log()[0].text, "下载成功");
   EXPECT_TRUE(t.log()[3].error);
   EXPECT_FALSE(t.log()[3].text.empty());
-  EXPECT_FALSE(panelShown());
+  EXPECT_TRUE(panelShown()) << "shown again: the pack is not there";
   EXPECT_EQ(Tree(files()), (std::map<std::string, std::string>{{"Language/", ""}}));
 }
 
@@ -219,17 +219,25 @@ TEST_F(LoadMusicTest, KeyThatIsNoPlainFolderNameIsRefused) {
   EXPECT_TRUE(Tree(files()).empty());
 }
 
-TEST_F(LoadMusicTest, TwoDownloadsOfOneKeyAtOnceInstallItOnce) {
+TEST_F(LoadMusicTest, ASecondPressWhileAPackDownloadsFetchesNothingMoreWithOneLine) {
   loader->DoadLanguage("deyu");
-  loader->DoadLanguage("deyu");
-  EXPECT_EQ(loader->runningTasks(), 2u);
+  for (const char* again : {"deyu", "中文 包"}) {
+    SCOPED_TRACE(again);
+    loader->DoadLanguage(again);
+    EXPECT_EQ(t.log().back().text,
+              std::string("LoadMusic: the deyu pack is still downloading; ") + again + " is not fetched meanwhile");
+    EXPECT_FALSE(t.log().back().error);
+  }
+  EXPECT_EQ(loader->runningTasks(), 1u);
   t.step();
   EXPECT_EQ(loader->runningTasks(), 0u);
   const std::vector<std::string> lines = t.logTexts();
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "下载成功"), 2);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "下载成功"), 1);
   for (const auto& line : t.log()) EXPECT_FALSE(line.error) << line.text;
   EXPECT_EQ(installed("deyu"), pack("deyu"));
-  EXPECT_EQ(Tree(files()).size(), installed("deyu").size() + 2) << "the second copy is gone";
+  loader->DoadLanguage("中文 包");  // once the first is in, the next is fetched
+  t.step();
+  EXPECT_EQ(installed("中文 包"), pack("中文 包"));
 }
 
 // The pack server address: the assets' settings.json gives the default.

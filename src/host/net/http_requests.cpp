@@ -122,6 +122,18 @@ float Request::downloadProgress() const {
   return std::clamp(static_cast<float>(s.job->received()) / static_cast<float>(s.job->expected()), 0.0f, 1.0f);
 }
 
+long long Request::bytesReceived() const {
+  const State& s = *state_;
+  if (s.done) return static_cast<long long>(s.result.body.size());
+  return s.job ? s.job->received() : 0;
+}
+
+long long Request::bytesExpected() const {
+  const State& s = *state_;
+  if (s.done && !s.result.networkError) return static_cast<long long>(s.result.body.size());
+  return s.job ? s.job->expected() : -1;
+}
+
 void Request::Release() {
   State& s = *state_;
   if (s.released) return;
