@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/scene_file.h"
+#include "host/scenes/scene_file.h"
 #include "language/catalogue.h"
 #include "platform/xml.h"
 
