@@ -66,7 +66,7 @@ TEST_F(CardSceneLayout, ThePanelsButtonShowsTheRestAndItsCloseButtonPutsItAway) 
   t.object("Canvas/Controls/More").getComponent<Button>()->Click();
   EXPECT_TRUE(t.object("Canvas/Controls/Panel").activeSelf());
   for (const char* control : {"Xue", "Yu", "Qing", "SnapUp", "SnapHome", "NextPage", "PreviousPage",
-                              "Languages/Russian", "Languages/English", "CardScene"})
+                              "Languages/Russian", "Languages/French", "CardScene"})
     EXPECT_TRUE(t.object(std::string("Canvas/Controls/Panel/") + control).activeInHierarchy()) << control;
   t.object("Canvas/Controls/Panel/Close").getComponent<Button>()->Click();
   EXPECT_FALSE(t.object("Canvas/Controls/Panel").activeSelf());
