@@ -35,7 +35,8 @@ void Check(const fc::host::Model& model) {
     if (t.pixels.size() != static_cast<std::size_t>(t.width) * t.height * 3) Fail("a texture's pixels do not match");
   for (const auto& clip : model.clips)
     for (const auto& track : clip.tracks)
-      if (track.node < 0 || track.node >= static_cast<int>(model.nodes.size()) || track.times.size() != track.values.size())
+      if (track.node < 0 || track.node >= static_cast<int>(model.nodes.size()) ||
+          track.times.size() != track.values.size())
         Fail("a clip track past the nodes or its keys");
 }
 

@@ -63,7 +63,7 @@ class ModelRenderer : public Component {
 
   std::string showing_;
   double time_ = 0;  // into the clip showing, when it is the model's own
-  struct Fade;  // the pose faded from, and the seconds left
+  struct Fade;       // the pose faded from, and the seconds left
   std::unique_ptr<Fade> fading_;
   std::vector<std::string> reported_;  // clip names already logged as missing
 };

@@ -16,6 +16,7 @@
 // when its centre lies inside (the left and bottom edges included, the right and top not).
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <utility>
@@ -87,6 +88,9 @@ class Raster {
   void drawShaded(const ShadedMesh& mesh);
   // How many threads draw shaded meshes (1 or more; the default is the machine's cores, at most 4).
   void setThreads(int threads);
+  // Runs work(0) ... work(count - 1) on those threads, each once; for work whose parts are
+  // independent, so the result does not depend on the threads (a mesh's vertices).
+  void shareOut(int count, const std::function<void(int)>& work);
 
   // Over everything drawn so far, without a depth test.
   void fillRect(const ScreenRect& rect, Rgb colour);

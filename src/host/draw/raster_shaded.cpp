@@ -19,7 +19,7 @@ constexpr int kBandRows = 16;
 
 // Near and far, and a guard band twice the screen's size: pixel coordinates stay small enough
 // for the edge functions to be exact.
-constexpr std::array<glm::vec4, 6> kClipPlanes{glm::vec4(0, 0, 1, 1),    glm::vec4(0, 0, -1, 1),
+constexpr std::array<glm::vec4, 6> kClipPlanes{glm::vec4(0, 0, 1, 1),     glm::vec4(0, 0, -1, 1),
                                                glm::vec4(-1, 0, 0, 2.0f), glm::vec4(1, 0, 0, 2.0f),
                                                glm::vec4(0, -1, 0, 2.0f), glm::vec4(0, 1, 0, 2.0f)};
 
@@ -32,15 +32,21 @@ ShadedVertex between(const ShadedVertex& a, const ShadedVertex& b, float t) {
   return {a.clip + (b.clip - a.clip) * t, a.uv + (b.uv - a.uv) * t, a.light + (b.light - a.light) * t};
 }
 
+bool insideAll(const glm::vec4& p) {
+  return std::all_of(kClipPlanes.begin(), kClipPlanes.end(),
+                     [&p](const glm::vec4& plane) { return glm::dot(plane, p) >= 0; });
+}
+
 ShadedPolygon clipped(const ShadedVertex (&corners)[3]) {
   ShadedPolygon polygon;
   polygon.count = 3;
   std::copy(std::begin(corners), std::end(corners), polygon.v.begin());
+  if (insideAll(corners[0].clip) && insideAll(corners[1].clip) && insideAll(corners[2].clip)) return polygon;
   for (const glm::vec4& plane : kClipPlanes) {
     ShadedPolygon out;
     for (int i = 0; i < polygon.count; ++i) {
       const ShadedVertex& a = polygon.v[i];
-      const ShadedVertex& b = polygon.v[(i + 1) % polygon.count];
+      const ShadedVertex& b = polygon.v[i + 1 < polygon.count ? i + 1 : 0];
       const float da = glm::dot(plane, a.clip), db = glm::dot(plane, b.clip);
       if (da >= 0) out.v[out.count++] = a;
       if ((da >= 0) != (db >= 0)) out.v[out.count++] = between(a, b, da / (da - db));
@@ -64,7 +70,9 @@ ScreenCorner onScreen(const ShadedVertex& p, int width, int height) {
 }
 
 // The texel a coordinate falls on, scaled to the texture's size; NaN and overflow land on an edge.
-int texelIndex(float scaled, int size) { return scaled > 0 ? (scaled < float(size) ? static_cast<int>(scaled) : size - 1) : 0; }
+int texelIndex(float scaled, int size) {
+  return scaled > 0 ? (scaled < float(size) ? static_cast<int>(scaled) : size - 1) : 0;
+}
 
 // Pixel centres exactly on an edge belong to one of the two triangles sharing it.
 bool inside(const bool (&inclusive)[3], int i, double value) { return value > 0 || (value == 0 && inclusive[i]); }
@@ -76,6 +84,11 @@ void Raster::setThreads(int threads) {
   if (!workers_ || workers_->threads() != threads) workers_ = std::make_unique<RowWorkers>(threads);
 }
 
+void Raster::shareOut(int count, const std::function<void(int)>& work) {
+  if (!workers_) setThreads(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)));
+  workers_->run(count, work);
+}
+
 void Raster::drawShaded(const ShadedMesh& mesh) {
   if (!workers_) setThreads(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)));
   const int bandCount = (image_.height + kBandRows - 1) / kBandRows;
@@ -84,7 +97,8 @@ void Raster::drawShaded(const ShadedMesh& mesh) {
   shaded_.clear();
   for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
     const std::uint32_t i0 = mesh.indices[t], i1 = mesh.indices[t + 1], i2 = mesh.indices[t + 2];
-    if (std::max({i0, i1, i2}) >= mesh.vertices.size()) throw std::out_of_range("raster: a triangle names a missing vertex");
+    if (std::max({i0, i1, i2}) >= mesh.vertices.size())
+      throw std::out_of_range("raster: a triangle names a missing vertex");
     const ShadedVertex corners[3] = {mesh.vertices[i0], mesh.vertices[i1], mesh.vertices[i2]};
     setUpShaded(mesh, corners);
   }
@@ -94,7 +108,19 @@ void Raster::drawShaded(const ShadedMesh& mesh) {
   });
 }
 
+// Seen from the front (w > 0 at every corner), a face turned away is known before any clipping:
+// the same test on the projected corners as below, made early.
+bool turnedAway(const ShadedVertex (&c)[3], bool frontCounterClockwise) {
+  if (!(c[0].clip.w > 0 && c[1].clip.w > 0 && c[2].clip.w > 0)) return false;
+  const double ax = double(c[0].clip.x) / c[0].clip.w, ay = double(c[0].clip.y) / c[0].clip.w;
+  const double bx = double(c[1].clip.x) / c[1].clip.w - ax, by = double(c[1].clip.y) / c[1].clip.w - ay;
+  const double cx = double(c[2].clip.x) / c[2].clip.w - ax, cy = double(c[2].clip.y) / c[2].clip.w - ay;
+  const double turn = bx * cy - by * cx;  // y up here: counter-clockwise is positive
+  return turn != 0 && (turn > 0) != frontCounterClockwise;
+}
+
 void Raster::setUpShaded(const ShadedMesh& mesh, const ShadedVertex (&corners)[3]) {
+  if (turnedAway(corners, mesh.frontCounterClockwise)) return;
   const ShadedPolygon polygon = clipped(corners);
   if (polygon.count < 3) return;
   std::array<ScreenCorner, 9> screen;
@@ -124,7 +150,8 @@ void Raster::setUpShaded(const ShadedMesh& mesh, const ShadedVertex (&corners)[3
     markDepth(t.x0, t.x1, t.y0, t.y1);
     const auto index = static_cast<std::uint32_t>(shaded_.size());
     shaded_.push_back(t);
-    for (int band = t.y0 / kBandRows; band <= t.y1 / kBandRows; ++band) bands_[static_cast<std::size_t>(band)].push_back(index);
+    for (int band = t.y0 / kBandRows; band <= t.y1 / kBandRows; ++band)
+      bands_[static_cast<std::size_t>(band)].push_back(index);
   }
 }
 
@@ -132,7 +159,7 @@ void Raster::fillShadedRows(const ShadedTriangle& t, const ShadedMesh& mesh, int
   const RgbImage* texture = mesh.texture;
   const float width = texture ? float(texture->width) : 1, height = texture ? float(texture->height) : 1;
   const glm::vec3 scale = mesh.colour * (texture ? 1.0f : 255.0f);
-  auto step = [&t](const float (&value)[3]) {
+  auto step = [&t](const float(&value)[3]) {
     return static_cast<float>((t.a[0] * value[0] + t.a[1] * value[1] + t.a[2] * value[2]) * t.inverseArea);
   };
   const float dz = step(t.z), dw = step(t.inverseW), du = step(t.u), dv = step(t.v), dl = step(t.light);
@@ -161,7 +188,7 @@ void Raster::fillShadedRows(const ShadedTriangle& t, const ShadedMesh& mesh, int
     const double px = from + 0.5;
     double weight[3];
     for (int i = 0; i < 3; ++i) weight[i] = (t.a[i] * px + rest[i]) * t.inverseArea;
-    auto at = [&weight](const float (&value)[3]) {
+    auto at = [&weight](const float(&value)[3]) {
       return static_cast<float>(weight[0] * value[0] + weight[1] * value[1] + weight[2] * value[2]);
     };
     float z = at(t.z), w = at(t.inverseW), u = at(t.u), v = at(t.v), l = at(t.light);

@@ -82,7 +82,11 @@ Layout locate(const tinygltf::Model& doc, int index, const AccessorRule& rule, c
   if (a.byteOffset > view.byteLength || span / stride != a.count - 1 || size > view.byteLength - a.byteOffset ||
       span > view.byteLength - a.byteOffset - size)
     fail(what, "the accessor reaches past the end of its buffer view");
-  return {data.data() + view.byteOffset + a.byteOffset, a.count, stride, a.componentType, componentsOf(a.type),
+  return {data.data() + view.byteOffset + a.byteOffset,
+          a.count,
+          stride,
+          a.componentType,
+          componentsOf(a.type),
           a.normalized};
 }
 
@@ -120,7 +124,8 @@ std::vector<float> readFloats(const tinygltf::Model& doc, int accessor, const Ac
   out.reserve(at.count * static_cast<std::size_t>(at.width));
   for (std::size_t i = 0; i < at.count; ++i)
     for (int c = 0; c < at.width; ++c) {
-      const float value = static_cast<float>(component(at.first + i * at.stride + c * bytes, at.component, at.normalized));
+      const float value =
+          static_cast<float>(component(at.first + i * at.stride + c * bytes, at.component, at.normalized));
       if (!std::isfinite(value) || std::abs(value) > 3.0e38f) fail(what, "a number is not finite");
       out.push_back(value);
     }

@@ -41,14 +41,14 @@ struct ModelLimits {
 
 struct ModelMesh {
   std::vector<glm::vec3> positions, normals;
-  std::vector<glm::vec2> uvs;                // (0, 0) without texture coordinates
-  std::vector<glm::u8vec4> joints;           // indices into Model::joints; empty when not skinned
+  std::vector<glm::vec2> uvs;       // (0, 0) without texture coordinates
+  std::vector<glm::u8vec4> joints;  // indices into Model::joints; empty when not skinned
   std::vector<glm::vec4> weights;
-  std::vector<std::uint32_t> indices;        // three per triangle, each below positions.size()
-  glm::vec4 colour{1.0f};                    // the material's base colour factor
-  int texture = -1;                          // index into Model::textures, -1 for none
-  int node = -1;                             // the node that places an unskinned mesh
-  bool unlit = false;                        // its material glows (KHR_materials_unlit): no light or shade
+  std::vector<std::uint32_t> indices;  // three per triangle, each below positions.size()
+  glm::vec4 colour{1.0f};              // the material's base colour factor
+  int texture = -1;                    // index into Model::textures, -1 for none
+  int node = -1;                       // the node that places an unskinned mesh
+  bool unlit = false;                  // its material glows (KHR_materials_unlit): no light or shade
 };
 
 struct ModelNode {
@@ -64,9 +64,9 @@ enum class TrackPath { Translation, Rotation, Scale };
 struct ModelTrack {
   int node = 0;
   TrackPath path = TrackPath::Translation;
-  bool step = false;                // holds each key until the next; else linear
-  std::vector<float> times;         // ascending, seconds
-  std::vector<glm::vec4> values;    // xyz (w unused) or a quaternion as (x, y, z, w)
+  bool step = false;              // holds each key until the next; else linear
+  std::vector<float> times;       // ascending, seconds
+  std::vector<glm::vec4> values;  // xyz (w unused) or a quaternion as (x, y, z, w)
 };
 
 struct ModelClip {
@@ -78,8 +78,8 @@ struct ModelClip {
 struct Model {
   std::vector<ModelNode> nodes;
   std::vector<ModelMesh> meshes;
-  std::vector<int> joints;                 // the skin's joint nodes, at most ModelLimits::kMaxJoints
-  std::vector<glm::mat4> inverseBinds;     // one per joint
+  std::vector<int> joints;              // the skin's joint nodes, at most ModelLimits::kMaxJoints
+  std::vector<glm::mat4> inverseBinds;  // one per joint
   std::vector<RgbImage> textures;
   std::vector<ModelClip> clips;
 

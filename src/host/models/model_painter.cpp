@@ -8,6 +8,7 @@ namespace fc::host {
 namespace {
 
 constexpr float kAmbient = 0.5f, kKey = 0.55f;
+constexpr std::size_t kBlock = 512;  // vertices a thread takes at a time
 
 glm::vec3 unit(const glm::vec3& v) {
   const float length = std::sqrt(glm::dot(v, v));
@@ -18,6 +19,7 @@ glm::vec3 unit(const glm::vec3& v) {
 glm::mat4 skinning(const ModelMesh& mesh, std::size_t i, const std::vector<glm::mat4>& joints) {
   const glm::u8vec4 j = mesh.joints[i];
   const glm::vec4 w = mesh.weights[i];
+  if (w.x == 1.0f) return joints[j.x];  // most vertices follow one joint alone
   glm::mat4 m = joints[j.x] * w.x;
   for (int k = 1; k < 4; ++k)
     if (w[k] > 0) m += joints[j[k]] * w[k];
@@ -43,12 +45,17 @@ void ModelPainter::draw(Raster& raster, const Model& model, const Pose& pose, co
     vertices_.resize(mesh.positions.size());
     const bool skinned = !mesh.joints.empty();
     const glm::mat4 placed = mesh.node >= 0 ? nodes[static_cast<std::size_t>(mesh.node)] : glm::mat4(1.0f);
-    for (std::size_t i = 0; i < vertices_.size(); ++i) {
-      const glm::mat4 m = skinned ? skinning(mesh, i, joints) : placed;
-      const glm::vec4 p = m * glm::vec4(mesh.positions[i], 1.0f);
-      const glm::vec3 n = mesh.unlit ? glm::vec3(0) : unit(normalToWorld * (glm::mat3(m) * mesh.normals[i]));
-      vertices_[i] = {clipFromModel * p, mesh.uvs[i], mesh.unlit ? 1.0f : keyLight(n)};
-    }
+    // Each vertex on its own, in blocks shared out among the raster's threads.
+    const std::size_t count = vertices_.size();
+    raster.shareOut(static_cast<int>((count + kBlock - 1) / kBlock), [&](int block) {
+      const std::size_t end = std::min(count, (static_cast<std::size_t>(block) + 1) * kBlock);
+      for (std::size_t i = static_cast<std::size_t>(block) * kBlock; i < end; ++i) {
+        const glm::mat4 m = skinned ? skinning(mesh, i, joints) : placed;
+        const glm::vec4 p = m * glm::vec4(mesh.positions[i], 1.0f);
+        const glm::vec3 n = mesh.unlit ? glm::vec3(0) : unit(normalToWorld * (glm::mat3(m) * mesh.normals[i]));
+        vertices_[i] = {clipFromModel * p, mesh.uvs[i], mesh.unlit ? 1.0f : keyLight(n)};
+      }
+    });
     const RgbImage* texture = mesh.texture >= 0 ? &model.textures[static_cast<std::size_t>(mesh.texture)] : nullptr;
     raster.drawShaded({vertices_, mesh.indices, texture, glm::vec3(mesh.colour), mirrored});
   }

@@ -129,10 +129,12 @@ class Reader {
       if (!glm::decompose(m, n.scale, n.rotation, n.translation, skew, perspective))
         throw ModelError("a node's matrix is not a placement");
     } else {
-      if (from.translation.size() == 3) n.translation = glm::vec3(from.translation[0], from.translation[1], from.translation[2]);
+      if (from.translation.size() == 3)
+        n.translation = glm::vec3(from.translation[0], from.translation[1], from.translation[2]);
       if (from.rotation.size() == 4)
-        n.rotation = glm::normalize(glm::quat(static_cast<float>(from.rotation[3]), static_cast<float>(from.rotation[0]),
-                                              static_cast<float>(from.rotation[1]), static_cast<float>(from.rotation[2])));
+        n.rotation =
+            glm::normalize(glm::quat(static_cast<float>(from.rotation[3]), static_cast<float>(from.rotation[0]),
+                                     static_cast<float>(from.rotation[1]), static_cast<float>(from.rotation[2])));
       if (from.scale.size() == 3) n.scale = glm::vec3(from.scale[0], from.scale[1], from.scale[2]);
     }
     const glm::vec4 all(n.translation, n.scale.x + n.scale.y + n.scale.z);
@@ -155,7 +157,8 @@ class Reader {
       throw ModelError("the skin has " + std::to_string(skin.joints.size()) + " joints, more than " +
                        std::to_string(ModelLimits::kMaxJoints));
     for (int joint : skin.joints) {
-      if (joint < 0 || static_cast<std::size_t>(joint) >= doc_.nodes.size()) throw ModelError("a joint names a missing node");
+      if (joint < 0 || static_cast<std::size_t>(joint) >= doc_.nodes.size())
+        throw ModelError("a joint names a missing node");
       out_.joints.push_back(newIndex_[joint]);
     }
     out_.inverseBinds.assign(skin.joints.size(), glm::mat4(1.0f));
@@ -175,8 +178,8 @@ class Reader {
     if (node.skin >= 0) readSkin(node.skin);
     const tinygltf::Mesh& mesh = doc_.meshes[static_cast<std::size_t>(node.mesh)];
     for (std::size_t p = 0; p < mesh.primitives.size(); ++p)
-      readPrimitive(mesh.primitives[p], node.skin >= 0, newIndex_[n], "mesh " + std::to_string(node.mesh) +
-                                                                       " primitive " + std::to_string(p));
+      readPrimitive(mesh.primitives[p], node.skin >= 0, newIndex_[n],
+                    "mesh " + std::to_string(node.mesh) + " primitive " + std::to_string(p));
   }
 
   int attribute(const tinygltf::Primitive& p, const char* name) const {
@@ -204,7 +207,9 @@ class Reader {
     out_.meshes.push_back(std::move(m));
   }
 
-  static std::vector<glm::vec3> flatNormals(const ModelMesh& m) { return std::vector<glm::vec3>(m.positions.size(), glm::vec3(0, 1, 0)); }
+  static std::vector<glm::vec3> flatNormals(const ModelMesh& m) {
+    return std::vector<glm::vec3>(m.positions.size(), glm::vec3(0, 1, 0));
+  }
 
   void readTexture(const tinygltf::Primitive& p, ModelMesh& m, const std::string& where, std::size_t count) {
     if (p.material >= 0) {
@@ -213,20 +218,23 @@ class Reader {
       m.unlit = material.extensions.count("KHR_materials_unlit") > 0;
       const auto& pbr = material.pbrMetallicRoughness;
       if (pbr.baseColorFactor.size() == 4)
-        m.colour = glm::clamp(glm::vec4(pbr.baseColorFactor[0], pbr.baseColorFactor[1], pbr.baseColorFactor[2],
-                                        pbr.baseColorFactor[3]), 0.0f, 1.0f);
+        m.colour = glm::clamp(
+            glm::vec4(pbr.baseColorFactor[0], pbr.baseColorFactor[1], pbr.baseColorFactor[2], pbr.baseColorFactor[3]),
+            0.0f, 1.0f);
       const int t = pbr.baseColorTexture.index;
       if (t >= 0) {
         if (static_cast<std::size_t>(t) >= doc_.textures.size()) throw ModelError(where + ": no such texture");
         auto it = textureOf_.find(doc_.textures[static_cast<std::size_t>(t)].source);
         if (it == textureOf_.end()) throw ModelError(where + ": its texture has no PNG image");
-        if (pbr.baseColorTexture.texCoord != 0) throw ModelError(where + ": only the first texture coordinates are read");
+        if (pbr.baseColorTexture.texCoord != 0)
+          throw ModelError(where + ": only the first texture coordinates are read");
         m.texture = it->second;
       }
     }
     const int uv = attribute(p, "TEXCOORD_0");
     if (uv < 0) return m.uvs.assign(count, glm::vec2(0)), void();
-    const auto f = readFloats(doc_, uv, {TINYGLTF_TYPE_VEC2, {kFloat, kUByte, kUShort}, count}, where + " texture coordinates");
+    const auto f =
+        readFloats(doc_, uv, {TINYGLTF_TYPE_VEC2, {kFloat, kUByte, kUShort}, count}, where + " texture coordinates");
     if (f.size() != 2 * count) throw ModelError(where + ": texture coordinates for too few vertices");
     m.uvs.resize(count);
     for (std::size_t i = 0; i < count; ++i) m.uvs[i] = {f[2 * i], f[2 * i + 1]};
@@ -236,8 +244,10 @@ class Reader {
     const int joints = attribute(p, "JOINTS_0"), weights = attribute(p, "WEIGHTS_0");
     if (joints < 0 || weights < 0) throw ModelError(where + ": a skinned mesh without joints or weights");
     const auto j = readIndices(doc_, joints, {TINYGLTF_TYPE_VEC4, {kUByte, kUShort}, count}, where + " joints");
-    const auto w = readFloats(doc_, weights, {TINYGLTF_TYPE_VEC4, {kFloat, kUByte, kUShort}, count}, where + " weights");
-    if (j.size() != 4 * count || w.size() != 4 * count) throw ModelError(where + ": joints or weights for too few vertices");
+    const auto w =
+        readFloats(doc_, weights, {TINYGLTF_TYPE_VEC4, {kFloat, kUByte, kUShort}, count}, where + " weights");
+    if (j.size() != 4 * count || w.size() != 4 * count)
+      throw ModelError(where + ": joints or weights for too few vertices");
     m.joints.resize(count);
     m.weights.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -255,7 +265,8 @@ class Reader {
   void readTriangles(const tinygltf::Primitive& p, ModelMesh& m, const std::string& where, std::size_t count) {
     const std::size_t room = ModelLimits::kMaxIndices - indices_;
     if (p.indices >= 0) {
-      m.indices = readIndices(doc_, p.indices, {TINYGLTF_TYPE_SCALAR, {kUByte, kUShort, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT}, room},
+      m.indices = readIndices(doc_, p.indices,
+                              {TINYGLTF_TYPE_SCALAR, {kUByte, kUShort, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT}, room},
                               where + " indices");
     } else {
       if (count > room) throw ModelError(where + ": more triangles than the limit");
@@ -264,8 +275,9 @@ class Reader {
     }
     if (m.indices.size() % 3 != 0) throw ModelError(where + ": the indices do not make whole triangles");
     for (std::uint32_t i : m.indices)
-      if (i >= count) throw ModelError(where + ": an index is out of range (" + std::to_string(i) + " of " +
-                                       std::to_string(count) + " vertices)");
+      if (i >= count)
+        throw ModelError(where + ": an index is out of range (" + std::to_string(i) + " of " + std::to_string(count) +
+                         " vertices)");
     for (std::size_t t = 0; t < m.indices.size(); t += 3) std::swap(m.indices[t + 1], m.indices[t + 2]);
     indices_ += m.indices.size();
   }
@@ -282,10 +294,14 @@ class Reader {
         throw ModelError(where + ": a channel names a missing sampler");
       ModelTrack track;
       track.node = newIndex_[c.target_node];
-      if (c.target_path == "translation") track.path = TrackPath::Translation;
-      else if (c.target_path == "rotation") track.path = TrackPath::Rotation;
-      else if (c.target_path == "scale") track.path = TrackPath::Scale;
-      else throw ModelError(where + ": a channel moves \"" + c.target_path.substr(0, 40) + "\"");
+      if (c.target_path == "translation")
+        track.path = TrackPath::Translation;
+      else if (c.target_path == "rotation")
+        track.path = TrackPath::Rotation;
+      else if (c.target_path == "scale")
+        track.path = TrackPath::Scale;
+      else
+        throw ModelError(where + ": a channel moves \"" + c.target_path.substr(0, 40) + "\"");
       readKeys(a.samplers[static_cast<std::size_t>(c.sampler)], track, where);
       clip.length = std::max(clip.length, track.times.back());
       clip.tracks.push_back(std::move(track));
@@ -305,11 +321,13 @@ class Reader {
     const bool rotation = track.path == TrackPath::Rotation;
     const int width = rotation ? 4 : 3;
     const std::size_t perKey = cubic ? 3 : 1;
-    const auto f = readFloats(doc_, s.output, {rotation ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3, {kFloat},
-                                               track.times.size() * perKey}, where + " key values");
+    const auto f = readFloats(
+        doc_, s.output, {rotation ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3, {kFloat}, track.times.size() * perKey},
+        where + " key values");
     if (f.size() != track.times.size() * perKey * width) throw ModelError(where + ": fewer key values than key times");
     for (std::size_t k = 0; k < track.times.size(); ++k) {
-      const float* v = f.data() + (k * perKey + (cubic ? 1 : 0)) * width;  // a cubic key's value sits between its tangents
+      const float* v =
+          f.data() + (k * perKey + (cubic ? 1 : 0)) * width;  // a cubic key's value sits between its tangents
       if (rotation) {
         glm::quat q = glm::quat(v[3], v[0], v[1], v[2]);
         if (!(glm::dot(q, q) > 0)) throw ModelError(where + ": a rotation key is not a rotation");
@@ -342,7 +360,8 @@ Model readModel(std::span<const std::uint8_t> glb) {
   std::string error, warning;
   if (!loader.LoadBinaryFromMemory(&doc, &error, &warning, glb.data(), static_cast<unsigned>(glb.size()), "")) {
     const auto end = error.find_last_not_of(" \n");
-    throw ModelError(error.empty() ? "not a readable glTF document" : error.substr(0, std::min<std::size_t>(end + 1, 300)));
+    throw ModelError(error.empty() ? "not a readable glTF document"
+                                   : error.substr(0, std::min<std::size_t>(end + 1, 300)));
   }
   return Reader(doc).read(images);
 }

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "host/animation/animation_clock.h"
-#include "host/loop/host.h"
 #include "host/draw/drawing.h"
+#include "host/loop/host.h"
 #include "host/models/model_store.h"
 #include "host/models/pose.h"
 #include "platform/animation.h"
@@ -110,8 +110,8 @@ std::vector<host::NodePose> ModelRenderer::livePose(const host::Model& model) {
     if (const ClipPlayer* player = onSelfOrAncestor<ClipPlayer>(gameObject(), anyPlaying))
       for (const Clip& declared : player->clips())
         if (const host::ModelClip* clip = model.clip(declared.name); clip && player->isPlaying(declared.name))
-          moments.push_back({clip, within(*clip, player->time(declared.name), declared.loop),
-                             player->weight(declared.name)});
+          moments.push_back(
+              {clip, within(*clip, player->time(declared.name), declared.loop), player->weight(declared.name)});
   } else if (!showing_.empty()) {
     if (const host::ModelClip* clip = model.clip(showing_))
       moments.push_back({clip, within(*clip, time_, true), 1.0f});

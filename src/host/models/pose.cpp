@@ -18,7 +18,8 @@ glm::vec4 sample(const ModelTrack& track, double time) {
   const auto& t = track.times;
   if (time <= t.front()) return track.values.front();
   if (time >= t.back()) return track.values.back();
-  const auto next = static_cast<std::size_t>(std::upper_bound(t.begin(), t.end(), static_cast<float>(time)) - t.begin());
+  const auto next =
+      static_cast<std::size_t>(std::upper_bound(t.begin(), t.end(), static_cast<float>(time)) - t.begin());
   const std::size_t before = next - 1;
   if (track.step || next >= t.size()) return track.values[before];
   const float amount = static_cast<float>((time - t[before]) / (t[next] - t[before]));
@@ -87,7 +88,8 @@ std::vector<glm::mat4> nodeMatrices(const Model& model, const Pose& pose) {
 
 std::vector<glm::mat4> jointMatrices(const Model& model, const std::vector<glm::mat4>& nodes) {
   std::vector<glm::mat4> out(model.joints.size());
-  for (std::size_t j = 0; j < out.size(); ++j) out[j] = nodes[static_cast<std::size_t>(model.joints[j])] * model.inverseBinds[j];
+  for (std::size_t j = 0; j < out.size(); ++j)
+    out[j] = nodes[static_cast<std::size_t>(model.joints[j])] * model.inverseBinds[j];
   return out;
 }
 

@@ -60,8 +60,8 @@ struct GlbBuilder {
     return static_cast<int>(doc["bufferViews"].size()) - 1;
   }
   int accessor(const void* data, std::size_t bytes, int component, const char* type, std::size_t count) {
-    doc["accessors"].push_back({{"bufferView", view(data, bytes)}, {"componentType", component}, {"type", type},
-                                {"count", count}});
+    doc["accessors"].push_back(
+        {{"bufferView", view(data, bytes)}, {"componentType", component}, {"type", type}, {"count", count}});
     return static_cast<int>(doc["accessors"].size()) - 1;
   }
   // A skin of `joints` joints on the triangle, every vertex on joint 0 (or `vertexJoint`).

@@ -167,8 +167,7 @@ TEST(ModelReader, CutAndFlippedModelsNeverReadOutsideTheirBytes) {
     flipped[at] ^= 0x5a;
     try {
       host::readModel(flipped);
-    } catch (const ModelError&) {
-    }
+    } catch (const ModelError&) {}
   }
 }
 

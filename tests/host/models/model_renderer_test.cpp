@@ -61,7 +61,8 @@ TEST_F(ModelRendererTest, TheCatIsDrawn) {
 
 // Rows are shared out among threads; the bytes never depend on how many.
 TEST(ModelPainter, OneThreadAndThreeDrawTheSameBytes) {
-  const host::Model cat = host::readModelFile(std::filesystem::path(FLASHCARDS_ASSETS_DIR) / "resources/models/cat.glb");
+  const host::Model cat =
+      host::readModelFile(std::filesystem::path(FLASHCARDS_ASSETS_DIR) / "resources/models/cat.glb");
   host::Pose pose = host::restPose(cat);
   const host::ClipMoment walk{cat.clip("walk"), 0.3, 1.0f};
   host::applyClips(pose, std::span(&walk, 1));
@@ -111,7 +112,8 @@ TEST_F(ModelRendererTest, AClipChangeFadesFromTheLastPose) {
 }
 
 TEST_F(ModelRendererTest, AMissingClipIsLoggedOnceAndShowsTheModelAtRest) {
-  scene(R"({"name": "cat", "children": [{"name": "model", "components": [{"type": "Model", "model": "models/cat", "clip": "prance"}]}]})");
+  scene(
+      R"({"name": "cat", "children": [{"name": "model", "components": [{"type": "Model", "model": "models/cat", "clip": "prance"}]}]})");
   EXPECT_GT(PixelsUnlike(frame(), {10, 20, 30}), 0u);
   frame();
   int lines = 0;
@@ -121,7 +123,8 @@ TEST_F(ModelRendererTest, AMissingClipIsLoggedOnceAndShowsTheModelAtRest) {
 
 TEST_F(ModelRendererTest, AnUnreadableModelIsLoggedOnceWithItsFileAndNothingIsDrawn) {
   t.writeResource("models/broken.glb", "glTF but not really");
-  scene(R"({"name": "cat", "children": [{"name": "model", "components": [{"type": "Model", "model": "models/broken"}]}]})");
+  scene(
+      R"({"name": "cat", "children": [{"name": "model", "components": [{"type": "Model", "model": "models/broken"}]}]})");
   EXPECT_EQ(PixelsUnlike(frame(), {10, 20, 30}), 0u);
   frame();
   int lines = 0;
