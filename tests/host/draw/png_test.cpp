@@ -72,10 +72,12 @@ Bytes CheckedImageData(const Bytes& png) {
   return data;
 }
 
-class PngRoundTrip : public testing::TestWithParam<std::pair<std::string, RgbImage>> {};
+// Each case makes its image when it runs: gtest builds the cases in every process that starts
+// the test program, and the photo alone is six million noisy samples.
+class PngRoundTrip : public testing::TestWithParam<std::pair<std::string, RgbImage (*)()>> {};
 
 TEST_P(PngRoundTrip, DecodesToTheWrittenPixels) {
-  const RgbImage& image = GetParam().second;
+  const RgbImage image = GetParam().second();
   const Bytes png = fc::host::encodePng(image);
   EXPECT_EQ(fc::host::decodePng(png), image);
   EXPECT_EQ(fc::host::encodePng(image, 1), png) << "the strips, not the threads, decide the bytes";
@@ -91,14 +93,18 @@ TEST_P(PngRoundTrip, DecodesToTheWrittenPixels) {
   for (int y = 0; y < image.height; ++y) EXPECT_LE(raw[y * rowBytes], 4) << "row " << y;
 }
 
+PngRoundTrip::ParamType Case(const char* name, RgbImage (*make)()) { return {name, make}; }
+
 INSTANTIATE_TEST_SUITE_P(Images, PngRoundTrip,
-                         testing::Values(std::pair{"one_pixel", Gradient(1, 1)}, std::pair{"odd_7x5", Gradient(7, 5)},
-                                         std::pair{"one_row", Gradient(301, 1)},
-                                         std::pair{"one_column", Gradient(1, 97)},
-                                         std::pair{"gradient", Gradient(257, 129)}, std::pair{"noise", Noise(64, 61)},
+                         testing::Values(Case("one_pixel", [] { return Gradient(1, 1); }),
+                                         Case("odd_7x5", [] { return Gradient(7, 5); }),
+                                         Case("one_row", [] { return Gradient(301, 1); }),
+                                         Case("one_column", [] { return Gradient(1, 97); }),
+                                         Case("gradient", [] { return Gradient(257, 129); }),
+                                         Case("noise", [] { return Noise(64, 61); }),
                                          // several strips compressed apart, rows not a multiple of anything
-                                         std::pair{"photo_strips", Photo(1083, 1931, 5)},
-                                         std::pair{"flat_strips", RgbImage(2001, 1003)}),
+                                         Case("photo_strips", [] { return Photo(1083, 1931, 5); }),
+                                         Case("flat_strips", [] { return RgbImage(2001, 1003); })),
                          [](const auto& info) { return info.param.first; });
 
 TEST(PngWriter, CompressesPhotosAndFlatAreas) {
