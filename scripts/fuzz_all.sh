@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Builds every fuzz target in fuzz/ (each NAME_fuzz.cpp) with clang and libFuzzer and runs each
-# for SECONDS (default 20), one after the other. Each target works in its own corpus under the
-# build folder, seeded from the committed fuzz/corpus/NAME/ and from the demo's own files of its
-# kind; the committed seeds stay as they are. A finding stops the run: its input is left in
-# BUILD/findings/ and the script exits non-zero.
+# for SECONDS (default 20), as many side by side as there are cores (each target is one process
+# on one core, so each still gets its SECONDS of fuzzing). Each target works in its own corpus
+# under the build folder, seeded from the committed fuzz/corpus/NAME/ and from the demo's own
+# files of its kind; the committed seeds stay as they are. A finding starts no further target:
+# its input is left in BUILD/findings/ and the script exits non-zero once the running ones end.
 #
 #   fuzz_all.sh [SECONDS] [NAME...]    NAMEs pick targets (scene_file, session_script, ...)
 #
-# FLASHCARDS_FUZZ_BUILD_DIR picks the build folder (default build-fuzz).
+# FLASHCARDS_FUZZ_BUILD_DIR picks the build folder (default build-fuzz); FLASHCARDS_FUZZ_JOBS how
+# many targets run at once (default: the cores).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${FLASHCARDS_FUZZ_BUILD_DIR:-$root/build-fuzz}"
@@ -42,26 +44,44 @@ targets=()
 for name in "${names[@]}"; do targets+=("${name}_fuzz"); done
 cmake --build "$build" --target "${targets[@]}" -j "$(nproc)"
 
-mkdir -p "$build/findings"
-for name in "${names[@]}"; do
-  corpus="$build/corpus/$name"
+# fuzz NAME: seeds NAME's corpus and fuzzes it for $seconds; its libFuzzer log is BUILD/NAME.log.
+fuzz() {
+  local name="$1" corpus="$build/corpus/$1"
   mkdir -p "$corpus"
   shopt -s nullglob
-  seeds=("$root/fuzz/corpus/$name"/*)
+  local seeds=("$root/fuzz/corpus/$name"/*)
   for pattern in ${extra_seeds[$name]:-}; do seeds+=("$root"/$pattern); done
   shopt -u nullglob
   for seed in "${seeds[@]}"; do
-    rel="${seed#"$root"/}"
+    local rel="${seed#"$root"/}"
     cp -n "$seed" "$corpus/${rel//\//_}"
   done
-  flags=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="${max_len[$name]:-4096}"
-         -print_final_stats=1 -artifact_prefix="$build/findings/$name-")
+  local flags=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="${max_len[$name]:-4096}"
+               -print_final_stats=1 -artifact_prefix="$build/findings/$name-")
   [ -z "${dictionary[$name]:-}" ] || flags+=(-dict="$root/fuzz/dict/${dictionary[$name]}.dict")
   echo "fuzz: $name for ${seconds} s ($(ls "$corpus" | wc -l) inputs in its corpus)"
   (cd "$build" && "./${name}_fuzz" "${flags[@]}" "$corpus" 2>"$build/$name.log") || {
     tail -n 40 "$build/$name.log" >&2
     echo "fuzz: $name found a fault; its input is in $build/findings/" >&2
-    exit 1
+    return 1
   }
   grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' "$build/$name.log" | sed "s/^/fuzz: $name /"
+}
+
+mkdir -p "$build/findings"
+jobs="${FLASHCARDS_FUZZ_JOBS:-$(nproc)}"
+running=0 failed=0
+for name in "${names[@]}"; do
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || failed=1
+    running=$((running - 1))
+  fi
+  [ "$failed" -eq 0 ] || break
+  fuzz "$name" &
+  running=$((running + 1))
 done
+while [ "$running" -gt 0 ]; do
+  wait -n || failed=1
+  running=$((running - 1))
+done
+exit "$failed"
