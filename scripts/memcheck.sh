@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs `flashcards demo` under valgrind's memcheck, then a short session of the photo scene with a
-# video file as its camera and the session written as a video: any invalid read or write, use of
-# an uninitialised value, bad free or definite leak fails the run. The demo leaves its tour video
+# Runs `flashcards demo` under valgrind's memcheck and, beside it, a short session of the photo
+# scene with a video file as its camera and the session written as a video: any invalid read or
+# write, use of an uninitialised value, bad free or definite leak fails the run. The demo leaves its tour video
 # out here (drawing every frame under valgrind would take minutes); the short session runs the
 # same camera and video code. Outputs go to a temporary folder; valgrind's reports are kept in
 # BUILD/memcheck.log and BUILD/memcheck-media.log. scripts/valgrind.supp names the libraries' own
@@ -35,9 +35,16 @@ memcheck() {
   grep -E 'ERROR SUMMARY|definitely lost' "$report" | sed 's/^==[0-9]*== /memcheck: /'
 }
 
+# The two runs go side by side: valgrind runs a program's threads one at a time, on one core.
 options=("$@")
-memcheck demo "$build/memcheck.log" "$build/flashcards" demo --out "$work/demo-out" --no-video
+memcheck demo "$build/memcheck.log" "$build/flashcards" demo --out "$work/demo-out" --no-video &
+demo=$!
 ffmpeg -hide_banner -loglevel error -f lavfi -i testsrc2=size=320x240:rate=30 -frames:v 30 -c:v libx264 -pix_fmt yuv420p \
   "$work/camera.mp4"
 memcheck media "$build/memcheck-media.log" "$build/flashcards" run "$root/assets/photo.script" --scene Photo \
-  --camera "$work/camera.mp4" --video-out "$work/session.mp4" --device "$work/device"
+  --camera "$work/camera.mp4" --video-out "$work/session.mp4" --device "$work/device" &
+media=$!
+failed=0
+wait "$demo" || failed=1
+wait "$media" || failed=1
+exit "$failed"
