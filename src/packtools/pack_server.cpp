@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <optional>
 #include <stdexcept>
@@ -115,6 +116,7 @@ struct PackServer::Impl {
   Descriptor folder;  // opened once: what is served stays below it, wherever its path leads later
   httplib::Server server;
   std::thread thread;
+  std::atomic<bool> ended{false};  // the listening thread has returned
 };
 
 PackServer::PackServer(const std::filesystem::path& folder, int port, RequestLog log, const std::string& host,
@@ -123,8 +125,7 @@ PackServer::PackServer(const std::filesystem::path& folder, int port, RequestLog
   impl_->folder = Descriptor(::open(folder.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY));
   if (!impl_->folder) throw std::runtime_error("no folder to serve at " + folder.string());
   httplib::Server& server = impl_->server;
-  server.Get(".*", [root = impl_->folder.get(), serving](const httplib::Request& request,
-                                                         httplib::Response& response) {
+  server.Get(".*", [root = impl_->folder.get(), serving](const httplib::Request& request, httplib::Response& response) {
     Answer(root, serving, request, response);
   });
   // The library's default also sets SO_REUSEPORT, which would let a second server share a port.
@@ -144,7 +145,13 @@ PackServer::PackServer(const std::filesystem::path& folder, int port, RequestLog
   if (port_ <= 0)
     throw std::runtime_error("cannot listen on " + HostInUrl(host) + ":" + std::to_string(port) +
                              " (is the port taken, or the address not one of this machine's?)");
-  impl_->thread = std::thread([&server] { server.listen_after_bind(); });
+  impl_->thread = std::thread([impl = impl_.get()] {
+    impl->server.listen_after_bind();
+    impl->ended = true;
+  });
+  // A stop before the thread began listening would be missed and the listening never end, so
+  // the server is in service before it is handed out.
+  while (!server.is_running() && !impl_->ended) std::this_thread::yield();
 }
 
 PackServer::~PackServer() {
