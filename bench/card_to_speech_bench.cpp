@@ -1,5 +1,5 @@
 // From a card's found notification to its spoken name playing, on the demo's card scene: a store
-// language and a pack language of each format. Two figures per language:
+// language and every pack language. Two figures per language:
 //   - frames from the found frame until the name plays, with frames paced by the wall clock
 //     (--realtime), where background work is handed over only once it has finished;
 //   - in the default mode, the milliseconds the next frame's start waits for the audio request
@@ -147,15 +147,31 @@ Figures Measure(const std::filesystem::path& device, const Case& c, int rounds) 
 
 int main() {
   fc::bench::Table table;
+  // A store language, and every pack language.
   const Case cases[] = {
-      {"English", D::English, nullptr},           {"Japan", D::Japan, "riyu01/cat.wav"},
-      {"Jiekeyu", D::Jiekeyu, "jiekeyu/cat.ogg"}, {"Chinese", D::Chinese, "zhongwen01/cat/cat02.ogg"},
+      {"English", D::English, nullptr},
+      {"Chinese", D::Chinese, "zhongwen01/cat/cat02.ogg"},
+      {"Japan", D::Japan, "riyu01/cat.wav"},
+      {"Alabai", D::Alabai, "alabo/cat.ogg"},
       {"Deyu", D::Deyu, "deyu/cat.mp3"},
+      {"Fayu", D::Fayu, "fayu/cat.wav"},
+      {"Yinduyu", D::Yinduyu, "yinduyu/cat.wav"},
+      {"Xibanya", D::Xibanya, "xibanyayu/cat.wav"},
+      {"Putaoyayu", D::Putaoyayu, "putaoyayu/cat.wav"},
+      {"Hanyu", D::Hanyu, "hanyu/cat.wav"},
+      {"Yuenanyu", D::Yuenanyu, "yuenanyu/cat.wav"},
+      {"Tuerqiyu", D::Tuerqiyu, "tuerqiyu/cat.wav"},
+      {"Malaiyu", D::Malaiyu, "malaiyu/cat.wav"},
+      {"Yinniyu", D::Yinniyu, "yinniyu01/cat.ogg"},
+      {"Taiyu", D::Taiyu, "taiyu/cat.wav"},
+      {"Jiekeyu", D::Jiekeyu, "jiekeyu/cat.ogg"},
   };
   std::random_device rd;
   const auto device = std::filesystem::temp_directory_path() / ("card-bench-" + std::to_string(rd()));
-  const int rounds = 30;
-  std::printf("found -> spoken name playing, the demo's cat card (1 s clips, 22.05 kHz mono), 60 frames a second,\n");
+  const int rounds = 20;
+  std::printf(
+      "found -> spoken name playing, the demo's cat card (clips of about 0.5 s, 22.05 kHz mono), 60 frames a "
+      "second,\n");
   cpu_set_t cpus;
   const int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
   std::printf("%d cores for this run (taskset -c 0,1 gives two); %d rounds each; frames: the most in --realtime;\n",
