@@ -7,6 +7,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "evalset/word_pages.h"
+
 namespace fc::evalset {
 namespace {
 
@@ -81,6 +83,23 @@ void hand(cv::Mat& picture, const std::array<cv::Point2f, 4>& corners, double sh
   }
 }
 
+// A printed page (word_pages.h) lying on the table, filling most of the view at a slant.
+cv::Mat printedPage(cv::RNG& rng, int seed) {
+  cv::Mat out = wood(rng);
+  const cv::Mat page = WordPage(seed, {800, 600});
+  Placement p;
+  p.area = rng.uniform(0.7, 1.3);
+  p.tilt = rng.uniform(0.0, 35.0);
+  p.roll = rng.uniform(-12.0, 12.0);
+  p.centre += cv::Point2d(rng.uniform(-40.0, 40.0), rng.uniform(-30.0, 30.0));
+  const auto corners = CornersOf(p, page.size());
+  const float w = static_cast<float>(page.cols), h = static_cast<float>(page.rows);
+  const std::vector<cv::Point2f> from{{0, 0}, {w, 0}, {w, h}, {0, h}}, to(corners.begin(), corners.end());
+  cv::warpPerspective(page, out, cv::getPerspectiveTransform(from, to), out.size(), cv::INTER_LINEAR,
+                      cv::BORDER_TRANSPARENT);
+  return out;
+}
+
 void spoil(cv::Mat& picture, const Spoil& s, cv::RNG& rng) {
   if (s.blur >= 1) {
     const int size = static_cast<int>(std::ceil(s.blur)) | 1;
@@ -111,6 +130,7 @@ cv::Matx33d CameraMatrix() {
 
 cv::Mat Background(int kind, int seed) {
   cv::RNG rng(static_cast<std::uint64_t>(seed) * 7919 + 17);
+  if (kind == 3) return printedPage(rng, seed);
   cv::Mat out = kind == 0 ? wood(rng) : kind == 1 ? room(rng) : carpet(rng);
   clutter(out, rng, 25);
   return out;

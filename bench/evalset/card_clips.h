@@ -55,7 +55,8 @@ struct Clip {
 // The camera matrix the clips are drawn with.
 cv::Matx33d CameraMatrix();
 
-// A scene background: 0 wooden table, 1 room wall with shelves, 2 carpet; `seed` varies it.
+// A scene background: 0 wooden table, 1 room wall with shelves, 2 carpet, 3 a printed page of
+// words on the table (word_pages.h); `seed` varies it.
 cv::Mat Background(int kind, int seed);
 
 // Draws one picture: `cards` (BGR art) placed on `background`, then spoiled.
@@ -71,7 +72,7 @@ const std::vector<std::string>& CardNames();
 // The full set, per condition; `scale` stretches every clip's length (1: the benchmark's set,
 // with 20,000 card-free pictures). Conditions: tilt 0/30/50/70, scale 3%/5%/15%/60%, rotation,
 // motion blur, noise, exposure, occlusion 40%, two cards, three cards, enter and leave, still
-// card, card-free.
+// card, on printed text, card-free, card words (card-free pages of the cards' own words).
 std::vector<Clip> EvaluationSet(const std::vector<cv::Mat>& art, double scale);
 
 }  // namespace fc::evalset

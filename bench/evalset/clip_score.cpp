@@ -30,10 +30,12 @@ void ClipScore::add(const Frame& frame, const std::vector<Reported>& found, cons
   (detected ? detectionMs_ : trackingMs_).push_back(milliseconds);
   std::map<int, const TruthCard*> truth;
   for (const TruthCard& t : frame.truth) truth[t.card] = &t;
+  bool wrong = false;
   for (const Reported& r : found) {
     auto it = truth.find(r.card);
     if (it == truth.end() || !it->second->inView) {
       confusions_ += r.seen ? 1 : 0;
+      wrong |= r.seen;
       continue;
     }
     if (!r.seen || !it->second->whole) continue;
@@ -42,6 +44,7 @@ void ClipScore::add(const Frame& frame, const std::vector<Reported>& found, cons
       motion_.push_back(cornerDistance(r.corners, last->second));
     lastCorners_[r.card] = r.corners;
   }
+  falsePictures_ += wrong ? 1 : 0;
   for (const auto& [card, t] : truth) {
     if (!t->whole) continue;
     const int since = wholeSince_.try_emplace(card, frame_).first->second;

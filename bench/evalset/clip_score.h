@@ -32,6 +32,7 @@ class ClipScore {
   double medianCornerError() const;
   double jitter() const;  // mean corner motion between consecutive seen pictures, px
   int confusions() const { return confusions_; }
+  int falsePictures() const { return falsePictures_; }  // pictures with a card seen that is not there
   int foundEvents() const { return foundEvents_; }
   int worstFoundAfter() const { return worstFound_; }  // pictures from becoming whole to found (1: at once)
   int worstLostAfter() const { return worstLost_; }    // pictures from leaving the picture to lost
@@ -40,7 +41,7 @@ class ClipScore {
 
  private:
   int settle_;
-  int frame_ = 0, whole_ = 0, reported_ = 0, confusions_ = 0, foundEvents_ = 0;
+  int frame_ = 0, whole_ = 0, reported_ = 0, confusions_ = 0, falsePictures_ = 0, foundEvents_ = 0;
   int worstFound_ = 0, worstLost_ = 0;
   std::vector<double> errors_, motion_, trackingMs_, detectionMs_;
   std::map<int, int> wholeSince_, goneSince_;

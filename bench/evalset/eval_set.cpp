@@ -56,6 +56,22 @@ Clip cardFree(const std::vector<cv::Mat>& art, int frames) {
   return clip;
 }
 
+// Card-free pages of the cards' own words lying on the table, a new page every 10 pictures.
+Clip cardWords(const std::vector<cv::Mat>& art, int frames) {
+  Clip clip;
+  clip.condition = "card words";
+  clip.frames = frames;
+  auto page = std::make_shared<std::pair<int, cv::Mat>>(-1, cv::Mat());
+  clip.frame = [&art, page](int i) {
+    if (page->first != i / 10) *page = {i / 10, Background(3, i / 10)};
+    Spoil s;
+    s.noise = 3;
+    s.blur = (i / 10) % 5 == 0 ? 4 : 0;
+    return Compose(page->second, art, {}, s, i);
+  };
+  return clip;
+}
+
 }  // namespace
 
 const std::vector<std::string>& CardNames() {
@@ -147,9 +163,13 @@ std::vector<Clip> EvaluationSet(const std::vector<cv::Mat>& art, double scale) {
                      return s;
                    },
                    1});
+  // Held over a book's page or a word poster: the text around it takes most picture features.
+  shots.push_back({"on printed text", n, [=](int i) { return std::vector{held(i / 20 % cards, i, 0.12, 20)}; },
+                   [](int) { return Spoil{}; }, 3});
   std::vector<Clip> clips;
   for (std::size_t i = 0; i < shots.size(); ++i) clips.push_back(clipOf(art, shots[i], static_cast<int>(i) + 1));
   clips.push_back(cardFree(art, std::max(20, static_cast<int>(20000 * scale))));
+  clips.push_back(cardWords(art, std::max(20, static_cast<int>(2000 * scale))));
   return clips;
 }
 
