@@ -90,7 +90,7 @@ evalset::ClipScore runPlain(const evalset::Clip& clip, const Cards& cards) {
 }
 
 bool inGoal(const std::string& condition) {
-  return condition != "tilt 70" && condition != "scale 3%" && condition != "card-free";
+  return condition != "tilt 70" && condition != "scale 3%";
 }
 
 }  // namespace
@@ -115,9 +115,12 @@ int main() {
     tracking.insert(tracking.end(), s.trackingMs().begin(), s.trackingMs().end());
     detection.insert(detection.end(), s.detectionMs().begin(), s.detectionMs().end());
     confusions += s.confusions();
-    if (clip.condition == "card-free") {
-      table.row("false found events, " + Figure("%d", clip.frames) + " card-free pictures",
+    if (clip.condition == "card-free" || clip.condition == "card words") {
+      table.row("false found events, " + Figure("%d ", clip.frames) + clip.condition + " pictures",
                 Figure("%d", s.foundEvents()), "truth: 0", "0", s.foundEvents() == 0);
+      const double perThousand = 1000.0 * s.falsePictures() / clip.frames;
+      table.row("false pictures per 1,000, " + clip.condition, Figure("%.1f", perThousand), "truth: 0", "<= 1",
+                perThousand <= 1);
       continue;
     }
     const std::string truth = Figure("truth: %d pictures with a whole card", s.wholeFrames());

@@ -13,7 +13,7 @@ namespace {
 
 const cv::Size kWindow(21, 21);
 constexpr int kLevels = 3;
-constexpr int kFewestPoints = 12;
+constexpr int kFewestPoints = 10;
 // More followed points make the refit no steadier for its cost: the alignment that follows pins
 // the corners down (card_refiner.h).
 constexpr std::size_t kMostPoints = 48;

@@ -4,6 +4,7 @@
 #include "host/recognition/recogniser.h"
 
 #include "host/recognition/card_refiner.h"
+#include "host/recognition/card_verifier.h"
 
 #include <chrono>
 #include <cmath>
@@ -46,7 +47,10 @@ PictureReport Recogniser::process(const cv::Mat& picture) {
   std::swap(previousPyramid_, pyramid_);  // the older buffers take the next picture's pyramid
   ++pictures_;
   for (State& s : states_)
-    if (s.sighting) s.lastCorners = s.sighting->corners;
+    if (s.sighting) {
+      s.lastCorners = s.sighting->corners;
+      s.everSeen = true;
+    }
   for (int c = 0; c < static_cast<int>(states_.size()); ++c)
     states_[c].lastPose = states_[c].sighting ? poseOf(c, states_[c].lastCorners, grey.size()) : std::nullopt;
   count(report);
@@ -72,16 +76,40 @@ void Recogniser::follow(const std::vector<cv::Mat>& pyramid, const cv::Mat& grey
       continue;
     }
     RefineSighting(cards_[c], grey, *s.sighting);
+    if (!lookedRight(*s.sighting, grey, kLeastShareFollowed)) {  // drifted off the card: look for it afresh
+      s.sighting.reset();
+      flowFailed_ = true;
+    }
   }
 }
 
 void Recogniser::detect(const cv::Mat& grey) {
   std::vector<bool> wanted(states_.size());
   for (std::size_t c = 0; c < states_.size(); ++c) wanted[c] = !states_[c].sighting;
-  for (CardSighting& s : detector_.detect(grey, wanted)) {
-    RefineSighting(cards_[s.card], grey, s);
-    states_[s.card].sighting = std::move(s);
+  for (CardSighting& s : detector_.detect(grey, wanted)) take(std::move(s), grey);
+  // A card seen a moment ago and not found again: a second look where it was.
+  for (std::size_t c = 0; c < states_.size(); ++c) {
+    const State& state = states_[c];
+    if (state.sighting || !state.everSeen || state.missedRun >= settings_.lostAfter) continue;
+    const std::vector<cv::Point2f> last(state.lastCorners.begin(), state.lastCorners.end());
+    const cv::Rect box = cv::boundingRect(last);
+    const cv::Rect around = box + cv::Size(box.width, box.height) - cv::Point(box.width / 2, box.height / 2);
+    std::vector<bool> only(states_.size(), false);
+    only[c] = true;
+    for (CardSighting& s : detector_.detectIn(grey, around, only)) take(std::move(s), grey);
   }
+}
+
+void Recogniser::take(CardSighting s, const cv::Mat& grey) {
+  if (!SpreadOverCard(s, {cards_[s.card].width, cards_[s.card].height})) return;
+  RefineSighting(cards_[s.card], grey, s);
+  if (!lookedRight(s, grey, kLeastShareNew)) return;
+  states_[s.card].sighting = std::move(s);
+}
+
+bool Recogniser::lookedRight(const CardSighting& s, const cv::Mat& grey, double leastShare) const {
+  const CameraIntrinsics k = intrinsics_ ? intrinsics_->scaledTo(grey.cols, grey.rows) : AssumedIntrinsics(grey.size());
+  return PlausibleView(s, k) && LooksLikeCard(cards_[s.card], grey, s, leastShare);
 }
 
 void Recogniser::count(PictureReport& report) {

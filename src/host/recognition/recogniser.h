@@ -65,10 +65,14 @@ class Recogniser {
     std::array<cv::Point2f, 4> lastCorners{};
     std::optional<CardPose> lastPose;
     int seenRun = 0, missedRun = 0;
-    bool found = false;
+    bool found = false, everSeen = false;
   };
   void follow(const std::vector<cv::Mat>& pyramid, const cv::Mat& grey);
   void detect(const cv::Mat& grey);
+  // Keeps a detected sighting that passes verification as its card's.
+  void take(CardSighting sighting, const cv::Mat& grey);
+  // The sighting is a view of its card a camera can give and the picture shows the card there.
+  bool lookedRight(const CardSighting& sighting, const cv::Mat& grey, double leastShare) const;
   void count(PictureReport& report);
   std::optional<CardPose> poseOf(int card, const std::array<cv::Point2f, 4>& corners, cv::Size picture) const;
 

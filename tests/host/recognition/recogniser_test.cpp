@@ -123,6 +123,32 @@ TEST(Recogniser, PosesFollowTheCardsTiltAndDistance) {
   }
 }
 
+TEST(Recogniser, PagesOfTheCardsOwnWordsRaiseNothing) {
+  // One word in the labels' font, posters, book pages and copies of a word band: four of each.
+  Recogniser recogniser = demoRecogniser();
+  for (int page = 0; page < 16; ++page) {
+    const cv::Mat background = evalset::Background(3, page);
+    for (int i = 0; i < 3; ++i) {
+      const PictureReport r = recogniser.process(evalset::Compose(background, DemoCardArt(), {}, {}, i).picture);
+      EXPECT_TRUE(r.found.empty()) << "page " << page << " reported card " << r.found[0].card;
+    }
+  }
+}
+
+TEST(Recogniser, ACardHeldOverPrintedTextIsFound) {
+  Recogniser recogniser = demoRecogniser();
+  const cv::Mat text = evalset::Background(3, 2);  // a book's page of small words
+  std::vector<PictureReport> reports;
+  std::vector<evalset::Frame> frames;
+  for (int i = 0; i < 5; ++i) {
+    frames.push_back(evalset::Compose(text, DemoCardArt(), {{5, 0.12, 20, 4.0 * i, {300.0 + 5 * i, 250}}}, {}, i));
+    reports.push_back(recogniser.process(frames.back().picture));
+  }
+  ASSERT_EQ(reports.back().found.size(), 1u);
+  EXPECT_EQ(reports.back().found[0].card, 5);
+  EXPECT_LT(cornerError(reports.back().found[0].corners, frames.back().truth[0].corners), 1.5);
+}
+
 TEST(Recogniser, ClutterAloneRaisesNothing) {
   Recogniser recogniser = demoRecogniser();
   for (int kind = 0; kind < 3; ++kind)
