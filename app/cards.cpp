@@ -15,10 +15,26 @@ namespace {
 int BuildCommand(const CardFlags& flags) {
   auto host = SceneHost(flags.assetsDir, flags.scene);
   const auto targets = host::LiveCardTargets(host->world());
+  if (targets.size() > static_cast<std::size_t>(host::kMostCardsInDatabase))
+    throw RunError("the scene " + flags.scene + " has " + std::to_string(targets.size()) + " card images, more than the " +
+                   std::to_string(host::kMostCardsInDatabase) + " a card database may hold");
   std::vector<std::string> names;
   for (const auto& t : targets) names.push_back(t.imageName);
-  const auto cards = host::PrepareCards(flags.assetsDir, flags.scene, names,
-                                        [](const std::string& line) { std::cerr << line << '\n'; });
+  std::vector<host::CardFeatures> cards;
+  for (auto& card : host::PrepareCards(flags.assetsDir, flags.scene, names,
+                                       [](const std::string& line) { std::cerr << "flashcards: " << line << '\n'; })) {
+    if (!card.features) {
+      std::cerr << "flashcards: warning: " << card.refused << "; left out of the card database\n";
+      continue;
+    }
+    const host::CrowdedStrip crowded = host::MostCrowdedStrip(*card.features);
+    if (crowded.share > host::kCrowdedShare)
+      std::cerr << "flashcards: warning: card " << card.features->name << ": " << static_cast<int>(crowded.share * 100)
+                << "% of its features lie in " << crowded.where
+                << " of its image, so that strip alone (its word?) may stand for the card; give the rest of the "
+                   "picture shapes and edges (docs/cards.md)\n";
+    cards.push_back(std::move(*card.features));
+  }
   const auto file = host::CardDatabasePath(flags.assetsDir, flags.scene);
   const auto partial = file.string() + ".part";
   {
@@ -30,7 +46,9 @@ int BuildCommand(const CardFlags& flags) {
   std::size_t features = 0;
   for (const auto& c : cards) features += c.points.size();
   std::cout << "built " << cards.size() << " cards (" << features << " features) of " << flags.scene << " into "
-            << file.string() << '\n';
+            << file.string();
+  if (cards.size() < names.size()) std::cout << "; " << names.size() - cards.size() << " left out (see the warnings)";
+  std::cout << '\n';
   return 0;
 }
 

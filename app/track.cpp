@@ -117,8 +117,9 @@ int TrackCommand(const CardFlags& flags) {
   }
   auto host = SceneHost(flags.assetsDir, flags.scene);
   host::SceneCards cards = host::PrepareSceneCards(*host, host::LiveCardTargets(host->world()));
+  // What preparing the cards found (a card left out, a stale or damaged database) goes to the user.
   for (const auto& line : host->log().lines())
-    if (line.error) std::cerr << "flashcards: " << line.text << '\n';
+    if (line.error || line.text.rfind("camera: ", 0) == 0) std::cerr << "flashcards: " << line.text << '\n';
   if (cards.targets.empty()) throw RunError("the scene " + flags.scene + " has no card that can be recognised");
   const Camera* camera = MainCamera();
   const double fov = camera && !camera->orthographic() ? camera->fieldOfView() : 60.0;

@@ -14,7 +14,9 @@ namespace fc::host {
 namespace {
 
 constexpr char kMagic[8] = {'F', 'C', 'C', 'A', 'R', 'D', 'S', '1'};
-constexpr std::uint32_t kMostCards = 1000;
+constexpr std::uint32_t kMostCards = kMostCardsInDatabase;
+// A thousand cards of a few thousand features each; anything larger is refused unread.
+constexpr std::uintmax_t kLargestFile = 256ull << 20;
 constexpr std::uint32_t kLargestSide = 4096;
 constexpr int kDescriptorBytes = 32;
 
@@ -82,9 +84,42 @@ CardFeatures readCard(Reader& in) {
   return card;
 }
 
-std::string readFile(const std::filesystem::path& file) {
+std::string readDatabaseFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(file, ec);
+  if (ec) throw CardDatabaseError(file.string() + ": cannot be read: " + ec.message());
+  if (size > kLargestFile)
+    throw CardDatabaseError(file.string() + ": not a card database: " + std::to_string(size) +
+                            " bytes, more than the " + std::to_string(kLargestFile >> 20) + " MiB that " +
+                            std::to_string(kMostCards) + " cards take");
   std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (in.gcount() != static_cast<std::streamsize>(bytes.size())) throw CardDatabaseError(file.string() + ": cannot be read");
+  return bytes;
+}
+
+// Every entry by name; an unreadable file is noted and gives none.
+std::map<std::string, CardFeatures> readStored(const std::filesystem::path& file,
+                                               const std::function<void(const std::string&)>& note) {
+  std::map<std::string, CardFeatures> stored;
+  try {
+    for (CardFeatures& card : ReadCardDatabase(readDatabaseFile(file), file.string()))
+      stored.insert_or_assign(card.name, std::move(card));
+  } catch (const CardDatabaseError& e) {
+    note(std::string(e.what()) + "; the cards are built from their images");
+  }
+  return stored;
+}
+
+// Why a stored entry cannot stand for the image (empty when it can).
+std::string staleness(const CardFeatures& entry, std::uint64_t hash, const cv::Mat& grey) {
+  if (entry.imageHash != hash || entry.width != grey.cols || entry.height != grey.rows)
+    return "its image changed since the card database was built";
+  if (entry.descriptors.rows < kFewestCardFeatures)
+    return "its entry in the card database has " + std::to_string(entry.descriptors.rows) +
+           " features, fewer than the " + std::to_string(kFewestCardFeatures) + " a card needs";
+  return "";
 }
 
 }  // namespace
@@ -93,7 +128,8 @@ std::vector<CardFeatures> ReadCardDatabase(const std::string& bytes, const std::
   Reader in(bytes, source);
   if (in.text(sizeof kMagic, "the header") != std::string(kMagic, sizeof kMagic)) in.fail("wrong header");
   const auto count = in.get<std::uint32_t>("the card count");
-  if (count > kMostCards) in.fail("more than " + std::to_string(kMostCards) + " cards");
+  if (count > kMostCards)
+    in.fail(std::to_string(count) + " cards, more than " + std::to_string(kMostCards) + " cards (the most a scene may have)");
   std::vector<CardFeatures> cards;
   for (std::uint32_t i = 0; i < count; ++i) cards.push_back(readCard(in));
   if (in.left() != 0) in.fail("bytes after the last card");
@@ -128,39 +164,37 @@ std::filesystem::path CardDatabasePath(const std::filesystem::path& assetsDir, c
   return assetsDir / "scenes" / (scene + ".cards");
 }
 
-std::vector<CardFeatures> PrepareCards(const std::filesystem::path& assetsDir, const std::string& scene,
+std::vector<PreparedCard> PrepareCards(const std::filesystem::path& assetsDir, const std::string& scene,
                                        const std::vector<std::string>& imageNames,
                                        const std::function<void(const std::string&)>& note) {
-  std::map<std::string, CardFeatures> stored;
   const auto databaseFile = CardDatabasePath(assetsDir, scene);
   std::error_code ec;
-  if (std::filesystem::is_regular_file(databaseFile, ec)) {
-    try {
-      for (CardFeatures& card : ReadCardDatabase(readFile(databaseFile), databaseFile.string()))
-        stored.insert_or_assign(card.name, std::move(card));
-    } catch (const CardDatabaseError& e) {
-      note(std::string(e.what()) + "; the cards are built from their images");
-    }
-  }
-  std::vector<CardFeatures> cards;
+  const bool hasDatabase = std::filesystem::is_regular_file(databaseFile, ec);
+  const std::map<std::string, CardFeatures> stored =
+      hasDatabase ? readStored(databaseFile, note) : std::map<std::string, CardFeatures>{};
+  std::vector<PreparedCard> cards;
   for (const std::string& name : imageNames) {
+    PreparedCard& card = cards.emplace_back();
     const auto image = CardImagePath(assetsDir, scene, name);
-    std::uint64_t hash = 0;
-    const cv::Mat grey = ReadCardImage(name, image, hash);
-    auto it = stored.find(name);
-    if (it != stored.end() && it->second.imageHash == hash && it->second.width == grey.cols &&
-        it->second.height == grey.rows) {
-      cards.push_back(it->second);
-      AttachImage(cards.back(), grey);
-      continue;
-    }
     try {
-      cards.push_back(BuildCardFeatures(name, grey, hash));
+      std::uint64_t hash = 0;
+      const cv::Mat grey = ReadCardImage(name, image, hash);
+      const auto it = stored.find(name);
+      const std::string stale = it == stored.end() ? "it has no entry in the card database" : staleness(it->second, hash, grey);
+      if (stale.empty()) {
+        card.features = it->second;
+        AttachImage(*card.features, grey);
+        continue;
+      }
+      try {
+        card.features = BuildCardFeatures(name, grey, hash);
+      } catch (const CardImageError& e) {
+        throw CardImageError("card image " + name + " (" + image.string() + "): " + e.what());
+      }
+      if (hasDatabase) note("card " + name + ": " + stale + "; its features are built from " + image.string());
     } catch (const CardImageError& e) {
-      throw CardImageError("card image " + name + " (" + image.string() + "): " + e.what());
+      card.refused = e.what();
     }
-    note("card " + name + ": features built from " + image.string() +
-         (it == stored.end() ? "" : " (its image changed since the card database was built)"));
   }
   return cards;
 }

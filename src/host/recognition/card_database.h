@@ -9,6 +9,7 @@
 // and 32 descriptor bytes.
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ class CardDatabaseError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The most cards a database (and a scene) may have.
+inline constexpr int kMostCardsInDatabase = 1000;
+
 // Throws CardDatabaseError naming `source` and what is wrong.
 std::vector<CardFeatures> ReadCardDatabase(const std::string& bytes, const std::string& source);
 std::string WriteCardDatabase(const std::vector<CardFeatures>& cards);
@@ -31,10 +35,17 @@ std::filesystem::path CardImagePath(const std::filesystem::path& assetsDir, cons
                                     const std::string& imageName);
 std::filesystem::path CardDatabasePath(const std::filesystem::path& assetsDir, const std::string& scene);
 
-// The features of the named cards of a scene, from its database where fresh, else from the
-// images; `note` hears one line per card built afresh and about an unreadable database. Throws
-// CardImageError for a card whose image is missing, unreadable or too plain.
-std::vector<CardFeatures> PrepareCards(const std::filesystem::path& assetsDir, const std::string& scene,
+// One card as prepared: its features, or why its image is refused (missing, unreadable, too plain).
+struct PreparedCard {
+  std::optional<CardFeatures> features;
+  std::string refused;
+};
+
+// The features of the named cards of a scene, one per name in order, from its database where the
+// entry is fresh (the same image) and whole (enough features), else from the images. The file is
+// read once. When the scene has a database, `note` hears one line per card built afresh, saying
+// why, and one about a database that cannot be read.
+std::vector<PreparedCard> PrepareCards(const std::filesystem::path& assetsDir, const std::string& scene,
                                        const std::vector<std::string>& imageNames,
                                        const std::function<void(const std::string&)>& note);
 

@@ -5,6 +5,8 @@
 // features2d.
 #include "host/recognition/card_features.h"
 
+#include <algorithm>
+
 #include <opencv2/features2d.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -50,6 +52,25 @@ int countDistinct(const std::vector<cv::KeyPoint>& points, const cv::Mat& descri
 }
 
 }  // namespace
+
+CrowdedStrip MostCrowdedStrip(const CardFeatures& card) {
+  CrowdedStrip most;
+  if (card.points.empty() || card.width <= 0 || card.height <= 0) return most;
+  int rows[4] = {}, columns[4] = {};
+  for (const cv::Point2f& p : card.points) {
+    ++rows[std::clamp(static_cast<int>(p.y * 4 / card.height), 0, 3)];
+    ++columns[std::clamp(static_cast<int>(p.x * 4 / card.width), 0, 3)];
+  }
+  const double all = static_cast<double>(card.points.size());
+  for (int i = 0; i < 4; ++i) {
+    if (rows[i] / all > most.share)
+      most = {rows[i] / all, "rows " + std::to_string(card.height * i / 4) + " to " + std::to_string(card.height * (i + 1) / 4)};
+    if (columns[i] / all > most.share)
+      most = {columns[i] / all,
+              "columns " + std::to_string(card.width * i / 4) + " to " + std::to_string(card.width * (i + 1) / 4)};
+  }
+  return most;
+}
 
 std::uint64_t HashBytes(const std::string& bytes) {
   std::uint64_t hash = 14695981039346656037ull;

@@ -33,6 +33,17 @@ struct CardFeatures {
 // Fewest distinct features a card image must have to be recognised reliably.
 inline constexpr int kFewestCardFeatures = 150;
 
+// The strip of a card (a quarter of its height or of its width) that holds the most of its
+// features, and their share. A card whose features crowd into one strip, such as its word band,
+// can be found by that strip alone and is easily taken for printed words.
+struct CrowdedStrip {
+  double share = 0;   // of all the card's features
+  std::string where;  // "rows 450 to 600", "columns 0 to 100"
+};
+CrowdedStrip MostCrowdedStrip(const CardFeatures& card);
+// Above this share a card's features count as crowded into one strip (a quarter would be even).
+inline constexpr double kCrowdedShare = 0.5;
+
 // 64-bit FNV-1a of a file's bytes: a cache key, not a security check.
 std::uint64_t HashBytes(const std::string& bytes);
 

@@ -31,6 +31,21 @@ bool finite(const EnginePose& pose) {
 
 }  // namespace
 
+namespace {
+
+// Puts a card target at a card's pose; `widths`: the card's width in the target's width units.
+void place(GameObject object, CardPose pose, double widths, const Camera& camera) {
+  if (!object) return;
+  pose.translation *= widths;
+  const EnginePose at = CardPoseInWorld(pose, camera.gameObject().position(), camera.gameObject().rotation());
+  // The engine works in floats: a pose beyond their range would put infinities into the scene.
+  if (!finite(at)) return;
+  object.setPosition(at.position);
+  object.setRotation(at.rotation);
+}
+
+}  // namespace
+
 struct CardRecognition::Job {
   std::optional<std::uint64_t> picture;  // none: the source ended and no picture came
   std::optional<PictureReport> report;
@@ -66,7 +81,11 @@ void CardRecognition::poll(Tracker& tracker) {
 
 void CardRecognition::prepare() {
   std::vector<SceneCard> live = LiveCardTargets(host_.world());
-  auto same = [](const SceneCard& a, const SceneCard& b) { return a.imageName == b.imageName && a.object == b.object; };
+  auto same = [](const SceneCard& a, const SceneCard& b) {
+    return a.imageName == b.imageName && a.object == b.object &&
+           std::equal(a.sharers.begin(), a.sharers.end(), b.sharers.begin(), b.sharers.end(),
+                      [](const SceneCard::Sharer& x, const SceneCard::Sharer& y) { return x.object == y.object; });
+  };
   if (recogniser_ && std::equal(live.begin(), live.end(), preparedFor_.begin(), preparedFor_.end(), same)) return;
   SceneCards cards = PrepareSceneCards(host_, live);
   preparedFor_ = std::move(live);
@@ -76,6 +95,10 @@ void CardRecognition::prepare() {
   for (const SceneCard& t : targets_) {
     widths.push_back(t.width);
     list += (list.empty() ? "" : ", ") + t.imageName;
+    std::string names = t.objectName;
+    for (const SceneCard::Sharer& s : t.sharers) names += " and " + s.objectName;
+    if (!t.sharers.empty())
+      host_.log().info("camera: " + names + " show the same image " + t.imageName + ": all follow the one card");
   }
   recogniser_ = std::make_shared<Recogniser>(std::move(cards.features), std::move(widths), cards.settings);
   if (targets_.empty()) return;  // a scene without cards: nothing to say
@@ -130,24 +153,24 @@ void CardRecognition::apply(Tracker& tracker, const PictureReport& report, std::
   const Camera* camera = MainCamera();
   for (const CardReport& card : report.found) {
     if (!card.seen || !card.pose || !camera || card.card >= static_cast<int>(targets_.size())) continue;
-    GameObject object = targets_[card.card].object;
-    if (!object) continue;
-    const EnginePose pose =
-        CardPoseInWorld(*card.pose, camera->gameObject().position(), camera->gameObject().rotation());
-    // The engine works in floats: a pose beyond their range would put infinities into the scene.
-    if (!finite(pose)) continue;
-    object.setPosition(pose.position);
-    object.setRotation(pose.rotation);
+    const SceneCard& target = targets_[card.card];
+    place(target.object, *card.pose, 1, *camera);
+    // A sharer of another width stands at the same card, so its pose's translation (in width units) scales.
+    for (const SceneCard::Sharer& s : target.sharers) place(s.object, *card.pose, target.width / s.width, *camera);
   }
   // One line per event, so a log tells the camera's found and lost from a script's.
   const std::string when = picture ? " in picture " + std::to_string(*picture) : " with no new picture";
+  auto raise = [&](TrackingEvent event, const std::string& name) {
+    host_.log().info(std::string("camera: ") + (event == TrackingEvent::Found ? "found " : "lost ") + name + when);
+    tracker.queue(event, name, "camera");
+  };
   for (int c : report.becameLost) {
-    host_.log().info("camera: lost " + targets_[c].objectName + when);
-    tracker.queue(TrackingEvent::Lost, targets_[c].objectName, "camera");
+    raise(TrackingEvent::Lost, targets_[c].objectName);
+    for (const SceneCard::Sharer& s : targets_[c].sharers) raise(TrackingEvent::Lost, s.objectName);
   }
   for (int c : report.becameFound) {
-    host_.log().info("camera: found " + targets_[c].objectName + when);
-    tracker.queue(TrackingEvent::Found, targets_[c].objectName, "camera");
+    raise(TrackingEvent::Found, targets_[c].objectName);
+    for (const SceneCard::Sharer& s : targets_[c].sharers) raise(TrackingEvent::Found, s.objectName);
   }
 }
 

@@ -29,33 +29,57 @@ std::vector<SceneCard> LiveCardTargets(World& world) {
   for (Component* c : world.components()) {
     auto* target = dynamic_cast<CardTarget*>(c);
     if (!target || ComponentAccess::destroyed(*c) || target->imageName().empty()) continue;
-    const bool again =
-        std::any_of(live.begin(), live.end(), [&](const SceneCard& s) { return s.imageName == target->imageName(); });
-    if (!again)
+    const auto first =
+        std::find_if(live.begin(), live.end(), [&](const SceneCard& s) { return s.imageName == target->imageName(); });
+    if (first != live.end())
+      first->sharers.push_back({target->gameObject().name(), target->width(), target->gameObject()});
+    else
       live.push_back({target->imageName(), target->gameObject().name(), target->width(), target->printedWidth(),
-                      target->gameObject()});
+                      target->gameObject(), {}});
   }
   return live;
 }
 
 SceneCards PrepareSceneCards(Host& host, const std::vector<SceneCard>& targets) {
   const std::string scene = host.scenes().activeName();
-  SceneCards out;
+  const auto& assets = host.config().assetsDir;
+  auto& built = builtCards();
+  // Each image is read for its hash; the cards not built yet in this process are prepared together,
+  // so the database file is read once however many cards it holds.
+  std::vector<std::optional<std::pair<std::string, std::uint64_t>>> keys;
+  std::vector<std::string> wanted;
+  std::map<std::string, std::string> refused;
   for (const SceneCard& t : targets) {
     try {
       std::uint64_t hash = 0;
-      ReadCardImage(t.imageName, CardImagePath(host.config().assetsDir, scene, t.imageName), hash);
-      const auto key = std::pair{t.imageName, hash};
-      auto& built = builtCards();
-      if (!built.contains(key))
-        built.emplace(
-            key,
-            std::move(PrepareCards(host.config().assetsDir, scene, {t.imageName}, [](const std::string&) {}).front()));
-      out.features.push_back(built.at(key));
-      out.targets.push_back(t);
+      ReadCardImage(t.imageName, CardImagePath(assets, scene, t.imageName), hash);
+      keys.emplace_back(std::pair{t.imageName, hash});
+      if (!built.contains(*keys.back())) wanted.push_back(t.imageName);
     } catch (const CardImageError& e) {
-      host.log().error(std::string("camera: ") + e.what() + "; the card is left out");
+      keys.emplace_back();
+      refused[t.imageName] = e.what();
     }
+  }
+  const auto prepared = PrepareCards(assets, scene, wanted, [&](const std::string& line) {
+    const bool unreadable = line.find("not a card database") != std::string::npos;
+    unreadable ? host.log().error("camera: " + line) : host.log().info("camera: " + line);
+  });
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    if (!prepared[i].features) {
+      refused[wanted[i]] = prepared[i].refused;
+      continue;
+    }
+    built.insert_or_assign(std::pair{wanted[i], prepared[i].features->imageHash}, *prepared[i].features);
+  }
+  SceneCards out;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const auto found = keys[i] ? built.find(*keys[i]) : built.end();
+    if (found == built.end()) {
+      host.log().error("camera: " + refused[targets[i].imageName] + "; the card is left out");
+      continue;
+    }
+    out.features.push_back(found->second);
+    out.targets.push_back(targets[i]);
   }
   for (Component* c : host.world().components())
     if (auto* tracking = dynamic_cast<CardTracking*>(c); tracking && !ComponentAccess::destroyed(*c)) {

@@ -19,6 +19,13 @@ struct SceneCard {
   double width = 1;          // scene units
   double printedWidth = 60;  // millimetres
   GameObject object;
+  // Further card targets of the same image: each follows the one printed card too.
+  struct Sharer {
+    std::string objectName;
+    double width = 1;
+    GameObject object;
+  };
+  std::vector<Sharer> sharers;
 };
 
 struct SceneCards {
@@ -27,7 +34,8 @@ struct SceneCards {
   RecogniserSettings settings;
 };
 
-// The live card targets with an image name; a second target of the same image is left out.
+// The live card targets with an image name, one per image: a second target of the same image is
+// one of the first's sharers.
 std::vector<SceneCard> LiveCardTargets(World& world);
 
 // Features of `targets` from the active scene's folder; a card whose image is refused is left

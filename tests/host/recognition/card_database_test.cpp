@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -50,34 +52,79 @@ TEST(CardImages, UnusableImagesAreRefusedNamingTheCardAndWhatIsWrong) {
       {"plain", "too plain to recognise"},
       {"checks", "too plain to recognise"},
   };
-  for (const auto& c : cases) {
-    const std::string error = errorOf([&] { PrepareCards(assets.path(), "S", {c.name}, [](const std::string&) {}); });
-    EXPECT_NE(error.find(std::string("card image ") + c.name), std::string::npos) << error;
-    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  std::vector<std::string> names;
+  for (const auto& c : cases) names.push_back(c.name);
+  names.push_back("good");
+  writePicture(CardImagePath(assets.path(), "S", "good"),
+               cv::imread(CardImagePath(FLASHCARDS_ASSETS_DIR, "Cards", "cat").string()));
+  // Every card is tried: a refused one leaves the others' features whole.
+  const auto prepared = PrepareCards(assets.path(), "S", names, [](const std::string&) {});
+  ASSERT_EQ(prepared.size(), names.size());
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string& error = prepared[i].refused;
+    EXPECT_FALSE(prepared[i].features.has_value()) << cases[i].name;
+    EXPECT_NE(error.find(std::string("card image ") + cases[i].name), std::string::npos) << error;
+    EXPECT_NE(error.find(cases[i].says), std::string::npos) << error;
   }
+  ASSERT_TRUE(prepared.back().features.has_value()) << prepared.back().refused;
+  EXPECT_GT(prepared.back().features->descriptors.rows, kFewestCardFeatures);
 }
 
-TEST(CardDatabase, AFreshEntryIsUsedAndAChangedImageIsBuiltAgain) {
+CardFeatures prepared(const std::filesystem::path& assets, const std::string& name,
+                      const std::function<void(const std::string&)>& note) {
+  auto cards = PrepareCards(assets, "S", {name}, note);
+  EXPECT_EQ(cards.size(), 1u);
+  EXPECT_TRUE(cards[0].features.has_value()) << cards[0].refused;
+  return cards[0].features.value_or(CardFeatures{});
+}
+
+TEST(CardDatabase, AFreshEntryIsUsedAndAStaleOrThinOneIsBuiltAgainWithOneLine) {
   TempDir assets;
   const cv::Mat cat = cv::imread(CardImagePath(FLASHCARDS_ASSETS_DIR, "Cards", "cat").string());
   const cv::Mat dog = cv::imread(CardImagePath(FLASHCARDS_ASSETS_DIR, "Cards", "dog").string());
   writePicture(CardImagePath(assets.path(), "S", "cat"), cat);
   std::vector<std::string> notes;
   auto note = [&](const std::string& line) { notes.push_back(line); };
-  const auto built = PrepareCards(assets.path(), "S", {"cat"}, note);
-  ASSERT_EQ(notes.size(), 1u);
-  testing::WriteFile(CardDatabasePath(assets.path(), "S"), WriteCardDatabase(built));
-  notes.clear();
-  const auto stored = PrepareCards(assets.path(), "S", {"cat"}, note);
+  const CardFeatures built = prepared(assets.path(), "cat", note);
+  EXPECT_TRUE(notes.empty()) << "no database, nothing to say";
+  testing::WriteFile(CardDatabasePath(assets.path(), "S"), WriteCardDatabase({built}));
+  const CardFeatures stored = prepared(assets.path(), "cat", note);
   EXPECT_TRUE(notes.empty());
-  ASSERT_EQ(stored.size(), 1u);
-  EXPECT_EQ(stored[0].points, built[0].points);
-  EXPECT_EQ(cv::norm(stored[0].descriptors, built[0].descriptors, cv::NORM_HAMMING), 0);
-  EXPECT_FALSE(stored[0].anchors.empty());
+  EXPECT_EQ(stored.points, built.points);
+  EXPECT_EQ(cv::norm(stored.descriptors, built.descriptors, cv::NORM_HAMMING), 0);
+  EXPECT_FALSE(stored.anchors.empty());
+  // An entry of the right image but with one feature (damaged, or written by hand) is not trusted.
+  CardFeatures thin = built;
+  thin.points.resize(1);
+  thin.descriptors = built.descriptors.rowRange(0, 1).clone();
+  testing::WriteFile(CardDatabasePath(assets.path(), "S"), WriteCardDatabase({thin}));
+  EXPECT_EQ(prepared(assets.path(), "cat", note).descriptors.rows, built.descriptors.rows);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find("card cat: its entry in the card database has 1 features, fewer than the 150"),
+            std::string::npos)
+      << notes[0];
+  notes.clear();
   writePicture(CardImagePath(assets.path(), "S", "cat"), dog);
-  PrepareCards(assets.path(), "S", {"cat"}, note);
+  prepared(assets.path(), "cat", note);
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_NE(notes[0].find("its image changed"), std::string::npos) << notes[0];
+}
+
+TEST(CardDatabase, AFileTooLargeForAThousandCardsIsRefusedUnread) {
+  TempDir assets;
+  writePicture(CardImagePath(assets.path(), "S", "cat"),
+               cv::imread(CardImagePath(FLASHCARDS_ASSETS_DIR, "Cards", "cat").string()));
+  const auto file = CardDatabasePath(assets.path(), "S");
+  std::filesystem::create_directories(file.parent_path());
+  { std::ofstream(file) << "FCCARDS1"; }
+  std::filesystem::resize_file(file, 300ull << 20);  // sparse: no disk is spent
+  std::vector<std::string> notes;
+  EXPECT_GT(prepared(assets.path(), "cat", [&](const std::string& line) { notes.push_back(line); }).descriptors.rows,
+            kFewestCardFeatures);
+  ASSERT_FALSE(notes.empty());
+  EXPECT_NE(notes[0].find("more than the 256 MiB that 1000 cards take; the cards are built from their images"),
+            std::string::npos)
+      << notes[0];
 }
 
 TEST(CardDatabase, DamagedFilesAreRefusedWithWhatIsWrong) {
@@ -98,7 +145,7 @@ TEST(CardDatabase, DamagedFilesAreRefusedWithWhatIsWrong) {
       {good.substr(0, good.size() - 5), "more features than the file holds"},
       {good.substr(0, 30), "cut short"},
       {good + "x", "bytes after"},
-      {hugeCount, "more than 1000 cards"},
+      {hugeCount, "65535 cards, more than 1000 cards (the most a scene may have)"},
       {outside, "outside its image"},
   };
   for (const auto& c : cases) {

@@ -26,8 +26,12 @@ inline const std::vector<cv::Mat>& DemoCardArt() {
 }
 
 inline const std::vector<host::CardFeatures>& DemoCardFeatures() {
-  static const std::vector<host::CardFeatures> cards =
-      host::PrepareCards(FLASHCARDS_ASSETS_DIR, "Cards", DemoCardNames(), [](const std::string&) {});
+  static const std::vector<host::CardFeatures> cards = [] {
+    std::vector<host::CardFeatures> out;
+    for (auto& card : host::PrepareCards(FLASHCARDS_ASSETS_DIR, "Cards", DemoCardNames(), [](const std::string&) {}))
+      out.push_back(std::move(card.features.value()));
+    return out;
+  }();
   return cards;
 }
 
