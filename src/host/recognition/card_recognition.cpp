@@ -29,14 +29,10 @@ bool finite(const EnginePose& pose) {
   return std::all_of(std::begin(values), std::end(values), [](float v) { return std::isfinite(v); });
 }
 
-}  // namespace
-
-namespace {
-
-// Puts a card target at a card's pose; `widths`: the card's width in the target's width units.
-void place(GameObject object, CardPose pose, double widths, const Camera& camera) {
+// Puts a card target at a card's pose, its translation scaled by `scale`.
+void place(GameObject object, CardPose pose, double scale, const Camera& camera) {
   if (!object) return;
-  pose.translation *= widths;
+  pose.translation *= scale;
   const EnginePose at = CardPoseInWorld(pose, camera.gameObject().position(), camera.gameObject().rotation());
   // The engine works in floats: a pose beyond their range would put infinities into the scene.
   if (!finite(at)) return;
@@ -155,8 +151,8 @@ void CardRecognition::apply(Tracker& tracker, const PictureReport& report, std::
     if (!card.seen || !card.pose || !camera || card.card >= static_cast<int>(targets_.size())) continue;
     const SceneCard& target = targets_[card.card];
     place(target.object, *card.pose, 1, *camera);
-    // A sharer of another width stands at the same card, so its pose's translation (in width units) scales.
-    for (const SceneCard::Sharer& s : target.sharers) place(s.object, *card.pose, target.width / s.width, *camera);
+    // A sharer of another width sees the same card at its own scale: the translation scales with it.
+    for (const SceneCard::Sharer& s : target.sharers) place(s.object, *card.pose, s.width / target.width, *camera);
   }
   // One line per event, so a log tells the camera's found and lost from a script's.
   const std::string when = picture ? " in picture " + std::to_string(*picture) : " with no new picture";

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <opencv2/imgproc.hpp>
 
 #include "evalset/card_clips.h"
@@ -118,6 +120,43 @@ TEST_F(CardRecognitionTest, AFoundCardTargetSitsOnThePrintedCardAsTheMainCameraS
     EXPECT_NEAR(screen.x, (corners[i].x + 0.5) * fill - cutX, 3) << "corner " << i;
     EXPECT_NEAR(screen.y, 640 - (corners[i].y + 0.5) * fill, 3) << "corner " << i;
   }
+}
+
+TEST(CardRecognitionSharing, TwoTargetsOfOneImageBothFollowTheOneCardSaidOnceAtLoad) {
+  testing::TestHost app;
+  const auto art = CardImagePath(app.assets(), "Pair", "cat");
+  std::filesystem::create_directories(art.parent_path());
+  std::filesystem::copy(CardImagePath(FLASHCARDS_ASSETS_DIR, "Cards", "cat"), art);
+  app.config().screenWidth = 480;
+  app.config().screenHeight = 640;
+  app.writeScene("Pair", R"({"name": "Pair", "objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 1, -1],
+     "components": [{"type": "Camera", "fieldOfView": 60}]},
+    {"name": "catTarget", "components": [{"type": "CardTarget", "imageName": "cat", "width": 0.6}]},
+    {"name": "bigCatTarget", "components": [{"type": "CardTarget", "imageName": "cat", "width": 1.2}]}
+  ]})");
+  app.loadScene("Pair");
+  FeedPicture picture;
+  CardRecognition::Attach(app.host(), {[&] { return picture; }, std::nullopt});
+  for (std::uint64_t k = 0; k < 5; ++k) {
+    const auto frame = evalset::Compose(evalset::Background(1, 2), testing::DemoCardArt(), {{0, 0.12, 20, 10}}, {}, 1);
+    picture = {k, rgbOf(frame.picture), false};
+    app.step();
+  }
+  std::vector<std::string> tracked;
+  for (Component* c : app.host().world().components())
+    if (auto* t = dynamic_cast<CardTarget*>(c); t && t->isTracked()) tracked.push_back(t->gameObject().name());
+  EXPECT_EQ(tracked, (std::vector<std::string>{"catTarget", "bigCatTarget"}));
+  EXPECT_EQ(std::count_if(app.log().begin(), app.log().end(),
+                          [](const auto& line) {
+                            return line.text == "camera: catTarget and bigCatTarget show the same image cat: all follow the one card";
+                          }),
+            1);
+  EXPECT_TRUE(app.logged("camera: found bigCatTarget in picture 1"));
+  // The larger target sees the same card at twice the scale: twice as far from the camera.
+  const glm::vec3 eye(0, 1, -1);
+  const glm::vec3 near = app.object("catTarget").position() - eye, far = app.object("bigCatTarget").position() - eye;
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(far[i], 2 * near[i], 1e-3) << i;
 }
 
 }  // namespace
