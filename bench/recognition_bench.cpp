@@ -1,12 +1,13 @@
 // Card recognition on the evaluation set (bench/evalset): accuracy per condition against the
 // clips' ground truth, and time per 640x480 picture on one core with 20 cards in the database
 // (the demo's ten and ten more made by scripts/make_card_art.sh --extra), as the thread's CPU
-// time, so a busy machine does not count against it. The peer is OpenCV's
-// plain detect-every-picture pipeline (bench/evalset/plain_pipeline.h), run on the tilt 30 and
-// still-card clips for its time, corner error and jitter. FLASHCARDS_EVAL_SCALE shortens every
-// clip (1: the full set, 20,000 card-free pictures). Recall counts the pictures of a whole card
-// from its foundAfter-th on (before that no recogniser may say it); how soon cards are found
-// is its own row.
+// time on a pinned core, so a busy machine does not count against it. Beside ours, in the same
+// run, the two peers of bench/evalset/plain_pipeline.h: OpenCV's plain pipeline detecting on
+// every picture, and the same following found cards by optical flow between detections.
+// FLASHCARDS_EVAL_SCALE shortens every clip (1: the full set, 20,000 card-free pictures, of
+// which the peers see the first 2,000). Recall counts the pictures of a whole card from its
+// foundAfter-th on (before that no recogniser may say it); how soon cards are found is its own row.
+#include <sched.h>
 #include <time.h>
 
 #include <cstdio>
@@ -36,25 +37,46 @@ double threadMs() {
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+// Keeps the benchmark on the first core it may use, so ours and the peers share one core's caches.
+void pinToOneCore() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &allowed)) {
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(cpu, &one);
+      sched_setaffinity(0, sizeof one, &one);
+      std::printf("pinned to core %d\n", cpu);
+      return;
+    }
+}
+
 struct Cards {
   std::vector<cv::Mat> art;                  // the demo's, which the clips show
   std::vector<host::CardFeatures> features;  // the demo's, then the ten extra
+  std::vector<cv::Mat> greys;                // the same twenty images, for the peers
 };
 
 Cards loadCards(const std::filesystem::path& extraDir) {
   Cards cards;
   const std::filesystem::path assets = FLASHCARDS_ASSETS_DIR;
+  std::vector<std::filesystem::path> files;
   for (const std::string& name : evalset::CardNames()) {
-    cards.art.push_back(cv::imread(host::CardImagePath(assets, "Cards", name).string(), cv::IMREAD_COLOR));
-    cards.features.push_back(host::BuildCardFeatures(name, host::CardImagePath(assets, "Cards", name)));
+    files.push_back(host::CardImagePath(assets, "Cards", name));
+    cards.art.push_back(cv::imread(files.back().string(), cv::IMREAD_COLOR));
+    cards.features.push_back(host::BuildCardFeatures(name, files.back()));
   }
   const std::string make =
       "'" + (assets.parent_path() / "scripts/make_card_art.sh").string() + "' --extra '" + extraDir.string() + "'";
   if (std::system(make.c_str()) != 0) throw std::runtime_error("cannot make the extra cards: " + make);
   for (int i = 1; i <= 10; ++i) {
     const std::string name = Figure("extra%02d", i);
-    cards.features.push_back(host::BuildCardFeatures(name, extraDir / (name + ".png")));
+    files.push_back(extraDir / (name + ".png"));
+    cards.features.push_back(host::BuildCardFeatures(name, files.back()));
   }
+  for (const auto& file : files) cards.greys.push_back(cv::imread(file.string(), cv::IMREAD_GRAYSCALE));
   return cards;
 }
 
@@ -74,90 +96,110 @@ evalset::ClipScore runOurs(const evalset::Clip& clip, const Cards& cards) {
   return score;
 }
 
-evalset::ClipScore runPlain(const evalset::Clip& clip, const Cards& cards) {
-  evalset::PlainPipeline plain(cards.features);
+// A peer reports what it sees in each picture: found at once, lost at once.
+evalset::ClipScore runPeer(const evalset::Clip& clip, const Cards& cards, bool follow, int most) {
+  evalset::PlainPipeline peer(cards.greys, follow);
   evalset::ClipScore score;
-  for (int i = 0; i < clip.frames; ++i) {
+  for (int i = 0; i < std::min(clip.frames, most); ++i) {
     const evalset::Frame frame = clip.frame(i);
     const double start = threadMs();
     cv::Mat grey;
     cv::cvtColor(frame.picture, grey, cv::COLOR_BGR2GRAY);
     std::vector<evalset::Reported> found;
-    for (const auto& s : plain.detect(grey)) found.push_back({s.card, true, s.corners});
-    score.add(frame, found, {}, {}, threadMs() - start, true);
+    for (const auto& s : peer.process(grey)) found.push_back({s.card, true, s.corners});
+    score.add(frame, found, {}, {}, threadMs() - start, peer.detectedLast());
   }
   return score;
 }
 
-bool inGoal(const std::string& condition) {
-  return condition != "tilt 70" && condition != "scale 3%";
+struct Peers {
+  evalset::ClipScore plain, following;
+};
+
+bool isCardFree(const std::string& condition) { return condition == "card-free" || condition == "card words"; }
+bool inGoal(const std::string& condition) { return condition != "tilt 70" && condition != "scale 3%"; }
+
+std::string peerFigure(const char* format, double plain, double following) {
+  return Figure(format, plain) + " plain, " + Figure(format, following) + " plain + flow";
 }
 
 }  // namespace
 
 int main() {
+  pinToOneCore();
   const char* scaleText = std::getenv("FLASHCARDS_EVAL_SCALE");
   const double scale = scaleText ? std::atof(scaleText) : 1.0;
   const auto extraDir = std::filesystem::temp_directory_path() / "flashcards-bench-cards";
   const Cards cards = loadCards(extraDir);
   std::filesystem::remove_all(extraDir);
   bench::Table table;
-  std::vector<double> tracking, detection, errors;
-  evalset::ClipScore plainTilt, plainStill, oursStill;
+  std::vector<double> tracking, detection, errors, plainMs, followingMs, plainErrors, followingErrors;
+  evalset::ClipScore oursStill;
+  Peers still;
   int confusions = 0, worstFound = 0, worstLost = 0;
-  std::printf("%-16s %8s %8s %8s %7s %6s %6s %9s %9s\n", "condition", "pictures", "recall", "corners", "confuse",
-              "found", "lost", "track ms", "detect ms");
+  std::printf("%-16s %8s %8s %8s %7s %6s %6s %9s %9s %9s %9s\n", "condition", "pictures", "recall", "corners",
+              "confuse", "found", "lost", "track ms", "detect ms", "plain", "+flow");
   for (const evalset::Clip& clip : evalset::EvaluationSet(cards.art, scale)) {
     const evalset::ClipScore s = runOurs(clip, cards);
-    std::printf("%-16s %8d %7.1f%% %6.2fpx %7d %6d %6d %9.2f %9.2f\n", clip.condition.c_str(), clip.frames,
-                100 * s.recall(), s.medianCornerError(), s.confusions(), s.worstFoundAfter(), s.worstLostAfter(),
-                evalset::Mean(s.trackingMs()), evalset::Mean(s.detectionMs()));
+    const int peerPictures = isCardFree(clip.condition) ? std::max(20, static_cast<int>(2000 * scale)) : clip.frames;
+    const Peers peers{runPeer(clip, cards, false, peerPictures), runPeer(clip, cards, true, peerPictures)};
+    std::printf("%-16s %8d %7.1f%% %6.2fpx %7d %6d %6d %9.2f %9.2f %8.1f%% %8.1f%%\n", clip.condition.c_str(),
+                clip.frames, 100 * s.recall(), s.medianCornerError(), s.confusions(), s.worstFoundAfter(),
+                s.worstLostAfter(), evalset::Mean(s.trackingMs()), evalset::Mean(s.detectionMs()),
+                100 * peers.plain.recall(), 100 * peers.following.recall());
     tracking.insert(tracking.end(), s.trackingMs().begin(), s.trackingMs().end());
     detection.insert(detection.end(), s.detectionMs().begin(), s.detectionMs().end());
+    plainMs.insert(plainMs.end(), peers.plain.detectionMs().begin(), peers.plain.detectionMs().end());
+    for (const auto* m : {&peers.following.trackingMs(), &peers.following.detectionMs()})
+      followingMs.insert(followingMs.end(), m->begin(), m->end());
     confusions += s.confusions();
-    if (clip.condition == "card-free" || clip.condition == "card words") {
+    if (isCardFree(clip.condition)) {
       table.row("false found events, " + Figure("%d ", clip.frames) + clip.condition + " pictures",
                 Figure("%d", s.foundEvents()), "truth: 0", "0", s.foundEvents() == 0);
-      const double perThousand = 1000.0 * s.falsePictures() / clip.frames;
-      table.row("false pictures per 1,000, " + clip.condition, Figure("%.1f", perThousand), "truth: 0", "<= 1",
-                perThousand <= 1);
+      const auto perThousand = [](const evalset::ClipScore& c, int pictures) { return 1000.0 * c.falsePictures() / pictures; };
+      const double ours = perThousand(s, clip.frames);
+      table.row("false pictures per 1,000, " + clip.condition, Figure("%.1f", ours),
+                peerFigure("%.1f", perThousand(peers.plain, peerPictures), perThousand(peers.following, peerPictures)),
+                "<= 1", ours <= 1);
       continue;
     }
-    const std::string truth = Figure("truth: %d pictures with a whole card", s.wholeFrames());
+    const std::string peer = peerFigure("%.1f %%", 100 * peers.plain.recall(), 100 * peers.following.recall());
+    const bool beats = s.recall() >= peers.plain.recall() && s.recall() >= peers.following.recall();
     if (inGoal(clip.condition)) {
-      table.row("recall, " + clip.condition, Figure("%.1f %%", 100 * s.recall()), truth, ">= 98 %", s.recall() >= 0.98);
+      table.row("recall, " + clip.condition, Figure("%.1f %%", 100 * s.recall()), peer, ">= 98 %, beats both peers",
+                s.recall() >= 0.98 && beats);
       errors.push_back(s.medianCornerError());
+      plainErrors.push_back(peers.plain.medianCornerError());
+      followingErrors.push_back(peers.following.medianCornerError());
       worstFound = std::max(worstFound, s.worstFoundAfter());
       worstLost = std::max(worstLost, s.worstLostAfter());
     } else {
-      table.row("recall, " + clip.condition, Figure("%.1f %%", 100 * s.recall()), truth, "reported", true);
+      table.row("recall, " + clip.condition, Figure("%.1f %%", 100 * s.recall()), peer, "reported, beats both peers",
+                beats);
     }
-    if (clip.condition == "tilt 30") plainTilt = runPlain(clip, cards);
     if (clip.condition == "still card") {
-      plainStill = runPlain(clip, cards);
+      still = peers;
       oursStill = s;
     }
   }
   const double cornerError = evalset::Median(errors);
   table.row("median corner error at 640x480", Figure("%.2f px", cornerError),
-            Figure("%.2f px (plain pipeline, tilt 30)", plainTilt.medianCornerError()), "<= 1.5 px",
+            peerFigure("%.2f px", evalset::Median(plainErrors), evalset::Median(followingErrors)), "<= 1.5 px",
             cornerError <= 1.5);
   table.row("confusions between cards", Figure("%d", confusions), "truth: 0", "0", confusions == 0);
   table.row("found after a card is whole (worst)", Figure("%d pictures", worstFound), "-", "<= 3 pictures",
             worstFound <= 3);
   table.row("lost after a card leaves (worst)", Figure("%d pictures", worstLost), "-", "<= 5 pictures (lostAfter + 1)",
             worstLost <= 5);
-  const double plainMs = evalset::Mean(plainTilt.detectionMs());
-  table.row("tracking, per picture, 20 cards", Figure("%.2f ms", evalset::Median(tracking)),
-            Figure("%.1f ms (plain pipeline)", plainMs), "<= 4 ms", evalset::Median(tracking) <= 4);
-  table.row("detection, per picture, 20 cards", Figure("%.2f ms", evalset::Median(detection)),
-            Figure("%.1f ms (plain pipeline)", plainMs), "<= 20 ms", evalset::Median(detection) <= 20);
+  const std::string peerMs = peerFigure("%.1f ms", evalset::Median(plainMs), evalset::Median(followingMs));
+  table.row("tracking, per picture, 20 cards", Figure("%.2f ms", evalset::Median(tracking)), peerMs, "<= 4 ms",
+            evalset::Median(tracking) <= 4);
+  table.row("detection, per picture, 20 cards", Figure("%.2f ms", evalset::Median(detection)), peerMs, "<= 20 ms",
+            evalset::Median(detection) <= 20);
   table.row("jitter of a still card", Figure("%.3f px", oursStill.jitter()),
-            Figure("%.3f px (plain pipeline)", plainStill.jitter()), "<= the plain pipeline's",
-            oursStill.jitter() <= plainStill.jitter());
-  std::printf(
-      "\ntracking %.2f ms median, detection %.2f ms median (%zu and %zu pictures); plain pipeline %.1f ms a picture\n",
-      evalset::Median(tracking), evalset::Median(detection), tracking.size(), detection.size(), plainMs);
-  std::printf("jitter of a still card: %.3f px, plain pipeline %.3f px\n", oursStill.jitter(), plainStill.jitter());
+            peerFigure("%.3f px", still.plain.jitter(), still.following.jitter()), "<= the peers'",
+            oursStill.jitter() <= std::min(still.plain.jitter(), still.following.jitter()));
+  std::printf("\ntracking %.2f ms median, detection %.2f ms median (%zu and %zu pictures); peers %s a picture\n",
+              evalset::Median(tracking), evalset::Median(detection), tracking.size(), detection.size(), peerMs.c_str());
   return 0;
 }
