@@ -13,6 +13,8 @@
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "host/scenes/scene_file.h"
 #include "support/archives.h"
@@ -152,6 +154,39 @@ TEST_F(TrackCliTest, AMissingCardImageLeavesThatCardOutWithOneLine) {
   const auto last = lines(o.out).back();
   ASSERT_EQ(last["cards"].size(), 1u) << last;
   EXPECT_EQ(last["cards"][0]["card"], "dog");
+}
+
+// Art whose features all sit in its bottom quarter, like a card that is all word and no picture.
+cv::Mat AllWordArt() {
+  cv::Mat art(600, 400, CV_8UC3, cv::Scalar(245, 245, 245));
+  cv::RNG rng(5);
+  for (int i = 0; i < 160; ++i) {
+    const cv::Point at(rng.uniform(10, 390), rng.uniform(460, 590));
+    cv::rectangle(art, cv::Rect(at, cv::Size(rng.uniform(4, 30), rng.uniform(4, 20))),
+                  cv::Scalar(rng.uniform(0, 200), rng.uniform(0, 200), rng.uniform(0, 200)), cv::FILLED);
+  }
+  return art;
+}
+
+TEST_F(TrackCliTest, CardsBuildLeavesATooPlainCardOutAndWarnsOfFeaturesInOneStrip) {
+  fs::copy(FLASHCARDS_ASSETS_DIR, dir / "assets", fs::copy_options::recursive);
+  ASSERT_TRUE(cv::imwrite((dir / "assets/scenes/Cards/pear.png").string(), cv::Mat(600, 400, CV_8UC3, cv::Scalar(90, 140, 200))));
+  ASSERT_TRUE(cv::imwrite((dir / "assets/scenes/Cards/animals.png").string(), AllWordArt()));
+  Outcome built = run("cards build --assets assets");
+  ASSERT_EQ(built.code, 0) << built.err;
+  EXPECT_NE(built.err.find("warning: card image pear ("), std::string::npos) << built.err;
+  EXPECT_NE(built.err.find("too plain to recognise"), std::string::npos) << built.err;
+  EXPECT_NE(built.err.find("left out of the card database"), std::string::npos) << built.err;
+  EXPECT_NE(built.err.find("warning: card animals: "), std::string::npos) << built.err;
+  EXPECT_NE(built.err.find("% of its features lie in rows 450 to 600"), std::string::npos) << built.err;
+  EXPECT_EQ(std::count(built.err.begin(), built.err.end(), '\n'), 2) << built.err;
+  EXPECT_NE(built.out.find("built 9 cards ("), std::string::npos) << built.out;
+  EXPECT_NE(built.out.find("; 1 left out"), std::string::npos) << built.out;
+  // The nine are kept: a later track finds them in the database, the plain card is left out once more.
+  Outcome tracked = run("track " + testing::Quoted(clip("two-cards.avi")) + " --assets assets");
+  ASSERT_EQ(tracked.code, 0) << tracked.err;
+  EXPECT_NE(tracked.err.find("card image pear ("), std::string::npos) << tracked.err;
+  EXPECT_EQ(tracked.err.find("its features are built"), std::string::npos) << tracked.err;
 }
 
 TEST_F(TrackCliTest, CardsBuildKeepsTheFeaturesAndSheetLaysTheCardsOutOnA4) {

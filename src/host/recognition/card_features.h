@@ -42,7 +42,7 @@ struct CrowdedStrip {
 };
 CrowdedStrip MostCrowdedStrip(const CardFeatures& card);
 // Above this share a card's features count as crowded into one strip (a quarter would be even).
-inline constexpr double kCrowdedShare = 0.5;
+inline constexpr double kCrowdedShare = 2.0 / 3;
 
 // 64-bit FNV-1a of a file's bytes: a cache key, not a security check.
 std::uint64_t HashBytes(const std::string& bytes);

@@ -97,9 +97,18 @@ bool PlausibleView(const CardSighting& s, const CameraIntrinsics& k) {
   return best <= 1;
 }
 
-bool LooksLikeCard(const CardFeatures& card, const cv::Mat& grey, const CardSighting& s, double leastShare) {
-  if (card.grey.empty()) return true;  // nothing to compare with: the other checks decide
-  const cv::Size cardSize(card.width, card.height), coarse = coarseSize(cardSize);
+cv::Mat LikenessReference(const CardFeatures& card) {
+  cv::Mat reference;
+  if (card.grey.empty()) return reference;
+  cv::resize(card.grey, reference, coarseSize({card.width, card.height}), 0, 0, cv::INTER_AREA);
+  cv::GaussianBlur(reference, reference, {3, 3}, 0);
+  return reference;
+}
+
+bool LooksLikeCard(const CardFeatures& card, const cv::Mat& reference, const cv::Mat& grey, const CardSighting& s,
+                   double leastShare) {
+  if (reference.empty()) return true;  // nothing to compare with: the other checks decide
+  const cv::Size cardSize(card.width, card.height), coarse = reference.size();
   const std::vector<cv::Point2f> quad(s.corners.begin(), s.corners.end());
   const cv::Rect box = cv::boundingRect(quad) & cv::Rect(0, 0, grey.cols, grey.rows);
   if (box.width < 4 || box.height < 4) return false;
@@ -111,13 +120,11 @@ bool LooksLikeCard(const CardFeatures& card, const cv::Mat& grey, const CardSigh
   const cv::Matx33d toPart(part.cols / double(box.width), 0, 0, 0, part.rows / double(box.height), 0, 0, 0, 1);
   const cv::Matx33d shift(1, 0, -box.x + 0.5, 0, 1, -box.y + 0.5, 0, 0, 1), back(1, 0, -0.5, 0, 1, -0.5, 0, 0, 1);
   const cv::Matx33d map = back * toPart * shift * s.homography * fromCoarse(coarse, cardSize);
-  cv::Mat seen, inside, reference;
+  cv::Mat seen, inside;
   cv::warpPerspective(part, seen, map, coarse, cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, 0);
   cv::warpPerspective(cv::Mat(part.size(), CV_8U, cv::Scalar(255)), inside, map, coarse,
                       cv::INTER_NEAREST | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, 0);
-  cv::resize(card.grey, reference, coarse, 0, 0, cv::INTER_AREA);
   cv::GaussianBlur(seen, seen, {3, 3}, 0);
-  cv::GaussianBlur(reference, reference, {3, 3}, 0);
   std::vector<double> agreement;
   for (int y = 0; y + kPatch <= coarse.height; y += kPatch)
     for (int x = 0; x + kPatch <= coarse.width; x += kPatch) {

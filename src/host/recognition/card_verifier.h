@@ -23,7 +23,10 @@ bool PlausibleView(const CardSighting& sighting, const CameraIntrinsics& intrins
 // (its picture, not only the band and border all cards share); a followed card only has to stay
 // on its card, and may be mostly hidden by a hand meanwhile.
 inline constexpr double kLeastShareNew = 0.3, kLeastShareFollowed = 0.1;
-bool LooksLikeCard(const CardFeatures& card, const cv::Mat& grey, const CardSighting& sighting, double leastShare);
+// `reference`: the card's LikenessReference, made once per card.
+bool LooksLikeCard(const CardFeatures& card, const cv::Mat& reference, const cv::Mat& grey, const CardSighting& sighting,
+                   double leastShare);
+cv::Mat LikenessReference(const CardFeatures& card);
 
 // The intrinsics assumed when none are given: a phone's camera of about 60 degrees vertically.
 CameraIntrinsics AssumedIntrinsics(cv::Size picture);

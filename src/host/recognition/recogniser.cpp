@@ -21,6 +21,7 @@ Recogniser::Recogniser(std::vector<CardFeatures> cards, std::vector<double> widt
       settings_(settings),
       detector_(cards_),
       states_(cards_.size()) {
+  for (const CardFeatures& card : cards_) likeness_.push_back(LikenessReference(card));
   cv::setNumThreads(1);
   widths_.resize(cards_.size(), 1.0);
 }
@@ -109,7 +110,7 @@ void Recogniser::take(CardSighting s, const cv::Mat& grey) {
 
 bool Recogniser::lookedRight(const CardSighting& s, const cv::Mat& grey, double leastShare) const {
   const CameraIntrinsics k = intrinsics_ ? intrinsics_->scaledTo(grey.cols, grey.rows) : AssumedIntrinsics(grey.size());
-  return PlausibleView(s, k) && LooksLikeCard(cards_[s.card], grey, s, leastShare);
+  return PlausibleView(s, k) && LooksLikeCard(cards_[s.card], likeness_[s.card], grey, s, leastShare);
 }
 
 void Recogniser::count(PictureReport& report) {

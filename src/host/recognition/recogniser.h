@@ -77,6 +77,7 @@ class Recogniser {
   std::optional<CardPose> poseOf(int card, const std::array<cv::Point2f, 4>& corners, cv::Size picture) const;
 
   std::vector<CardFeatures> cards_;
+  std::vector<cv::Mat> likeness_;  // per card, what its sightings are compared with (card_verifier.h)
   std::vector<double> widths_;
   RecogniserSettings settings_;
   CardDetector detector_;

@@ -52,8 +52,10 @@ TEST(CardVerifier, ThePictureMustShowTheCardWhereTheSightingPutsIt) {
     auto corners = frame.truth[0].corners;
     for (auto& p : corners) p += c.shift;
     const CardSighting s = sightingAt(c.as, corners);
-    EXPECT_EQ(LooksLikeCard(DemoCardFeatures()[c.as], grey, s, kLeastShareNew), c.asNew) << c.what;
-    EXPECT_EQ(LooksLikeCard(DemoCardFeatures()[c.as], grey, s, kLeastShareFollowed), c.asFollowed) << c.what;
+    const CardFeatures& card = DemoCardFeatures()[c.as];
+    const cv::Mat reference = LikenessReference(card);
+    EXPECT_EQ(LooksLikeCard(card, reference, grey, s, kLeastShareNew), c.asNew) << c.what;
+    EXPECT_EQ(LooksLikeCard(card, reference, grey, s, kLeastShareFollowed), c.asFollowed) << c.what;
   }
 }
 
