@@ -2,11 +2,13 @@
 // writes, missing and broken files, and tasks that outlive their card or its language.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "cards/card_scene.h"
 #include "cards/image_target_controller.h"
+#include "support/archives.h"
 
 namespace fc {
 namespace {
@@ -129,6 +131,46 @@ TEST_F(PronunciationTest, AFileThatIsNoAudioOfItsFormatPlaysNothingKeepsTheOldCl
   EXPECT_NE(said.find("/Language/riyu01/dog.wav"), std::string::npos) << said;
   EXPECT_NE(said.find("not WAV"), std::string::npos) << "the decoder's reason: " << said;
   EXPECT_EQ(cat()->runningTasks(), 0u);
+}
+
+// Files made by ffmpeg that decode to no samples: an Ogg Vorbis stream of headers alone, one cut
+// off inside its first audio page, and a WAV header with an empty data chunk. Each is one error
+// line naming the file and saying it has no samples; nothing plays.
+TEST_F(PronunciationTest, AFileWithNoSamplesPlaysNothingAndSaysSoNamingIt) {
+  testing::TempDir made;
+  ASSERT_EQ(std::system(("cd " + made.path().string() +
+                         " && ffmpeg -loglevel error -y -f lavfi -i anullsrc=r=22050:cl=mono -t 0 -c:a libvorbis "
+                         "headers.ogg && ffmpeg -loglevel error -y -f lavfi -i anullsrc=r=22050:cl=mono -t 0 empty.wav")
+                            .c_str()),
+            0);
+  const Bytes speech = testing::ReadBytes(testing::kAudioData / "speech.ogg");
+  const std::string ogg(speech.begin(), speech.end());
+  const std::size_t firstAudioPage = ogg.find("OggS", ogg.find("OggS", 1) + 1);  // after the two header pages
+  ASSERT_NE(firstAudioPage, std::string::npos);
+  testing::WriteBytes(made / "cut.ogg", Bytes(speech.begin(), speech.begin() + firstAudioPage + 400));
+  const struct {
+    const char* file;
+    D language;
+    const char* location;
+  } cases[] = {
+      {"headers.ogg", D::Chinese, "/Language/zhongwen01/cat/cat02.ogg"},
+      {"cut.ogg", D::Chinese, "/Language/zhongwen01/cat/cat02.ogg"},
+      {"empty.wav", D::Japan, "/Language/riyu01/cat.wav"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::filesystem::path to = t.deviceDir() / ("data/data/" + t.config().appId + "/files" + c.location);
+    std::filesystem::create_directories(to.parent_path());
+    std::filesystem::copy_file(made / c.file, to, std::filesystem::copy_options::overwrite_existing);
+    const std::size_t before = errors();
+    speak("cat", c.language);
+    t.step(2);
+    EXPECT_EQ(mainPlayer(), "none");
+    ASSERT_EQ(errors(), before + 1);
+    const std::string& said = t.log().back().text;
+    EXPECT_NE(said.find(c.location), std::string::npos) << said;
+    EXPECT_NE(said.find("it holds no audio samples"), std::string::npos) << said;
+  }
 }
 
 TEST_F(PronunciationTest, ALanguageOutsideTheTableEndsTheTaskAtOnceSilently) {

@@ -145,6 +145,12 @@ std::shared_ptr<SoundClip> DecodeAudio(const std::uint8_t* data, std::size_t siz
     auto drop = std::min(samples.size(), static_cast<std::size_t>(kMp3StartDelayFrames * info.channels));
     samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(drop));
   }
+  // Headers alone, or a stream cut before its first whole packet: nothing to play, and saying so
+  // names what is wrong, where a clip of no length would play silence without a word.
+  if (samples.empty()) {
+    error = "it holds no audio samples";
+    return nullptr;
+  }
   return std::make_shared<SoundClip>(std::move(name), info.samplerate, info.channels, std::move(samples));
 }
 
