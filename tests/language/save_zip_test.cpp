@@ -179,6 +179,10 @@ TEST_F(SaveZipTest, LinksInTheArchiveAreSkippedAndLinksInTheInstallFolderNotWrit
 
 TEST_F(SaveZipTest, EncryptedOrTruncatedArchiveInstallsNothing) {
   const Bytes whole = tool("zip -qr OUT zhongwen01");
+  // bsdtar marks a name UTF-8 whatever its bytes: one that is not names itself in the error.
+  testing::WriteFile(scratch / "named/zhongwen01/good.mp3", "a");
+  testing::WriteFile(scratch / "named/zhongwen01/caf\xff.mp3", "b");
+  testing::RunTool(scratch / "named", "bsdtar --format zip -cf OUT zhongwen01", scratch / "named.zip");
   struct Case {
     const char* what;
     Bytes archive;
@@ -188,6 +192,8 @@ TEST_F(SaveZipTest, EncryptedOrTruncatedArchiveInstallsNothing) {
       {"encrypted", tool("zip -qr -P secret OUT zhongwen01"), "Passphrase required for this entry"},
       {"cut in the middle", Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2)), ""},
       {"cut before its end record", Bytes(whole.begin(), whole.end() - 30), ""},
+      {"an entry name that is not UTF-8", testing::ReadBytes(scratch / "named.zip"),
+       "the entry name \"zhongwen01/caf\\xff.mp3\" is not UTF-8"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/quote.h"
+
 namespace fc::host {
 
 namespace {
@@ -77,6 +79,21 @@ std::vector<ZipRecord> ZipDirectory::records() const {
   std::vector<ZipRecord> out;
   for (const auto& [name, record] : records_) out.push_back(record);
   return out;
+}
+
+std::optional<std::string> ZipDirectory::firstNameNotUtf8() const {
+  const std::string* first = nullptr;
+  std::uint64_t firstAt = 0;
+  for (const auto& [name, record] : records_) {
+    bool valid = true;
+    for (std::size_t i = 0, length; valid && i < name.size(); i += length) valid = (length = Utf8SequenceLength(name, i)) != 0;
+    if (!valid && (!first || record.localHeader < firstAt)) {
+      first = &name;
+      firstAt = record.localHeader;
+    }
+  }
+  if (!first) return std::nullopt;
+  return *first;
 }
 
 std::optional<std::span<const std::uint8_t>> ZipDirectory::packedData(const ZipRecord& record) const {

@@ -29,6 +29,9 @@ class ZipDirectory {
   std::uint64_t unpackedTotal() const { return unpackedTotal_; }
   bool empty() const { return records_.empty(); }
   std::vector<ZipRecord> records() const;
+  // The first name, in the order the entries lie in the archive, that is not UTF-8; nothing when
+  // every name is. libarchive gives no name at all for such an entry, so this one names it.
+  std::optional<std::string> firstNameNotUtf8() const;
   // The packed bytes of `record`, checked against its local header; nothing when they do not lie
   // inside the archive.
   std::optional<std::span<const std::uint8_t>> packedData(const ZipRecord& record) const;

@@ -18,6 +18,7 @@
 #include "host/formats/zip_directory.h"
 #include "host/formats/zip_inflater.h"
 #include "host/formats/utf8_names.h"
+#include "platform/quote.h"
 
 namespace fc {
 
@@ -114,7 +115,10 @@ ZipReader::Next ZipReader::next() {
   }
   const char* name = archive_entry_pathname(entry);
   if (!name) {
+    // The entry is named from the archive's own directory: libarchive's text speaks of the locale.
+    const std::optional<std::string> raw = state_->directory.firstNameNotUtf8();
     state_->fail("an entry's name cannot be read");
+    if (raw) state_->error = "the entry name \"" + Quote(*raw) + "\" is not UTF-8";
     return Next::Error;
   }
   state_->name = name;
