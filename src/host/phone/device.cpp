@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "host/loop/host.h"
+#include "host/phone/temp_names.h"
 
 namespace fc::host {
 
@@ -93,6 +94,8 @@ Device::Device(OwnedFolder owned, fs::path root, std::string appId, fs::path shi
   for (const std::string& folder : {appDataPath(), std::string(kSharedStorage)}) {
     fs::create_directories(root_ / fs::path(folder).relative_path(), ec);
     if (ec) throw std::runtime_error("cannot create " + folder + " in the device folder: " + ec.message());
+    // What a write killed between its temporary file and the rename left behind.
+    RemoveStaleTempFiles(root_ / fs::path(folder).relative_path());
   }
   installAssets(shippedAssetsDir);
 }

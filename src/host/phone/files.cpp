@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
@@ -21,6 +20,7 @@
 
 #include "host/loop/host.h"
 #include "host/phone/device.h"
+#include "host/phone/temp_names.h"
 
 namespace fc {
 
@@ -45,14 +45,6 @@ FileResult fail(std::string_view action, std::string_view path, std::string_view
 bool isLink(const fs::path& path) {
   std::error_code ec;
   return fs::is_symlink(fs::symlink_status(path, ec));
-}
-
-// A fresh name beside `path` for writing before the rename that replaces it.
-std::string siblingTempPath(std::string_view path) {
-  static std::atomic<unsigned> counter{0};
-  auto slash = path.rfind('/');
-  return std::string(path.substr(0, slash + 1)) + "." + std::string(path.substr(slash + 1)) + ".tmp" +
-         std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
 }
 
 // Opens `path` for writing from scratch, never through a link; on failure says why.
@@ -196,7 +188,7 @@ FileResult WriteFile(std::string_view path, const void* data, std::size_t size) 
   auto host = device().resolveEntry(path, why);
   if (!host) return fail("cannot write", path, why);
   if (isLink(*host)) return fail("cannot write", path, reason(ELOOP));
-  std::string temp = siblingTempPath(path);
+  std::string temp = host::TempNameBeside(path);
   int fd = -1;
   auto problem = openForWrite(temp, fd);
   if (!problem) problem = writeAll(fd, path, data, size);
@@ -231,8 +223,10 @@ std::vector<std::string> ListDirectory(std::string_view path) {
   auto host = device().resolve(path, why);
   if (!host) return names;
   std::error_code ec;
+  // A replacement's temporary file is no entry of the folder's: a killed write leaves one.
   for (fs::directory_iterator it(*host, ec), end; !ec && it != end; it.increment(ec)) {
-    names.push_back(it->path().filename().string());
+    std::string name = it->path().filename().string();
+    if (!host::IsTempName(name)) names.push_back(std::move(name));
   }
   std::sort(names.begin(), names.end());
   return names;
