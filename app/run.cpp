@@ -8,8 +8,10 @@
 
 #include "host/audio/audio_system.h"
 #include "host/draw/frame_output.h"
+#include "host/formats/output_file.h"
 #include "host/loop/log.h"
 #include "host/media/picture_reader.h"
+#include "host/media/video_encoder.h"
 #include "host/media/video_recorder.h"
 #include "host/scenes/scene_file.h"
 #include "host/scenes/scenes.h"
@@ -79,6 +81,19 @@ void setUpCamera(host::Host& host, const RunOptions& options) {
   }
 }
 
+// Every output file is checked before any is opened, so a refused one leaves the others (an
+// earlier run's log, sound or video) as they were.
+void checkOutputs(const RunOptions& options) {
+  const std::pair<const char*, const std::filesystem::path*> files[] = {
+      {"the log file", &options.host.logFile}, {"the audio file", &options.audioOut}, {"the dump", &options.dump}};
+  for (const auto& [what, file] : files)
+    if (!file->empty())
+      if (const std::string fault = host::OutputFault(*file); !fault.empty())
+        throw RunError(std::string("cannot write ") + what + " " + file->string() + ": " + fault);
+  if (!options.videoOut.empty())
+    if (const std::string fault = host::VideoOutputFault(options.videoOut); !fault.empty()) throw RunError(fault);
+}
+
 // After the audio output: setting the WAV file replaces every audio sink.
 std::shared_ptr<host::VideoRecorder> setUpVideo(host::Host& host, const RunOptions& options) {
   if (options.videoOut.empty()) return nullptr;
@@ -116,6 +131,7 @@ RunResult RunSession(const RunOptions& options, const RunObserver& observe) {
   RunResult result;
   result.scene = options.scene.empty() ? FirstScene(assets) : options.scene;
 
+  checkOutputs(options);
   host::Host host(options.host);
   setUpCamera(host, options);
   if (!options.audioOut.empty()) {

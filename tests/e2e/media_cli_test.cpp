@@ -174,7 +174,7 @@ TEST(MediaErrors, ACameraOrVideoThatCannotBeHadIsOneErrorBeforeTheFirstFrame) {
     std::string args, env, says;
   } cases[] = {
       {"--camera nowhere.mp4", "", "flashcards: no camera source at nowhere.mp4 (expected a camera device"},
-      {"--video-out missing/s.mp4", "", "flashcards: cannot write the video missing/s.mp4"},
+      {"--video-out missing/s.mp4", "", "flashcards: cannot write the video missing/s.mp4: no such file or directory"},
       {"--video-out s.mp4", "PATH=/nonexistent", "flashcards: a video needs the ffmpeg program"},
   };
   for (const auto& c : cases) {
@@ -183,7 +183,7 @@ TEST(MediaErrors, ACameraOrVideoThatCannotBeHadIsOneErrorBeforeTheFirstFrame) {
     EXPECT_EQ(o.code, 1) << c.args;
     EXPECT_EQ(o.err.rfind(c.says, 0), 0u) << o.err;
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
-    EXPECT_EQ(host::ReadTextFile(dir / "log.txt"), "") << "no frame ran: " << c.args;
+    EXPECT_TRUE(!fs::exists(dir / "log.txt") || host::ReadTextFile(dir / "log.txt").empty()) << "no frame ran: " << c.args;
   }
 }
 

@@ -12,7 +12,8 @@ namespace fc::host {
 
 class WavWriter : public AudioSink {
  public:
-  // Creates or replaces the file; throws std::runtime_error naming it when that fails.
+  // Writes at a temporary name beside `path`, which replaces the file at close(); throws
+  // std::runtime_error naming it, with the reason, when it cannot be written.
   WavWriter(const std::filesystem::path& path, int rate, int channels);
   ~WavWriter() override;
   WavWriter(const WavWriter&) = delete;
@@ -26,6 +27,7 @@ class WavWriter : public AudioSink {
 
  private:
   std::filesystem::path path_;
+  std::filesystem::path temp_;  // renamed to path_ when closed
   int channels_;
   SNDFILE* file_ = nullptr;
 };

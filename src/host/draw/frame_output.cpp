@@ -6,10 +6,10 @@
 #include "host/draw/frame_output.h"
 
 #include <cstdio>
-#include <fstream>
 
 #include "host/draw/drawing.h"
 #include "host/draw/png.h"
+#include "host/formats/output_file.h"
 #include "host/loop/host.h"
 #include "host/loop/log.h"
 
@@ -37,11 +37,9 @@ bool PngFolderSink::write(const RgbImage& picture, std::uint64_t frame, std::str
 
 bool WritePngFile(const RgbImage& picture, const std::filesystem::path& file, std::string& error) {
   const std::vector<std::uint8_t> png = encodePng(picture);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  out.close();
-  if (out) return true;
-  error = "cannot write the frame " + file.string();
+  std::string why;
+  if (WriteFileWhole(file, {reinterpret_cast<const char*>(png.data()), png.size()}, why)) return true;
+  error = "cannot write the frame " + file.string() + ": " + why;
   return false;
 }
 

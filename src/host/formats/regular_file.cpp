@@ -12,12 +12,6 @@
 namespace fc::host {
 namespace {
 
-std::string reason(int error) {
-  std::string text = std::generic_category().message(error);
-  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-  return text;
-}
-
 bool readAll(int fd, std::string& bytes, std::string& why) {
   for (std::size_t got = 0; got < bytes.size();) {
     const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
@@ -26,7 +20,7 @@ bool readAll(int fd, std::string& bytes, std::string& why) {
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else {
-      why = n < 0 ? reason(errno) : "the file shrank while it was read";
+      why = n < 0 ? SystemReason(errno) : "the file shrank while it was read";
       return false;
     }
   }
@@ -35,17 +29,23 @@ bool readAll(int fd, std::string& bytes, std::string& why) {
 
 }  // namespace
 
+std::string SystemReason(int error) {
+  std::string text = std::generic_category().message(error);
+  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
 bool ReadRegularFile(const std::filesystem::path& file, std::uint64_t limit, std::string& bytes, std::string& why) {
   bytes.clear();
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
-    why = reason(errno);
+    why = SystemReason(errno);
     return false;
   }
   struct stat info {};
   bool ok = false;
   if (::fstat(fd, &info) != 0)
-    why = reason(errno);
+    why = SystemReason(errno);
   else if (!S_ISREG(info.st_mode))
     why = "not a regular file";
   else if (static_cast<std::uint64_t>(info.st_size) > limit)

@@ -13,4 +13,7 @@ namespace fc::host {
 // "larger than LIMIT bytes".
 bool ReadRegularFile(const std::filesystem::path& file, std::uint64_t limit, std::string& bytes, std::string& why);
 
+// The system's reason for the error number `error`, as messages put it ("no space left on device").
+std::string SystemReason(int error);
+
 }  // namespace fc::host

@@ -2,10 +2,13 @@
 #include "host/loop/log.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <iostream>
 #include <limits>
 #include <stdexcept>
 
+#include "host/formats/output_file.h"
+#include "host/formats/regular_file.h"
 #include "platform/quote.h"
 
 namespace fc::host {
@@ -26,8 +29,10 @@ std::string escaped(std::string_view text) { return Quote(text, std::numeric_lim
 Log::Log(std::function<std::uint64_t()> frame, bool toStderr, const std::filesystem::path& file)
     : frame_(std::move(frame)), toStderr_(toStderr) {
   if (file.empty()) return;
+  if (const std::string fault = OutputFault(file); !fault.empty())
+    throw std::runtime_error("cannot write the log file " + file.string() + ": " + fault);
   file_.open(file, std::ios::out | std::ios::trunc);
-  if (!file_) throw std::runtime_error("cannot write the log file " + file.string());
+  if (!file_) throw std::runtime_error("cannot write the log file " + file.string() + ": " + SystemReason(errno));
 }
 
 std::string Log::escape(std::string_view text) { return escaped(clipped(text)); }

@@ -23,6 +23,9 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "host/formats/output_file.h"
+#include "host/phone/temp_names.h"
+
 extern char** environ;
 
 namespace fc::host {
@@ -88,13 +91,18 @@ std::filesystem::path FindFfmpeg() {
   return {};
 }
 
+std::string VideoOutputFault(const std::filesystem::path& out) {
+  if (FindFfmpeg().empty())
+    return "a video needs the ffmpeg program (Debian's ffmpeg package), and there is none on the PATH";
+  if (const std::string fault = OutputFault(out); !fault.empty())
+    return "cannot write the video " + out.string() + ": " + fault;
+  return "";
+}
+
 VideoEncoder::VideoEncoder(std::filesystem::path out, VideoFormat format) : out_(std::move(out)), format_(format) {
+  // Written by the last step only, so a broken run leaves an earlier video as it was.
+  if (const std::string fault = VideoOutputFault(out_); !fault.empty()) throw VideoError(fault);
   const std::filesystem::path ffmpeg = FindFfmpeg();
-  if (ffmpeg.empty())
-    throw VideoError("a video needs the ffmpeg program (Debian's ffmpeg package), and there is none on the PATH");
-  if (!std::ofstream(out_, std::ios::binary | std::ios::trunc))
-    throw VideoError("cannot write the video " + out_.string());
-  std::filesystem::remove(out_);  // written by the last step only, so a broken run leaves none
   pictures_ = out_.string() + ".pictures.mp4";
   errors_ = out_.string() + ".ffmpeg.txt";
   const int side = std::max(format.width, format.height);
@@ -205,6 +213,8 @@ void VideoEncoder::finish(const std::filesystem::path& wav) {
   const bool encoded = succeeded(pid_);
   pid_ = -1;
   if (!encoded) throw VideoError(failure("encoding the pictures"));
+  // Joined at a temporary name and renamed when whole, so a full disk leaves no half a video.
+  const std::filesystem::path joinedAt = TempNameBeside(out_.string());
   pid_ = spawn(FindFfmpeg(),
                {"ffmpeg",
                 "-hide_banner",
@@ -229,13 +239,17 @@ void VideoEncoder::finish(const std::filesystem::path& wav) {
                 "+faststart",
                 "-f",
                 "mp4",
-                protocolPath(out_)},
+                protocolPath(joinedAt)},
                -1, errors_);
   const bool joined = pid_ > 0 && succeeded(pid_);
   pid_ = -1;
-  const std::string why = joined ? "" : failure("joining the sound");
+  std::string why = joined ? "" : failure("joining the sound");
+  std::error_code ec;
+  if (joined) std::filesystem::rename(joinedAt, out_, ec);
+  if (ec) why = "cannot write the video " + out_.string() + ": " + ec.message();
+  std::filesystem::remove(joinedAt, ec);
   stop();
-  if (!joined) throw VideoError(why);
+  if (!why.empty()) throw VideoError(why);
   done_ = true;
 }
 

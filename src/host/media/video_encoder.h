@@ -58,5 +58,8 @@ class VideoEncoder {
 
 // The ffmpeg program on the PATH; empty when there is none.
 std::filesystem::path FindFfmpeg();
+// Why a video cannot be made at `out` (no ffmpeg program, or the file cannot be written), found
+// without touching the file; "" when it can.
+std::string VideoOutputFault(const std::filesystem::path& out);
 
 }  // namespace fc::host

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
+#include "host/formats/output_file.h"
 #include "host/loop/host.h"
 #include "host/phone/android_services.h"
 #include "host/scenes/scenes.h"
@@ -117,10 +117,9 @@ std::string DumpScenes(Host& host, bool indented) {
 }
 
 void WriteDump(Host& host, const std::filesystem::path& file) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << DumpScenes(host, true) << '\n';
-  out.close();
-  if (!out) throw std::runtime_error("cannot write the dump " + file.string());
+  std::string why;
+  if (!WriteFileWhole(file, DumpScenes(host, true) + '\n', why))
+    throw std::runtime_error("cannot write the dump " + file.string() + ": " + why);
 }
 
 }  // namespace fc::host

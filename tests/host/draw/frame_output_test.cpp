@@ -71,7 +71,8 @@ TEST_F(FrameOutputTest, FrameLinesWriteTheNextFrameToTheirFileOrUnderItsNumber) 
 TEST_F(FrameOutputTest, AFrameThatCannotBeWrittenFailsItsLine) {
   host::ScriptRun& run = runScript("frame missing/shot.png\nwait 1\n");
   EXPECT_EQ(run.failures(), 1);
-  EXPECT_TRUE(t.logged("s:1: frame: cannot write the frame " + (out / "missing/shot.png").string()));
+  EXPECT_TRUE(t.logged("s:1: frame: cannot write the frame " + (out / "missing/shot.png").string() +
+                       ": no such file or directory"));
   EXPECT_EQ(t.host().frame(), 2u);
 }
 
@@ -87,7 +88,8 @@ TEST_F(FrameOutputTest, EveryFrameIsDrawnAndWrittenUntilAWriteFails) {
   t.step(2);
   EXPECT_FALSE(frames.writingEveryFrame());
   EXPECT_TRUE(
-      t.logged("cannot write the frame " + (out / "gone/frame-00004.png").string() + "; no more frames are written"));
+      t.logged("cannot write the frame " + (out / "gone/frame-00004.png").string() +
+               ": no such file or directory; no more frames are written"));
 }
 
 TEST(FramesOut, TheCommandWritesEveryFrameOrOnlyThoseTheScriptAsksFor) {
