@@ -5,6 +5,7 @@
 // recognised, so a reader can refuse what it cannot size before decoding.
 #include "host/media/picture_header.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace fc::host {
@@ -117,18 +118,24 @@ PictureHeader tiff(Bytes b) {
 }
 
 // PBM, PGM and PPM: "P1" to "P6", then the width and height in decimal, with blanks and
-// comments (from '#' to the end of the line) around them.
+// comments (from '#' to the end of the line) before each. Read as OpenCV's decoder reads them:
+// the one byte after a number's digits ends it whatever it is, so "1#6" is 1 and then 6.
 PictureHeader pnm(Bytes b) {
   std::size_t at = 2;
+  auto isBlank = [](std::uint8_t c) { return c != 0 && std::strchr(" \t\r\n\v\f", c); };
   auto number = [&]() -> std::int64_t {
-    for (;;) {
-      while (at < b.size() && std::strchr(" \t\r\n\v\f", b[at]) && b[at] != 0) ++at;
-      if (at >= b.size() || b[at] != '#') break;
-      while (at < b.size() && b[at] != '\n') ++at;
+    while (at < b.size() && (b[at] == '#' || isBlank(b[at]))) {
+      if (b[at] != '#') {
+        ++at;
+        continue;
+      }
+      while (at < b.size() && b[at] != '\n' && b[at] != '\r') ++at;
+      ++at;  // the end of the comment's line
     }
     std::int64_t value = -1;
-    for (int digits = 0; at < b.size() && b[at] >= '0' && b[at] <= '9'; ++at)
-      if (++digits <= 12) value = (value < 0 ? 0 : value * 10) + (b[at] - '0');
+    for (; at < b.size() && b[at] >= '0' && b[at] <= '9'; ++at)  // held at a trillion, beyond any limit
+      value = std::min<std::int64_t>((value < 0 ? 0 : value * 10) + (b[at] - '0'), 1000000000000);
+    ++at;  // the byte that ended the number
     return value;
   };
   const std::int64_t width = number(), height = number();
@@ -136,9 +143,7 @@ PictureHeader pnm(Bytes b) {
   return sized("PNM", width, height);
 }
 
-}  // namespace
-
-std::optional<PictureHeader> ReadPictureHeader(std::span<const std::uint8_t> bytes) {
+std::optional<PictureHeader> knownHeader(std::span<const std::uint8_t> bytes) {
   if (startsWith(bytes, "\x89PNG\r\n\x1A\n")) return png(bytes);
   if (startsWith(bytes, "\xFF\xD8\xFF")) return jpeg(bytes);
   if (startsWith(bytes, "BM")) return bmp(bytes);
@@ -150,6 +155,17 @@ std::optional<PictureHeader> ReadPictureHeader(std::span<const std::uint8_t> byt
   }
   if (bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '6') return pnm(bytes);
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<PictureHeader> ReadPictureHeader(std::span<const std::uint8_t> bytes) {
+  std::optional<PictureHeader> header = knownHeader(bytes);
+  // OpenCV takes a file with DICOM's mark at byte 128 for DICOM whatever it starts with, and its
+  // DICOM reader aborts the process on a broken one.
+  if (header && bytes.size() >= 132 && std::memcmp(bytes.data() + 128, "DICM", 4) == 0)
+    header->fault = "it also bears DICOM's mark, and DICOM files are not read";
+  return header;
 }
 
 }  // namespace fc::host

@@ -76,7 +76,9 @@ for name, data in [('png-100000.png', png(100000, 100000)), ('png-30000.png', pn
                    ('png-9000x10.png', png(9000, 10)), ('png-1x1.png', png(1, 1)), ('png-64x1.png', png(64, 1)),
                    ('png-0x5.png', png(0, 5)), ('png-cut.png', png(8, 8)[:20]),
                    ('jpeg-60000.jpg', jpeg(60000, 60000)), ('jpeg-no-frame.jpg', b'\xff\xd8\xff\xd9'),
-                   ('bmp-20000.bmp', bmp(20000, -20000))]:
+                   ('bmp-20000.bmp', bmp(20000, -20000)),
+                   ('pnm-comment.ppm', b'P6\n2#6\n9 255\n' + b'\0' * 108),
+                   ('bmp-dicom.bmp', (bmp(8, 8) + b'\0' * 200)[:128] + b'DICM' + b'\0' * 64)]:
     open(name, 'wb').write(data)
 )";
 
@@ -99,6 +101,9 @@ TEST(PictureFile, PicturesOutsideTheLimitsAreRefusedByTheirHeaderNamingFormatAnd
       {"jpeg-60000.jpg", "a JPEG of 60000x60000 pixels, above 8192 on a side"},
       {"jpeg-no-frame.jpg", "a JPEG: it has no frame header before its image data"},
       {"bmp-20000.bmp", "a BMP of 20000x20000 pixels, above 8192 on a side"},
+      // As OpenCV reads it: the byte after a number ends it, so the comment's 6 is the height.
+      {"pnm-comment.ppm", "a PNM of 2x6 pixels, below 4 on a side"},
+      {"bmp-dicom.bmp", "a BMP: it also bears DICOM's mark, and DICOM files are not read"},
       {"notes.txt", "not a picture whose size can be read before decoding (PNG, JPEG"},
       {"missing.png", "unreadable: no such file or directory"},
   };
