@@ -35,8 +35,9 @@ declare -A extra_seeds=(
 )
 # Libfuzzer's dictionaries of the formats' tokens: NAME -> fuzz/dict/FORMAT.dict.
 declare -A dictionary=([save_zip]=zip [scene_file]=json [template_file]=json [camera_calibration]=json [preference_file]=xml [catalogue]=xml [session_script]=script)
-# Room for files nested past the readers' limits (256 XML elements, 256 objects) and for huge texts.
-declare -A max_len=([save_zip]=65536 [scene_file]=65536 [template_file]=65536 [preference_file]=65536 [catalogue]=65536 [card_database]=16384 [model_file]=131072)
+# Room for files nested past the readers' limits (256 XML elements, 256 objects) and for huge texts;
+# a picture's header may lie behind a few kilobytes of JPEG segments.
+declare -A max_len=([save_zip]=65536 [scene_file]=65536 [template_file]=65536 [preference_file]=65536 [catalogue]=65536 [card_database]=16384 [model_file]=131072 [picture_header]=8192)
 
 "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DFLASHCARDS_FUZZ=ON -DFLASHCARDS_BENCH=OFF >/dev/null
