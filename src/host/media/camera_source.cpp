@@ -88,7 +88,12 @@ void CameraSource::work() {
     cv::Mat picture;
     double seconds = 0;
     SourceEnd end;
-    const bool got = reader_->next(picture, seconds, end);
+    bool got = false;
+    try {
+      got = reader_->next(picture, seconds, end);
+    } catch (const cv::Exception& e) {  // a decoder's fault ends the source; it never leaves the worker
+      end = {std::string("a picture does not decode: ") + e.err, true};
+    }
     if (got && options_.pacing == CameraPacing::Live && kind_ != SourceKind::Device && !waitForPace(seconds)) return;
     std::shared_ptr<const SourcePicture> decoded;
     if (got) {
