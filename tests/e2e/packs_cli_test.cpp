@@ -228,6 +228,21 @@ TEST_F(RunWithPacksTest, InstallsFromTheServerGivenWithAProgressBar) {
   EXPECT_NE(o.err.find("下载成功"), std::string::npos) << o.err;
 }
 
+TEST_F(RunWithPacksTest, WithNoServerNamedTheAssetsOwnPacksAreServedInTheProcess) {
+  fs::create_directories(dir / "assets/packs");
+  fs::copy(dir / "src/deyu", dir / "assets/packs/deyu");
+  Outcome o = run("run session.txt --assets assets --device device");
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_TRUE(installed()) << o.err;
+  EXPECT_NE(o.err.find("deyu.zip [########################] 100%"), std::string::npos) << o.err;
+  // Without packs of its own and with no server named, a pack button has nowhere to fetch from.
+  fs::remove_all(dir / "assets/packs");
+  fs::remove_all(dir / "device");
+  o = run("run session.txt --assets assets --device device");
+  EXPECT_FALSE(installed());
+  EXPECT_NE(o.err.find("LoadMusic: no pack server address is set"), std::string::npos) << o.err;
+}
+
 TEST_F(RunWithPacksTest, SettingsFileGivesTheDefaultAndBadAddressesStopTheRun) {
   ASSERT_EQ(run("pack src/deyu www/deyu.zip").code, 0);
   testing::NginxServer nginx(dir / "www");
