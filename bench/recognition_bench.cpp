@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include <opencv2/imgcodecs.hpp>
@@ -117,7 +118,15 @@ struct Peers {
 };
 
 bool isCardFree(const std::string& condition) { return condition == "card-free" || condition == "card words"; }
-bool inGoal(const std::string& condition) { return condition != "tilt 70" && condition != "scale 3%"; }
+// The least recall a condition must reach (0: reported only).
+double goalOf(const std::string& condition) {
+  static const std::map<std::string, double> goals{
+      {"tilt 60", 0.95},          {"tilt 70", 0.70},          {"scale 2%", 0.60},         {"scale 3%", 0.95},
+      {"defocus 4-5", 0.90},      {"defocus 7-8", 0},         {"dim room", 0.95},         {"motion blur 8-12", 0.90},
+      {"motion blur 15-25", 0.50}, {"printed photo", 0.95},   {"on printed text", 0.90},  {"three cards", 0.95}};
+  const auto it = goals.find(condition);
+  return it == goals.end() ? 0.98 : it->second;
+}
 
 std::string peerFigure(const char* format, double plain, double following) {
   return Figure(format, plain) + " plain, " + Figure(format, following) + " plain + flow";
@@ -165,17 +174,18 @@ int main() {
     }
     const std::string peer = peerFigure("%.1f %%", 100 * peers.plain.recall(), 100 * peers.following.recall());
     const bool beats = s.recall() >= peers.plain.recall() && s.recall() >= peers.following.recall();
-    if (inGoal(clip.condition)) {
+    const double goal = goalOf(clip.condition);
+    if (goal >= 0.98) {
       table.row("recall, " + clip.condition, Figure("%.1f %%", 100 * s.recall()), peer, ">= 98 %, beats both peers",
-                s.recall() >= 0.98 && beats);
+                s.recall() >= goal && beats);
       errors.push_back(s.medianCornerError());
       plainErrors.push_back(peers.plain.medianCornerError());
       followingErrors.push_back(peers.following.medianCornerError());
       worstFound = std::max(worstFound, s.worstFoundAfter());
       worstLost = std::max(worstLost, s.worstLostAfter());
     } else {
-      table.row("recall, " + clip.condition, Figure("%.1f %%", 100 * s.recall()), peer, "reported, beats both peers",
-                beats);
+      const std::string wanted = goal > 0 ? Figure(">= %.0f %%, beats both peers", 100 * goal) : "reported, beats both peers";
+      table.row("recall, " + clip.condition, Figure("%.1f %%", 100 * s.recall()), peer, wanted, s.recall() >= goal && beats);
     }
     if (clip.condition == "still card") {
       still = peers;

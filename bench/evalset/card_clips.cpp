@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "evalset/word_pages.h"
@@ -100,7 +101,37 @@ cv::Mat printedPage(cv::RNG& rng, int seed) {
   return out;
 }
 
+void defocus(cv::Mat& picture, double radius) {
+  const int size = 2 * static_cast<int>(std::ceil(radius)) + 1;
+  cv::Mat disc = cv::Mat::zeros(size, size, CV_32F);
+  cv::circle(disc, {size / 2, size / 2}, static_cast<int>(std::lround(radius)), cv::Scalar(1), cv::FILLED, cv::LINE_AA);
+  cv::filter2D(picture, picture, -1, disc / cv::sum(disc)[0]);
+}
+
+// The print's tone curve and a glare patch: a soft bright ellipse that washes the colours out.
+void printLook(cv::Mat& f, const Spoil& s) {
+  if (s.gamma != 1) {
+    f /= 255;
+    cv::pow(f, s.gamma, f);
+    f *= 255;
+  }
+  if (s.glare <= 0) return;
+  cv::Mat patch = cv::Mat::zeros(f.size(), CV_32F);
+  cv::ellipse(patch, {f.cols / 2 + 40, f.rows / 2 - 30}, {70, 45}, 30, 0, 360, cv::Scalar(s.glare), cv::FILLED);
+  cv::GaussianBlur(patch, patch, {0, 0}, 25);
+  cv::Mat patch3, white(f.size(), CV_32FC3, cv::Scalar(255, 255, 255));
+  cv::merge(std::vector<cv::Mat>{patch, patch, patch}, patch3);
+  f = f.mul(cv::Scalar(1, 1, 1) - patch3) + white.mul(patch3);
+}
+
+void jpeg(cv::Mat& picture, int quality) {
+  std::vector<uchar> bytes;
+  cv::imencode(".jpg", picture, bytes, {cv::IMWRITE_JPEG_QUALITY, quality});
+  picture = cv::imdecode(bytes, cv::IMREAD_COLOR);
+}
+
 void spoil(cv::Mat& picture, const Spoil& s, cv::RNG& rng) {
+  if (s.defocus > 0) defocus(picture, s.defocus);
   if (s.blur >= 1) {
     const int size = static_cast<int>(std::ceil(s.blur)) | 1;
     cv::Mat kernel = cv::Mat::zeros(size, size, CV_32F);
@@ -113,12 +144,14 @@ void spoil(cv::Mat& picture, const Spoil& s, cv::RNG& rng) {
   cv::Mat f;
   picture.convertTo(f, CV_32FC3, s.gain, s.bias);
   cv::multiply(f, cv::Scalar(s.tint[0], s.tint[1], s.tint[2]), f);
+  printLook(f, s);
   if (s.noise > 0) {
     cv::Mat n(f.size(), CV_32FC3);
     rng.fill(n, cv::RNG::NORMAL, 0, s.noise);
     f += n;
   }
   f.convertTo(picture, CV_8UC3);
+  if (s.jpegQuality > 0) jpeg(picture, s.jpegQuality);
 }
 
 }  // namespace

@@ -32,6 +32,10 @@ struct Spoil {
   double noise = 2;           // sensor noise, standard deviation in grey levels
   double gain = 1, bias = 0;  // exposure: pixel * gain + bias
   cv::Scalar tint{1, 1, 1};   // colour shift, per channel (B, G, R)
+  double defocus = 0;         // out of focus: radius of the blur disc, pixels
+  double gamma = 1;           // a print's tone curve: pixel = 255 * (pixel / 255) ^ gamma
+  double glare = 0;           // a glare patch's brightness over the picture's middle (0 to 1)
+  int jpegQuality = 0;        // saved as JPEG at this quality and read back (0: not)
 };
 
 struct TruthCard {
@@ -70,9 +74,10 @@ std::array<cv::Point2f, 4> CornersOf(const Placement& placement, cv::Size artSiz
 const std::vector<std::string>& CardNames();
 
 // The full set, per condition; `scale` stretches every clip's length (1: the benchmark's set,
-// with 20,000 card-free pictures). Conditions: tilt 0/30/50/70, scale 3%/5%/15%/60%, rotation,
+// with 20,000 card-free pictures). Conditions: tilt 0/30/50/60/70, scale 2%/3%/5%/15%/60%, rotation,
 // motion blur, noise, exposure, occlusion 40%, two cards, three cards, enter and leave, still
-// card, on printed text, card-free, card words (card-free pages of the cards' own words).
+// card, on printed text, defocus 4-5/7-8, dim room, motion blur 8-12/15-25, printed photo,
+// JPEG 30-60, card-free, card words (card-free pages of the cards' own words).
 std::vector<Clip> EvaluationSet(const std::vector<cv::Mat>& art, double scale);
 
 }  // namespace fc::evalset

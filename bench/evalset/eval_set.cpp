@@ -84,11 +84,11 @@ std::vector<Clip> EvaluationSet(const std::vector<cv::Mat>& art, double scale) {
   const int n = std::max(8, static_cast<int>(60 * scale));
   const int cards = static_cast<int>(art.size());
   std::vector<Shot> shots;
-  for (int tilt : {0, 30, 50, 70})
+  for (int tilt : {0, 30, 50, 60, 70})
     shots.push_back({"tilt " + std::to_string(tilt), n,
                      [=](int i) { return std::vector{held(tilt / 10 % cards, i, 0.15, tilt)}; }});
   // A card of 60% fits the picture only on its side.
-  for (double area : {0.03, 0.05, 0.15, 0.6})
+  for (double area : {0.02, 0.03, 0.05, 0.15, 0.6})
     shots.push_back({"scale " + std::to_string(static_cast<int>(area * 100)) + "%", n,
                      [=](int i) {
                        Placement p = held(static_cast<int>(area * 100) % cards, i, area, area > 0.5 ? 0 : 10);
@@ -163,6 +163,48 @@ std::vector<Clip> EvaluationSet(const std::vector<cv::Mat>& art, double scale) {
                      return s;
                    },
                    1});
+  for (double radius : {4.5, 7.5})
+    shots.push_back({radius < 6 ? "defocus 4-5" : "defocus 7-8", n,
+                     [=](int i) { return std::vector{held(2 % cards, i, 0.15, 15)}; },
+                     [=](int i) {
+                       Spoil s;
+                       s.defocus = radius + 0.5 * std::sin(i * 0.3);
+                       return s;
+                     }});
+  shots.push_back({"dim room", n, [=](int i) { return std::vector{held(4 % cards, i, 0.15, 15)}; },
+                   [](int) {
+                     Spoil s;
+                     s.gain = 0.3;
+                     s.noise = 9;
+                     return s;
+                   },
+                   1});
+  for (double length : {10.0, 20.0})
+    shots.push_back({length < 15 ? "motion blur 8-12" : "motion blur 15-25", n,
+                     [=](int i) { return std::vector{held(9 % cards, i, 0.15, 15)}; },
+                     [=](int i) {
+                       Spoil s;
+                       s.blur = length + length / 4 * std::sin(i * 0.37);
+                       s.blurAngle = i * 11.0;
+                       return s;
+                     }});
+  // A printed card photographed: a warm cast, the print's tone curve, paper grain, a glare patch.
+  shots.push_back({"printed photo", n, [=](int i) { return std::vector{held(7 % cards, i, 0.15, 15)}; },
+                   [](int) {
+                     Spoil s;
+                     s.tint = cv::Scalar(0.85, 1.0, 1.1);
+                     s.gamma = 1.3;
+                     s.glare = 0.7;
+                     s.noise = 5;
+                     return s;
+                   },
+                   2});
+  shots.push_back({"JPEG 30-60", n, [=](int i) { return std::vector{held(8 % cards, i, 0.15, 15)}; },
+                   [](int i) {
+                     Spoil s;
+                     s.jpegQuality = 30 + i % 31;
+                     return s;
+                   }});
   // Held over a book's page or a word poster: the text around it takes most picture features.
   shots.push_back({"on printed text", n, [=](int i) { return std::vector{held(i / 20 % cards, i, 0.12, 20)}; },
                    [](int) { return Spoil{}; }, 3});
