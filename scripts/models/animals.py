@@ -14,8 +14,8 @@ ALONG_Z = rotation(X, 90)  # an ellipsoid's poles along the body
 class Body:
     """The joints of the plan, made from the animal's sizes."""
 
-    def __init__(self, spec):
-        self.spec = s = spec
+    def __init__(self, traits):
+        self.traits = s = traits
         length, height, hip = s["length"], s["height"], s["legs"]
         self.centre = (0.0, hip + height * 0.45, 0.0)
         k = Skeleton()
@@ -43,7 +43,7 @@ class Body:
 
 
 def body_binding(body):
-    length = body.spec["length"]
+    length = body.traits["length"]
 
     def bind(r, c, p):
         t = min(max(p[2] / (length * 0.5) * 0.5 + 0.5, 0.0), 1.0)
@@ -52,7 +52,7 @@ def body_binding(body):
 
 
 def build_body(mesh, body):
-    s = body.spec
+    s = body.traits
     radii = (s["width"] * 0.5, s["length"] * 0.5, s["height"] * 0.5)
     mesh.ellipsoid(body.centre, radii, s["coat_colour"], body_binding(body), rings=16, segments=24,
                    orient=ALONG_Z, coat=True)
@@ -62,7 +62,7 @@ def build_body(mesh, body):
 
 
 def build_legs(mesh, body):
-    s = body.spec
+    s = body.traits
     thick = s["leg_width"]
     for joint, top in body.legs:
         knee = (top[0], top[1] * 0.5, top[2])
@@ -74,7 +74,7 @@ def build_legs(mesh, body):
 
 
 def build_head(mesh, body):
-    s = body.spec
+    s = body.traits
     r = s["head"]
     centre = add(body.neck_top, (0.0, r * 0.25, r * 0.35))
     head = body.head
@@ -97,7 +97,7 @@ def build_head(mesh, body):
 
 
 def build_ears(mesh, body, centre):
-    s = body.spec
+    s = body.traits
     r = s["head"]
     kind = s["ears"]
     colour = s.get("ear_colour", s.get("head_colour", s["colour"]))
@@ -129,7 +129,7 @@ def build_ears(mesh, body, centre):
 
 
 def build_tail(mesh, body):
-    s = body.spec
+    s = body.traits
     kind = s["tail"]
     root = body.skeleton.joints[body.tail[0]][2]
     colour = s.get("tail_colour", s["colour"])
@@ -163,7 +163,7 @@ def build_tail(mesh, body):
 
 
 def build_extras(mesh, body, centre, nose):
-    s = body.spec
+    s = body.traits
     r = s["head"]
     for extra in s.get("extras", ()):
         if extra == "whiskers":
@@ -279,9 +279,9 @@ def clips(body):
             Clip("daoju", 0.8, daoju)]
 
 
-def animal(spec):
-    texture.begin(spec["coat"])
-    body = Body(spec)
+def animal(traits):
+    texture.begin(traits["coat"])
+    body = Body(traits)
     mesh = Mesh()
     build_body(mesh, body)
     build_legs(mesh, body)
