@@ -6,12 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
+#include "support/flashcards_command.h"
 #include "support/media_files.h"
 #include "support/test_host.h"
 
@@ -19,18 +17,11 @@ namespace fc {
 namespace {
 
 using testing::Quoted;
-
-struct Outcome {
-  int code = -1;
-  std::string err;
-};
+using Outcome = testing::CommandOutcome;
 
 // Bounded by `timeout`, so a run that would hang fails the test instead (exit 124).
 Outcome RunCommand(const testing::TempDir& dir, const std::string& args) {
-  const std::string command = "cd " + Quoted(dir.path()) + " && timeout 30 '" FLASHCARDS_BINARY "' " + args +
-                              " >out.txt 2>err.txt </dev/null";
-  const int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, host::ReadTextFile(dir / "err.txt")};
+  return testing::RunFlashcards(dir, args, "timeout 30");
 }
 
 std::string Lens(const std::string& fx, const std::string& fy) {

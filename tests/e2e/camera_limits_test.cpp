@@ -5,10 +5,7 @@
 // script carried out.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
-
+#include "support/flashcards_command.h"
 #include "support/media_files.h"
 #include "support/test_host.h"
 
@@ -16,17 +13,10 @@ namespace fc {
 namespace {
 
 using testing::Quoted;
-
-struct Outcome {
-  int code = -1;
-  std::string err;
-};
+using Outcome = testing::CommandOutcome;
 
 Outcome RunCommand(const testing::TempDir& dir, const std::string& args) {
-  const std::string command = "cd " + Quoted(dir.path()) + " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
-                              FLASHCARDS_BINARY "' " + args + " >out.txt 2>err.txt </dev/null";
-  const int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, host::ReadTextFile(dir / "err.txt")};
+  return testing::RunFlashcards(dir, args, "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy");
 }
 
 std::string Assets() { return Quoted(FLASHCARDS_ASSETS_DIR); }

@@ -4,13 +4,11 @@
 // saved photo under the scene's content; clear errors before the first frame.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
 
+#include "support/flashcards_command.h"
 #include "support/media_files.h"
 #include "support/test_host.h"
 
@@ -19,18 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Quoted;
-
-struct Outcome {
-  int code = -1;
-  std::string err;
-};
-
-Outcome RunCommand(const testing::TempDir& dir, const std::string& args, const std::string& env = "") {
-  const std::string command =
-      "cd " + Quoted(dir.path()) + " && " + env + " '" FLASHCARDS_BINARY "' " + args + " >out.txt 2>err.txt </dev/null";
-  const int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, host::ReadTextFile(dir / "err.txt")};
-}
+using Outcome = testing::CommandOutcome;
+using testing::RunFlashcards;
 
 // The picture number a frame's background shows, below the toolbar at the left.
 int PictureIn(const host::RgbImage& frame) {
@@ -49,7 +37,7 @@ class CameraVideoRun : public ::testing::Test {
     testing::MakeGreyVideo(*dir_ / "camera.mp4", 8, 30, "-c:v libx264 -pix_fmt yuv420p -crf 12", 320, 240);
     testing::WriteFile(*dir_ / "session.txt",
                        "frame f1.png\nwait 1\nframe f3.png\nwait 9\nframe f13.png\nwait 30\nframe f44.png\nwait 16\n");
-    outcome_ = new Outcome(RunCommand(
+    outcome_ = new Outcome(RunFlashcards(
         *dir_, "run session.txt --assets " + Assets() +
                    " --scene Photo --camera camera.mp4 --video-out session.mp4 --log log.txt --dump dump.json"));
   }
@@ -112,7 +100,7 @@ TEST(CameraPhoto, ThePhotoHoldsTheMirroredCameraPictureWithTheSceneOverIt) {
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 320; ++x) halves.at(x, y)[0] = 255, halves.at(x, y)[2] = 0;  // left red, right blue
   testing::WritePng(dir / "halves.png", halves);
-  const Outcome o = RunCommand(dir, "run " + Quoted(fs::path(FLASHCARDS_ASSETS_DIR) / "photo.script") + " --assets " +
+  const Outcome o = RunFlashcards(dir, "run " + Quoted(fs::path(FLASHCARDS_ASSETS_DIR) / "photo.script") + " --assets " +
                                         Assets() + " --scene Photo --camera halves.png --mirror --device device");
   ASSERT_EQ(o.code, 0) << o.err;
   const host::RgbImage photo = host::readPngFile(dir / "device/storage/emulated/0/DCIM/ARphoto/image1900.png");
@@ -132,7 +120,7 @@ TEST(CameraLine, SwitchesTheSourceFromTheNextFrameAndASourceThatCannotBeOpenedIs
   testing::WriteFile(dir / "session.txt", "frame f1.png\ncamera " + (dir / "red.png").string() +
                                               "\nframe f2.png\ncamera no-such.mp4\nframe f3.png\ncamera " +
                                               (dir / "blue.png").string() + "\nframe f4.png\n");
-  const Outcome o = RunCommand(dir, "run session.txt --assets " + Assets() + " --scene Photo --log log.txt");
+  const Outcome o = RunFlashcards(dir, "run session.txt --assets " + Assets() + " --scene Photo --log log.txt");
   EXPECT_EQ(o.code, 1) << "one line failed";
   const std::string log = host::ReadTextFile(dir / "log.txt");
   const std::string missing = (fs::path(FLASHCARDS_ASSETS_DIR) / "no-such.mp4").string();
@@ -151,7 +139,7 @@ TEST(CameraLine, SwitchesTheSourceFromTheNextFrameAndASourceThatCannotBeOpenedIs
       EXPECT_TRUE(p[0] == f.colour[0] && p[1] == f.colour[1] && p[2] == f.colour[2]) << f.frame;
   }
   testing::WriteFile(dir / "bare.txt", "wait 1\ncamera\n");
-  const Outcome bare = RunCommand(dir, "run bare.txt --assets " + Assets() + " --scene Photo");
+  const Outcome bare = RunFlashcards(dir, "run bare.txt --assets " + Assets() + " --scene Photo");
   EXPECT_EQ(bare.code, 1);
   EXPECT_NE(bare.err.find("bare.txt:2: camera: expected camera SOURCE"), std::string::npos) << bare.err;
 }
@@ -163,7 +151,7 @@ TEST(CameraLine, ACardInAStillPictureIsFoundAndLostWhenThePictureChanges) {
   ASSERT_NO_FATAL_FAILURE(testing::WriteCatCardPictures(dir.path()));
   testing::WriteFile(dir / "session.txt", "wait 2\ncamera " + (dir / "held.png").string() + "\nwait 10\ncamera " +
                                               (dir / "empty.png").string() + "\nwait 10\n");
-  const Outcome o = RunCommand(dir, "run session.txt --assets " + Assets() + " --scene Cards --log log.txt");
+  const Outcome o = RunFlashcards(dir, "run session.txt --assets " + Assets() + " --scene Cards --log log.txt");
   EXPECT_EQ(o.code, 0) << o.err;
   EXPECT_TRUE(testing::FoundThenLost(host::ReadTextFile(dir / "log.txt"), "catTarget"));
 }
@@ -179,7 +167,7 @@ TEST(MediaErrors, ACameraOrVideoThatCannotBeHadIsOneErrorBeforeTheFirstFrame) {
   };
   for (const auto& c : cases) {
     fs::remove(dir / "log.txt");
-    const Outcome o = RunCommand(dir, "run --assets " + Assets() + " --scene Photo --log log.txt " + c.args, c.env);
+    const Outcome o = RunFlashcards(dir, "run --assets " + Assets() + " --scene Photo --log log.txt " + c.args, c.env);
     EXPECT_EQ(o.code, 1) << c.args;
     EXPECT_EQ(o.err.rfind(c.says, 0), 0u) << o.err;
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
@@ -193,7 +181,7 @@ TEST(MediaErrors, AnFfmpegThatStopsIsOneLoggedErrorAndAFailedRunNamingWhatItSaid
   fs::permissions(dir / "bin/ffmpeg", fs::perms::owner_all);
   testing::WriteFile(dir / "session.txt", "wait 5\n");
   const Outcome o =
-      RunCommand(dir, "run session.txt --assets " + Assets() + " --scene Photo --log log.txt --video-out s.mp4",
+      RunFlashcards(dir, "run session.txt --assets " + Assets() + " --scene Photo --log log.txt --video-out s.mp4",
                  "PATH=" + (dir / "bin").string() + ":/usr/bin:/bin");
   EXPECT_EQ(o.code, 1);
   const std::string said =
@@ -207,7 +195,7 @@ TEST(MediaErrors, AnFfmpegThatStopsIsOneLoggedErrorAndAFailedRunNamingWhatItSaid
 
 TEST(MediaErrors, TheDemoWithoutFfmpegSaysItLeavesNoVideoAndRunsTheTour) {
   testing::TempDir dir;
-  const Outcome o = RunCommand(dir, "demo --out out", "PATH=/nonexistent");
+  const Outcome o = RunFlashcards(dir, "demo --out out", "PATH=/nonexistent");
   EXPECT_EQ(o.code, 0) << o.err;
   EXPECT_NE(host::ReadTextFile(dir / "out.txt").find("no tour.mp4: the video needs the ffmpeg program"),
             std::string::npos);
