@@ -16,7 +16,7 @@ namespace fc::host {
 namespace {
 
 constexpr std::size_t kMaxSamples = std::size_t{1} << 27;  // 512 MiB of floats
-constexpr sf_count_t kChunkFrames = 16384;
+constexpr std::size_t kChunkFrames = 16384;
 
 struct MemoryFile {
   const std::uint8_t* data;
@@ -78,7 +78,10 @@ using SndfilePtr = std::unique_ptr<SNDFILE, SndfileCloser>;
 // Reads every frame; the header's frame count is only a hint (MP3 streams estimate it).
 bool readAll(SNDFILE* file, const SF_INFO& info, std::vector<float>& samples, std::string& error) {
   auto channels = static_cast<std::size_t>(info.channels);
-  std::size_t hint = info.frames > 0 ? static_cast<std::size_t>(info.frames) * channels : 0;
+  // Capped before it is narrowed: a size_t of 32 bits (the web build's) would wrap a long count.
+  const std::size_t hint =
+      info.frames > 0 ? static_cast<std::size_t>(std::min<sf_count_t>(info.frames, kMaxSamples / channels)) * channels
+                      : 0;
   samples.resize(std::min(hint + channels, kMaxSamples));
   std::size_t filled = 0;
   for (;;) {
