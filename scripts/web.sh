@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The web build. `./scripts/web.sh` installs what it needs (scripts/web/setup.sh), builds the
+# libraries once from Debian's sources (scripts/web/deps.sh, cached outside the clone), then the
+# app's core (the host and the app's components) with Debian's emscripten into build-web/cmake.
+# `./scripts/web.sh test` builds the same and runs the web tests under node. The page itself
+# (build-web/site/) is not built yet: docs/web.md says what is missing.
+# FLASHCARDS_WEB_JOBS sets the parallel jobs (default: the number of cores).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/scripts/web/env.sh"
+jobs="${FLASHCARDS_WEB_JOBS:-$(nproc)}"
+export FLASHCARDS_WEB_JOBS="$jobs"
+
+case "${1:-build}" in
+  build | test) ;;
+  -h | --help)
+    sed -n '2,7p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+    exit 0
+    ;;
+  *)
+    echo "web.sh: unknown command '$1' (build or test)" >&2
+    exit 2
+    ;;
+esac
+
+"$root/scripts/setup.sh"
+"$root/scripts/web/setup.sh"
+deps="$("$root/scripts/web/deps.sh")"
+
+# Only the web build's own libraries are found: pkg-config and CMake look in the dependencies'
+# folder and never at this machine's.
+export PKG_CONFIG_LIBDIR="$deps/lib/pkgconfig:$deps/share/pkgconfig"
+export PKG_CONFIG_PATH=""
+cmake --preset web -S "$root" -DFLASHCARDS_CORE_ONLY=ON -DFLASHCARDS_WEB_DEPS="$deps" \
+  -DCMAKE_FIND_ROOT_PATH="$deps" -DCMAKE_PREFIX_PATH="$deps" >/dev/null
+cmake --build "$root/build-web/cmake" -j "$jobs" --target flashcards_host flashcards_system
+echo "web.sh: the app's core is built for the web in build-web/cmake (dependencies: $deps)" >&2
+
+if [ "${1:-build}" = test ]; then
+  "$root/scripts/web/test.sh" "$root/build-web/cmake"
+fi
