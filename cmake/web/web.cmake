@@ -1,13 +1,19 @@
 # The web build's own targets, included by the top CMakeLists.txt when emscripten configures the
 # core (scripts/web.sh). The libraries come from the dependencies' folder (scripts/web/deps.sh),
 # all static: a program links each one's own dependencies too, as pkg-config --static lists them.
+# The glTF library is built without its image decoder and writer (scripts/web/deps.sh), so
+# whatever includes its header must leave their defaults out too.
+set_property(TARGET TinyGLTF::TinyGLTF APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS
+  TINYGLTF_NO_STB_IMAGE TINYGLTF_NO_STB_IMAGE_WRITE TINYGLTF_NO_EXTERNAL_IMAGE)
+
 foreach(module SNDFILE HARFBUZZ FREETYPE FRIBIDI ICU DEFLATE)
   list(APPEND FLASHCARDS_WEB_STATIC_LIBS ${${module}_STATIC_LDFLAGS})
 endforeach()
 
 # What every program of the web build is linked with: threads from a pool made at start (a
-# browser cannot start a worker while the main thread waits), memory that grows, exceptions.
-set(FLASHCARDS_WEB_LINK_OPTIONS -pthread -fexceptions -sALLOW_MEMORY_GROWTH=1 -sPTHREAD_POOL_SIZE=8
+# browser cannot start a worker while the main thread waits; one more than the pool fails at
+# once instead of waiting for ever), memory that grows, exceptions.
+set(FLASHCARDS_WEB_LINK_OPTIONS -pthread -fexceptions -sALLOW_MEMORY_GROWTH=1 -sPTHREAD_POOL_SIZE=16 -sPTHREAD_POOL_SIZE_STRICT=2
   -sTOTAL_STACK=8MB)
 enable_language(C)
 add_library(flashcards_web_libc STATIC ${CMAKE_CURRENT_LIST_DIR}/libc_compat.c)

@@ -24,7 +24,7 @@ work="$cache/work-$key"     # unpacked trees and build folders; removed once the
 mkdir -p "$sources" "$work" "$prefix"
 
 # The source packages, by Debian's source name, in the order they are built.
-packages=(zlib libdeflate libpng1.6 pugixml libogg libvorbis libsndfile freetype harfbuzz fribidi icu libarchive curl opencv googletest)
+packages=(zlib libdeflate libpng1.6 pugixml libogg libvorbis libsndfile freetype harfbuzz fribidi icu libarchive curl tinygltf opencv googletest)
 
 say() { echo "web deps: $*" >&2; }
 
@@ -181,6 +181,16 @@ build_curl() {
     -DBUILD_TESTING=OFF -DCURL_CA_PATH=none -DCURL_CA_BUNDLE=none
 }
 
+# The app reads models' images itself (its own PNG reader), so the glTF library is built
+# without its image decoder and writer, and so needs no stb.
+build_tinygltf() {
+  local flags="-DTINYGLTF_NO_STB_IMAGE -DTINYGLTF_NO_STB_IMAGE_WRITE -DTINYGLTF_NO_EXTERNAL_IMAGE" src
+  src="$(unpack tinygltf)"
+  sed -i '/add_subdirectory *( *tests *)/Id' "$src/CMakeLists.txt"  # Debian's tests need Catch
+  cmake_build "$src" -DTINYGLTF_BUILD_LOADER_EXAMPLE=OFF -DTINYGLTF_HEADER_ONLY=OFF -DTINYGLTF_INSTALL=ON \
+    -Dstb_INCLUDE_DIRS="$prefix/include" -Dstb_LIBRARY= -DCMAKE_CXX_FLAGS="$WEB_CFLAGS $flags"
+}
+
 # The unit tests' framework, for the tests that run under node.
 build_googletest() { cmake_build "$(unpack googletest)" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=OFF; }
 
@@ -211,7 +221,7 @@ build_opencv() {
 
 fetch_sources
 start=$SECONDS
-for p in "${packages[@]}" headers; do step "${p//./_}"; done
+for p in headers "${packages[@]}"; do step "${p//./_}"; done
 touch "$prefix/.complete"
 rm -rf "$work"
 say "done in $((SECONDS - start)) s: $prefix"
