@@ -5,7 +5,7 @@
 # Idempotent: nothing is installed or written twice.
 set -euo pipefail
 
-packages=(emscripten binaryen dpkg-dev chromium fonts-noto-core brotli python3)
+packages=(emscripten binaryen dpkg-dev icu-devtools chromium fonts-noto-core brotli python3)
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
