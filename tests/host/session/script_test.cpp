@@ -219,6 +219,11 @@ TEST_F(ScriptRunTest, APressOnAButtonFiresItAndCommandsLeftAtTheEndStillGetTheir
   EXPECT_EQ(t.host().frame(), 2u);
 }
 
+TEST_F(ScriptRunTest, ARealPressFiresBeforeTheScriptsClicksAndCallsOfTheSameFrame) {
+  EXPECT_EQ(run("call Probe ScriptProbe.Note call\npress 50 50\nclick Canvas/Go\nwait 1\n"), 0);
+  EXPECT_EQ(notes, (std::vector<std::string>{"button@1", "call@1", "button@1"}));
+}
+
 TEST_F(ScriptRunTest, QuitEndsTheRun) {
   EXPECT_EQ(run("wait 2\nquit\nwait 10"), 0);
   EXPECT_EQ(t.host().frame(), 2u);
