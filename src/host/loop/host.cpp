@@ -1,21 +1,5 @@
-// The engine host and its frame order. This file is the one place where the order of a frame is
-// written down (docs/architecture.md repeats it):
-//   1  hand-over of background work (what has finished; the headless runner waited for it)
-//   2  before-the-first-frame moments of components made since the last frame
-//   3  input
-//   4  tracking notifications
-//   5  physics steps due by now: simulation and trigger contacts, after-physics moments, tasks
-//      waiting for a physics step
-//   6  taps, button presses, then the script's click and call lines in script order
-//   7  every-frame moments
-//   8  tasks waiting for the next frame, seconds or background work
-//   9  destruction pass
-//  10  drawing (when a task waits for the end of this frame or an output asks for the frame)
-//  11  tasks waiting for the end of the frame
-//  12  destruction pass
-//  13  due delayed destroys
-//  14  scene switch
-//  15  after the frame: audio and the clip players' clips advance by one frame time
+// The engine host and its frame order: Host::step runs the steps of kFrameOrder (frame_order.h,
+// the one place the order is written down; docs/architecture.md repeats it) in turn.
 #include "host/loop/host.h"
 #include "host/world/registry.h"
 
@@ -149,27 +133,57 @@ void Host::step() {
   ++frame_;
   frameStartSlot_ = nextSlot();
   world_->compactComponents();
+  for (const FrameOrderRow& row : kFrameOrder) runStep(row.step);
+}
+
+void Host::runStep(FrameStep step) {
+  switch (step) {
+    case FrameStep::HandOver:
+      return handOverBackgroundWork();
+    case FrameStep::FirstFrameMoments:
+      return firstFrameMoments();
+    case FrameStep::Input:
+      return runHooks(Slot::Input);
+    case FrameStep::Tracking:
+      return runHooks(Slot::Tracking);
+    case FrameStep::PhysicsSteps:
+      return runPhysicsSteps();
+    case FrameStep::Taps:
+      return runHooks(Slot::Taps);
+    case FrameStep::ScriptLines:
+      return runScriptLines();
+    case FrameStep::FrameMoments:
+      return deliverMoment(world_->frameComponents(), &Component::OnFrame);
+    case FrameStep::FrameTasks:
+      return tasks_->resumeNextFrame();
+    case FrameStep::DestructionPass:
+    case FrameStep::SecondDestructionPass:
+      return world_->destructionPass();
+    case FrameStep::Drawing:
+      if (tasks_->anyWaitsForEndOfFrame() || drawingWanted_) runHooks(Slot::Drawing);
+      drawingWanted_ = false;
+      return;
+    case FrameStep::EndOfFrameTasks:
+      return tasks_->resumeEndOfFrame();
+    case FrameStep::DueDestroys:
+      return world_->destroyDue(time());
+    case FrameStep::SceneSwitch:
+      return scenes_->switchSlot();
+    case FrameStep::AfterFrame:
+      return runHooks(Slot::AfterFrame);
+  }
+}
+
+void Host::handOverBackgroundWork() {
   for (const std::string& what : background_.handOver(frame_))
     log_->error(what + " was still unfinished after the wait limit of " + FormatNumber(config_.waitLimitSeconds) +
                 " s; the run goes on, and it is handed over when it finishes");
-  firstFrameMoments();
-  runHooks(Slot::Input);
-  runHooks(Slot::Tracking);
-  runPhysicsSteps();
-  runHooks(Slot::Taps);
+}
+
+void Host::runScriptLines() {
   std::vector<std::function<void()>> actions;
   actions.swap(actions_);
   for (auto& action : actions) action();
-  deliverMoment(world_->frameComponents(), &Component::OnFrame);
-  tasks_->resumeNextFrame();
-  world_->destructionPass();
-  if (tasks_->anyWaitsForEndOfFrame() || drawingWanted_) runHooks(Slot::Drawing);
-  drawingWanted_ = false;
-  tasks_->resumeEndOfFrame();
-  world_->destructionPass();
-  world_->destroyDue(time());
-  scenes_->switchSlot();
-  runHooks(Slot::AfterFrame);
 }
 
 }  // namespace fc::host

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/loop/background.h"
+#include "host/loop/frame_order.h"
 #include "platform/android.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
@@ -80,7 +81,7 @@ class Host {
   // DeclareServices), one service's hooks in the order it added them; hooks that belong to no
   // service run after those, in the order they were added. A hook added while its slot runs
   // runs in that same pass only when its place is still ahead.
-  enum class Slot { Input, Tracking, Physics, Taps, AfterFrame, Drawing, Count };  // Count: how many
+  using Slot = host::Slot;  // the slots of the frame order (frame_order.h)
   template <class S>
   void addHook(Slot slot, S& /*service*/, std::function<void()> hook) {
     insertHook(slot, rankOf(serviceIndex<S>(), typeid(S).name()), std::move(hook));
@@ -131,6 +132,9 @@ class Host {
   std::size_t rankOf(std::size_t index, const char* type) const;
   void insertHook(Slot slot, std::size_t rank, std::function<void()> hook);
   void runHooks(Slot slot);
+  void runStep(FrameStep step);
+  void handOverBackgroundWork();
+  void runScriptLines();
   void runPhysicsSteps();
   void firstFrameMoments();
   template <class Moment>

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/loop/background.h"
+#include "host/loop/frame_order.h"
 #include "host/tracking/tracker.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
@@ -62,6 +63,7 @@ class ProbeService {
         {host::Host::Slot::Input, "input "},     {host::Host::Slot::Tracking, "tracking "},
         {host::Host::Slot::Physics, "physics "}, {host::Host::Slot::Taps, "taps "},
         {host::Host::Slot::Drawing, "drawing "}, {host::Host::Slot::AfterFrame, "after frame "}};
+    static_assert(std::size(slots) == static_cast<std::size_t>(host::Slot::Count), "a probe in every hook slot");
     for (const auto& [slot, label] : slots)
       host.addHook(slot, *this, [event = label + std::string(1, Name)] { note(event); });
   }
@@ -132,22 +134,13 @@ std::map<int, std::string> DocumentedSlots() {
   return slots;
 }
 
-// What each slot number of the doc's list begins with.
-const std::map<int, std::string> kSlots = {{1, "hand-over of background work"},
-                                           {2, "before-the-first-frame moments"},
-                                           {3, "input"},
-                                           {4, "tracking notifications"},
-                                           {5, "physics steps"},
-                                           {6, "taps, button presses"},
-                                           {7, "every-frame moments"},
-                                           {8, "tasks waiting for the next frame"},
-                                           {9, "destruction pass"},
-                                           {10, "drawing"},
-                                           {11, "tasks waiting for the end of the frame"},
-                                           {12, "destruction pass"},
-                                           {13, "due delayed destroys"},
-                                           {14, "scene switch"},
-                                           {15, "after the frame"}};
+// What each item of the doc's list begins with, from the host's own table of the frame order.
+std::map<int, std::string> TableSlots() {
+  std::map<int, std::string> slots;
+  for (const host::FrameOrderRow& row : host::kFrameOrder) slots.emplace(row.item, row.begins);
+  return slots;
+}
+const std::map<int, std::string> kSlots = TableSlots();
 
 struct Row {
   int slot;  // the doc's number of the slot the event belongs to
