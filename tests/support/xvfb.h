@@ -56,9 +56,13 @@ class Xvfb {
   // the lowest free one and may all lose, so each asks for its own, spread by the process id.
   static int displayToTry(int attempt) { return 100 + (int(getpid()) * 7 + attempt * 131) % 800; }
 
-  // A server is ready once its socket is there and it still runs a moment later: one that lost
-  // its number to another server exits at once. (Its -displayfd report was not used: under load
-  // servers failed to write it.)
+  // A server is ready once a client can open it: under load its socket appears well before it
+  // answers, and one that lost its number to another server exits at once. (Its -displayfd report
+  // was not used: under load servers failed to write it.)
+  static bool acceptsClients(const std::string& display) {
+    return std::system(("xdpyinfo -display " + display + " >/dev/null 2>&1").c_str()) == 0;
+  }
+
   void start(int number) {
     const std::string display = ":" + std::to_string(number), suffix = std::to_string(number);
     const std::string socket = "/tmp/.X11-unix/X" + suffix, lock = "/tmp/.X" + suffix + "-lock";
@@ -72,9 +76,8 @@ class Xvfb {
     if (pid_ < 0) return;
     for (int wait = 0; wait < 400; ++wait) {  // 20 s: a busy machine starts it slowly
       if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;
-      if (access(socket.c_str(), F_OK) == 0) {
-        usleep(200000);
-        if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;
+      if (access(socket.c_str(), F_OK) == 0 && acceptsClients(display)) {
+        if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;  // the one that answered is another's
         display_ = display;
         return;
       }
