@@ -181,7 +181,8 @@ void Raster::fillShadedRows(const ShadedTriangle& t, const ShadedMesh& mesh, int
       else
         hi = std::min(hi, std::ceil(crossing) + 1);
     }
-    int from = static_cast<int>(lo), to = static_cast<int>(hi);
+    // A crossing far off the screen would not fit an int: the row's ends stay within the box.
+    int from = static_cast<int>(std::min(lo, t.x1 + 1.0)), to = static_cast<int>(std::max(hi, t.x0 - 1.0));
     while (from <= to && !covers(from)) ++from;
     while (to >= from && !covers(to)) --to;
     if (from > to) continue;
