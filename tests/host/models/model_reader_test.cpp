@@ -105,6 +105,20 @@ const Damage kDamages[] = {
        b = g.bytes();
      },
      "too large"},
+    {"an image past its buffer's length",
+     [](GlbBuilder& g, std::vector<std::uint8_t>& b) {
+       g.texture(testing::PngClaiming(4, 4));
+       g.doc["bufferViews"][g.doc["images"][0]["bufferView"].get<std::size_t>()]["byteOffset"] = 1 << 20;
+       b = g.bytes();
+     },
+     "outside the file's binary chunk"},
+    {"an image naming a missing view",
+     [](GlbBuilder& g, std::vector<std::uint8_t>& b) {
+       g.texture(testing::PngClaiming(4, 4));
+       g.doc["images"][0]["bufferView"] = 99;
+       b = g.bytes();
+     },
+     "buffer view 99"},
     {"Draco",
      [](GlbBuilder& g, std::vector<std::uint8_t>& b) {
        g.doc["extensionsUsed"] = {"KHR_draco_mesh_compression"};
