@@ -3,7 +3,6 @@
 #include "cards/image_target_controller.h"
 #include "cards/listed_target.h"
 #include "language/catalogue.h"
-#include "platform/files.h"
 #include "platform/required.h"
 #include "platform/tracking.h"
 #include "platform/ui.h"
@@ -46,7 +45,7 @@ std::optional<std::string> CardWord::WordOf(const std::string& baseName) {
   pugi::xml_document doc;
   std::string error;
   const std::string file(catalogue::kFileName);
-  if (!LoadXmlFile(doc, ShippedAssetsPath() + "/" + file, error)) {
+  if (!catalogue::LoadShipped(doc, error)) {
     LogError(error);
     return std::nullopt;
   }
