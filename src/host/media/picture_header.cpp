@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace fc::host {
 namespace {
@@ -98,6 +99,25 @@ PictureHeader webp(Bytes b) {
   return {"WebP", 0, 0, "its first chunk is none of VP8, VP8L or VP8X"};
 }
 
+// A directory entry's value as a TIFF decoder reads ImageWidth and ImageLength: one unsigned or
+// signed byte, short or long held in the entry itself. Anything else (a count other than one, a
+// negative or fractional value) gives nothing, which refuses the picture.
+std::optional<std::int64_t> tiffSize(Bytes b, std::size_t at, bool big) {
+  auto read = [&](std::size_t from, int n) { return big ? be(b, from, n) : le(b, from, n); };
+  if (read(at + 4, 4) != 1) return std::nullopt;
+  switch (read(at + 2, 2)) {
+    case 1: return b[at + 8];
+    case 3: return read(at + 8, 2);
+    case 4: return read(at + 8, 4);
+    case 6: return static_cast<std::int8_t>(b[at + 8]);
+    case 8: return static_cast<std::int16_t>(read(at + 8, 2));
+    case 9: return static_cast<std::int32_t>(read(at + 8, 4));
+    default: return std::nullopt;
+  }
+}
+
+// The first entry of a tag counts and later ones are ignored, as the decoder does: reading the
+// last instead let a picture claim a smaller size than it decodes to.
 PictureHeader tiff(Bytes b) {
   const bool big = b[0] == 'M';
   auto read = [&](std::size_t at, int n) { return big ? be(b, at, n) : le(b, at, n); };
@@ -105,16 +125,18 @@ PictureHeader tiff(Bytes b) {
   const std::size_t directory = read(4, 4);
   if (directory > b.size() || b.size() - directory < 2) return cutShort("TIFF");
   const std::size_t entries = read(directory, 2);
-  std::int64_t width = 0, height = 0;
+  std::optional<std::int64_t> width, height;
   for (std::size_t i = 0; i < entries; ++i) {
     const std::size_t at = directory + 2 + i * 12;
     if (at + 12 > b.size()) return cutShort("TIFF");
-    const std::uint32_t tag = read(at, 2), type = read(at + 2, 2);
+    const std::uint32_t tag = read(at, 2);
     if (tag != 256 && tag != 257) continue;
-    const std::int64_t value = type == 3 ? read(at + 8, 2) : type == 4 ? read(at + 8, 4) : 0;
-    (tag == 256 ? width : height) = value;
+    auto& size = tag == 256 ? width : height;
+    if (size) continue;
+    size = tiffSize(b, at, big);
+    if (!size) return {"TIFF", 0, 0, "its size is not one whole number"};
   }
-  return sized("TIFF", width, height);
+  return sized("TIFF", width.value_or(0), height.value_or(0));
 }
 
 // PBM, PGM and PPM: "P1" to "P6", then the width and height in decimal, with blanks and

@@ -70,6 +70,9 @@ def jpeg(w, h):
     app0 = b'JFIF\0\1\1\0\0\1\0\1\0\0'
     return (b'\xff\xd8' + b'\xff\xe0' + struct.pack('>H', len(app0) + 2) + app0
             + b'\xff\xc0' + struct.pack('>HBHHB', 11, 8, h, w, 1) + b'\1\x11\0' + b'\xff\xd9')
+def tiff(*entries):  # entries: (tag, type, value), held in the entry, one each
+    ifd = struct.pack('<H', len(entries)) + b''.join(struct.pack('<HHII', t, k, 1, v) for t, k, v in entries)
+    return b'II*\0' + struct.pack('<I', 8) + ifd + b'\0' * 4
 def bmp(w, h):
     return b'BM' + struct.pack('<IHHI', 54, 0, 0, 54) + struct.pack('<IiiHHIIiiII', 40, w, h, 1, 24, 0, 0, 0, 0, 0, 0)
 for name, data in [('png-100000.png', png(100000, 100000)), ('png-30000.png', png(30000, 30000)),
@@ -77,6 +80,8 @@ for name, data in [('png-100000.png', png(100000, 100000)), ('png-30000.png', pn
                    ('png-0x5.png', png(0, 5)), ('png-cut.png', png(8, 8)[:20]),
                    ('jpeg-60000.jpg', jpeg(60000, 60000)), ('jpeg-no-frame.jpg', b'\xff\xd8\xff\xd9'),
                    ('bmp-20000.bmp', bmp(20000, -20000)),
+                   ('tiff-second-width.tif', tiff((256, 3, 20000), (256, 3, 20), (257, 3, 20))),
+                   ('tiff-float-width.tif', tiff((256, 11, 0x41a00000), (257, 3, 20))),
                    ('pnm-comment.ppm', b'P6\n2#6\n9 255\n' + b'\0' * 108),
                    ('bmp-dicom.bmp', (bmp(8, 8) + b'\0' * 200)[:128] + b'DICM' + b'\0' * 64)]:
     open(name, 'wb').write(data)
@@ -101,6 +106,9 @@ TEST(PictureFile, PicturesOutsideTheLimitsAreRefusedByTheirHeaderNamingFormatAnd
       {"jpeg-60000.jpg", "a JPEG of 60000x60000 pixels, above 8192 on a side"},
       {"jpeg-no-frame.jpg", "a JPEG: it has no frame header before its image data"},
       {"bmp-20000.bmp", "a BMP of 20000x20000 pixels, above 8192 on a side"},
+      // A decoder takes a tag's first entry: a second, smaller width must not hide the first.
+      {"tiff-second-width.tif", "a TIFF of 20000x20 pixels, above 8192 on a side"},
+      {"tiff-float-width.tif", "a TIFF: its size is not one whole number"},
       // As OpenCV reads it: the byte after a number ends it, so the comment's 6 is the height.
       {"pnm-comment.ppm", "a PNM of 2x6 pixels, below 4 on a side"},
       {"bmp-dicom.bmp", "a BMP: it also bears DICOM's mark, and DICOM files are not read"},
