@@ -23,9 +23,17 @@ constexpr std::array<glm::vec4, 6> kClipPlanes{glm::vec4(0, 0, 1, 1),     glm::v
                                                glm::vec4(-1, 0, 0, 2.0f), glm::vec4(1, 0, 0, 2.0f),
                                                glm::vec4(0, -1, 0, 2.0f), glm::vec4(0, 1, 0, 2.0f)};
 
+// Six planes cut a triangle into at most nine corners. Rounding (or a corner far outside the
+// planes) can leave a cut polygon that is not quite convex, which a plane may then cross more
+// than twice: a polygon that outgrows the room is not drawn rather than written past its end.
 struct ShadedPolygon {
   std::array<ShadedVertex, 9> v;
   int count = 0;
+  bool add(const ShadedVertex& corner) {
+    if (count == static_cast<int>(v.size())) return false;
+    v[static_cast<std::size_t>(count++)] = corner;
+    return true;
+  }
 };
 
 ShadedVertex between(const ShadedVertex& a, const ShadedVertex& b, float t) {
@@ -48,8 +56,8 @@ ShadedPolygon clipped(const ShadedVertex (&corners)[3]) {
       const ShadedVertex& a = polygon.v[i];
       const ShadedVertex& b = polygon.v[i + 1 < polygon.count ? i + 1 : 0];
       const float da = glm::dot(plane, a.clip), db = glm::dot(plane, b.clip);
-      if (da >= 0) out.v[out.count++] = a;
-      if ((da >= 0) != (db >= 0)) out.v[out.count++] = between(a, b, da / (da - db));
+      if (da >= 0 && !out.add(a)) return {};
+      if ((da >= 0) != (db >= 0) && !out.add(between(a, b, da / (da - db)))) return {};
     }
     polygon = out;
     if (polygon.count < 3) break;
