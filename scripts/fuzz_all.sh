@@ -16,8 +16,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${FLASHCARDS_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 seconds="${1:-20}"
-seed="${FLASHCARDS_FUZZ_SEED:-1}"
-[[ "$seed" =~ ^[0-9]+$ ]] || { echo "fuzz_all.sh: FLASHCARDS_FUZZ_SEED must be a whole number" >&2; exit 2; }
+mutation_seed="${FLASHCARDS_FUZZ_SEED:-1}"
+[[ "$mutation_seed" =~ ^[0-9]+$ ]] || { echo "fuzz_all.sh: FLASHCARDS_FUZZ_SEED must be a whole number" >&2; exit 2; }
 [[ "$seconds" =~ ^[0-9]+$ ]] || { echo "usage: fuzz_all.sh [SECONDS] [NAME...]" >&2; exit 2; }
 [ $# -gt 0 ] && shift
 
@@ -61,10 +61,10 @@ fuzz() {
     local rel="${seed#"$root"/}"
     cp -n "$seed" "$corpus/${rel//\//_}"
   done
-  local flags=(-seed="$seed" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="${max_len[$name]:-4096}"
+  local flags=(-seed="$mutation_seed" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="${max_len[$name]:-4096}"
                -print_final_stats=1 -artifact_prefix="$build/findings/$name-")
   [ -z "${dictionary[$name]:-}" ] || flags+=(-dict="$root/fuzz/dict/${dictionary[$name]}.dict")
-  echo "fuzz: $name for ${seconds} s, seed $seed ($(ls "$corpus" | wc -l) inputs in its corpus)"
+  echo "fuzz: $name for ${seconds} s, seed $mutation_seed ($(ls "$corpus" | wc -l) inputs in its corpus)"
   (cd "$build" && "./${name}_fuzz" "${flags[@]}" "$corpus" 2>"$build/$name.log") || {
     tail -n 40 "$build/$name.log" >&2
     echo "fuzz: $name found a fault; its input is in $build/findings/" >&2
