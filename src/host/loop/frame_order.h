@@ -70,4 +70,12 @@ constexpr bool FrameOrderHolds() {
 }
 static_assert(FrameOrderHolds(), "kFrameOrder: a step or a slot is missing, doubled or out of order");
 
+// Whether Host::step runs the hooks of `slot`: only a slot of the table's rows is run (not Count,
+// nor a value cast from past it).
+constexpr bool StepRunsSlot(Slot slot) {
+  for (const FrameOrderRow& row : kFrameOrder)
+    if (row.hooks != Slot::Count && row.hooks == slot) return true;
+  return false;
+}
+
 }  // namespace fc::host

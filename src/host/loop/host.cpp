@@ -71,6 +71,9 @@ std::size_t Host::rankOf(std::size_t index, const char* type) const {
 }
 
 void Host::insertHook(Slot slot, std::size_t rank, std::function<void()> hook) {
+  if (!StepRunsSlot(slot))
+    throw std::logic_error("a hook for slot " + std::to_string(static_cast<unsigned>(slot)) +
+                           ", which the frame order does not run");
   SlotHooks& slotHooks = hooks_[static_cast<std::size_t>(slot)];
   auto& hooks = slotHooks.hooks;
   auto at = std::upper_bound(hooks.begin(), hooks.end(), rank, [](std::size_t r, const Hook& h) { return r < h.rank; });
@@ -120,10 +123,10 @@ void Host::deliverMoment(const std::vector<Component*>& list, Moment moment) {
     if (ComponentAccess::takesMoments(*c)) (c->*moment)();
 }
 
-void Host::runPhysicsSteps() {
+void Host::runPhysicsSteps(Slot hooks) {
   while ((physicsSteps_ + 1) * kPhysicsStep <= time() + 1e-9) {
     ++physicsSteps_;
-    runHooks(Slot::Physics);
+    runHooks(hooks);
     deliverMoment(world_->physicsComponents(), &Component::OnAfterPhysics);
     tasks_->resumePhysicsStep();
   }
@@ -133,23 +136,23 @@ void Host::step() {
   ++frame_;
   frameStartSlot_ = nextSlot();
   world_->compactComponents();
-  for (const FrameOrderRow& row : kFrameOrder) runStep(row.step);
+  for (const FrameOrderRow& row : kFrameOrder) runStep(row);
 }
 
-void Host::runStep(FrameStep step) {
-  switch (step) {
+// Runs one row of the frame order; a row with a slot runs that slot's hooks, the one it names.
+void Host::runStep(const FrameOrderRow& row) {
+  switch (row.step) {
     case FrameStep::HandOver:
       return handOverBackgroundWork();
     case FrameStep::FirstFrameMoments:
       return firstFrameMoments();
     case FrameStep::Input:
-      return runHooks(Slot::Input);
     case FrameStep::Tracking:
-      return runHooks(Slot::Tracking);
-    case FrameStep::PhysicsSteps:
-      return runPhysicsSteps();
     case FrameStep::Taps:
-      return runHooks(Slot::Taps);
+    case FrameStep::AfterFrame:
+      return runHooks(row.hooks);
+    case FrameStep::PhysicsSteps:
+      return runPhysicsSteps(row.hooks);
     case FrameStep::ScriptLines:
       return runScriptLines();
     case FrameStep::FrameMoments:
@@ -160,7 +163,7 @@ void Host::runStep(FrameStep step) {
     case FrameStep::SecondDestructionPass:
       return world_->destructionPass();
     case FrameStep::Drawing:
-      if (tasks_->anyWaitsForEndOfFrame() || drawingWanted_) runHooks(Slot::Drawing);
+      if (tasks_->anyWaitsForEndOfFrame() || drawingWanted_) runHooks(row.hooks);
       drawingWanted_ = false;
       return;
     case FrameStep::EndOfFrameTasks:
@@ -169,8 +172,6 @@ void Host::runStep(FrameStep step) {
       return world_->destroyDue(time());
     case FrameStep::SceneSwitch:
       return scenes_->switchSlot();
-    case FrameStep::AfterFrame:
-      return runHooks(Slot::AfterFrame);
   }
 }
 

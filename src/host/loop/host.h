@@ -80,7 +80,8 @@ class Host {
   // hooks of services run in the order of the host's service list (declared at host start, see
   // DeclareServices), one service's hooks in the order it added them; hooks that belong to no
   // service run after those, in the order they were added. A hook added while its slot runs
-  // runs in that same pass only when its place is still ahead.
+  // runs in that same pass only when its place is still ahead. A slot the frame order does not
+  // run (Slot::Count) is refused.
   using Slot = host::Slot;  // the slots of the frame order (frame_order.h)
   template <class S>
   void addHook(Slot slot, S& /*service*/, std::function<void()> hook) {
@@ -132,10 +133,10 @@ class Host {
   std::size_t rankOf(std::size_t index, const char* type) const;
   void insertHook(Slot slot, std::size_t rank, std::function<void()> hook);
   void runHooks(Slot slot);
-  void runStep(FrameStep step);
+  void runStep(const FrameOrderRow& row);
   void handOverBackgroundWork();
   void runScriptLines();
-  void runPhysicsSteps();
+  void runPhysicsSteps(Slot hooks);
   void firstFrameMoments();
   template <class Moment>
   void deliverMoment(const std::vector<Component*>& list, Moment moment);

@@ -324,5 +324,15 @@ TEST(HostServices, AHookOfAServiceMissingFromTheListIsRefused) {
   EXPECT_THROW(t.host().declareService<Late>(), std::logic_error);  // declared after its first use
 }
 
+TEST(HostServices, AHookForASlotTheFrameDoesNotRunIsRefused) {
+  testing::TestHost t;
+  for (const host::Slot slot : {host::Slot::Count, static_cast<host::Slot>(200)})
+    EXPECT_THROW(t.host().addHook(slot, [] {}), std::logic_error) << static_cast<unsigned>(slot);
+  bool ran = false;
+  t.host().addHook(host::Slot::AfterFrame, [&] { ran = true; });
+  t.step();
+  EXPECT_TRUE(ran) << "a slot of the frame order takes hooks and runs them";
+}
+
 }  // namespace
 }  // namespace fc
