@@ -3,22 +3,20 @@
 // the demo's card scene, drawn large enough for OCR to read it back.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "cards/card_word.h"
-#include "host/scenes/scene_file.h"
 #include "host/draw/png.h"
+#include "host/scenes/scene_file.h"
 #include "host/tracking/tracker.h"
 #include "language/load.h"
 #include "platform/ui.h"
 #include "support/dump_json.h"
+#include "support/flashcards_command.h"
 #include "support/ocr.h"
 #include "support/test_host.h"
 
@@ -116,10 +114,8 @@ lost catTarget
 wait 2
 dump lost.json
 )");
-  const std::string command = "cd '" + dir.path().string() + "' && '" FLASHCARDS_BINARY
-                              "' run session.txt --scene Cards >out.txt 2>&1";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status)) << host::ReadTextFile(dir / "out.txt");
+  const testing::CommandOutcome o = testing::RunFlashcards(dir, "run session.txt --scene Cards");
+  ASSERT_EQ(o.code, 0) << o.out << o.err;
   struct Shot {
     const char* frame;
     const char* word;

@@ -4,8 +4,6 @@
 // and size are held to the card's true corners, which the video's generator wrote beside it.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "support/demo_card_path.h"
+#include "support/flashcards_command.h"
 #include "support/media_files.h"
 #include "support/test_host.h"
 
@@ -69,11 +68,9 @@ TEST(Anchoring, ThePropIsDrawnOnTheCardAndAtItsSizeWhereverTheCardIsCarried) {
   testing::WriteFile(dir / "session.txt", "camera " + video.string() + "\nwait 100\n");
   // At 30 frames a second, as the video, each frame shows the next picture; at the phone's size
   // in pixels, as the video, the picture is the screen.
-  const std::string command = "cd " + Quoted(dir.path()) + " && '" FLASHCARDS_BINARY
-                              "' run session.txt --assets assets --scene Cards --fps 30 --screen 360x640"
-                              " --frames-out frames --log log.txt >out.txt 2>&1";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status)) << host::ReadTextFile(dir / "out.txt");
+  const testing::CommandOutcome o = testing::RunFlashcards(
+      dir, "run session.txt --assets assets --scene Cards --fps 30 --screen 360x640 --frames-out frames --log log.txt");
+  ASSERT_EQ(o.code, 0) << o.out << o.err;
   const std::string log = host::ReadTextFile(dir / "log.txt");
   const Event found = EventIn(log, "camera: found catTarget in picture "),
               lost = EventIn(log, "camera: lost catTarget in picture ");

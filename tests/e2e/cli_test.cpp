@@ -2,16 +2,14 @@
 // folder, checking the exit code, the messages and the files it leaves.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
 #include "host/draw/png.h"
 #include "host/scenes/scene_file.h"
 #include "support/archives.h"
+#include "support/flashcards_command.h"
 #include "support/media_files.h"
 #include "support/test_host.h"
 
@@ -20,10 +18,7 @@ namespace {
 
 using nlohmann::json;
 
-struct Outcome {
-  int code = -1;
-  std::string out, err;
-};
+using Outcome = testing::CommandOutcome;
 
 class CliTest : public ::testing::Test {
  protected:
@@ -35,16 +30,7 @@ class CliTest : public ::testing::Test {
   }
 
   // Runs the command with `args` (already quoted for the shell) from the temporary folder.
-  Outcome run(const std::string& args) {
-    std::string command = "cd '" + dir.path().string() + "' && '" FLASHCARDS_BINARY "' " + args + " >'" +
-                          (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "' </dev/null";
-    int status = std::system(command.c_str());
-    Outcome o;
-    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    o.out = host::ReadTextFile(dir / "out.txt");
-    o.err = host::ReadTextFile(dir / "err.txt");
-    return o;
-  }
+  Outcome run(const std::string& args) { return testing::RunFlashcards(dir, args); }
   Outcome runScript(const std::string& script, const std::string& options = "") {
     testing::WriteFile(dir / "session.txt", script);
     return run("run session.txt --assets assets --dump final.json " + options);

@@ -3,13 +3,11 @@
 // holds it after, for the preference file and for the pack's move-in alike.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <sstream>
 
 #include "host/scenes/scene_file.h"
 #include "support/archives.h"
+#include "support/flashcards_command.h"
 #include "support/http_servers.h"
 #include "support/test_host.h"
 
@@ -90,18 +88,14 @@ TEST(DurabilityTest, ThePreferenceFileAndThePackAreFlushedBeforeTheirRenameAndTh
                                   {"type":"LanguageSelect","English":"English","LanguageUi":"Ui"}]},
     {"name":"Loading","active":false},{"name":"English"},{"name":"Ui"}]})");
   testing::WriteFile(dir / "session.txt", "wait 1\ncall Packs LoadMusic.DoadLanguage deyu\nwait 2\n");
-  const std::string cd = "cd " + testing::Quoted(dir.path()) + " && ";
-  ASSERT_EQ(std::system((cd + "'" FLASHCARDS_BINARY "' pack src/deyu www/deyu.zip >/dev/null").c_str()), 0);
+  ASSERT_EQ(testing::RunFlashcards(dir, "pack src/deyu www/deyu.zip").code, 0);
   testing::NginxServer nginx(dir / "www");
   // A sanitizer build's leak check at exit traces the process itself, which strace already does.
-  const std::string traced =
-      cd +
-      "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
-      "strace -f -qq -y -e trace=fsync,syncfs,rename,renameat,renameat2 -o trace.txt '" FLASHCARDS_BINARY
-      "' run session.txt --assets assets --device device --pack-server " +
-      nginx.url("") + " >out.txt 2>err.txt";
-  const int status = std::system(traced.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << host::ReadTextFile(dir / "err.txt");
+  const testing::CommandOutcome o =
+      testing::RunFlashcards(dir, "run session.txt --assets assets --device device --pack-server " + nginx.url(""),
+                             "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
+                             "strace -f -qq -y -e trace=fsync,syncfs,rename,renameat,renameat2 -o trace.txt");
+  ASSERT_EQ(o.code, 0) << o.err;
 
   const std::vector<Call> calls = ReadTrace(dir / "trace.txt");
   const fs::path files = fs::canonical(dir / "device") / "data/data/com.flashcards.app/files";

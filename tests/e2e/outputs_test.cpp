@@ -4,12 +4,10 @@
 // are refused with the system's reason, leaving the earlier files whole and no temporary file.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <cstdlib>
 
 #include "support/archives.h"
+#include "support/flashcards_command.h"
 #include "support/test_host.h"
 
 namespace fc {
@@ -18,21 +16,11 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Quoted;
 
-struct Outcome {
-  int code = -1;
-  std::string err;
-};
+using Outcome = testing::CommandOutcome;
 
-// `limit`: the largest file the run may write, in blocks of 512 bytes (SIGXFSZ ignored, so a
-// write past it fails as on a full disk).
-Outcome RunCommand(const testing::TempDir& dir, const std::string& args, const std::string& env = "",
-                   int limit = 0) {
-  const std::string bounded = limit ? "trap '' XFSZ; ulimit -f " + std::to_string(limit) + "; " : "";
-  const std::string command = "cd " + Quoted(dir.path()) + " && " + env + " /bin/sh -c \"" + bounded + "exec '" +
-                              FLASHCARDS_BINARY "' " + args + "\" >out.txt 2>err.txt </dev/null";
-  const int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, host::ReadTextFile(dir / "err.txt")};
-}
+// The shell's setting that bounds the files a run may write to `blocks` of 512 bytes, with
+// SIGXFSZ ignored, so a write past it fails as on a full disk.
+std::string FileSizeLimit(int blocks) { return "trap '' XFSZ; ulimit -f " + std::to_string(blocks) + ";"; }
 
 std::string Assets() { return Quoted(FLASHCARDS_ASSETS_DIR); }
 
@@ -48,9 +36,9 @@ TEST(Outputs, ARefusedVideoLeavesTheEarlierSoundAndLogAsTheyWere) {
     SCOPED_TRACE(c.video);
     testing::WriteFile(dir / "session.wav", "the earlier run's sound");
     testing::WriteFile(dir / "log.txt", "the earlier run's log");
-    const Outcome o = RunCommand(dir, "run --assets " + Assets() +
-                                          " --scene Photo --audio-out session.wav --log log.txt --video-out " + c.video,
-                                 c.env);
+    const Outcome o = testing::RunFlashcards(
+        dir, "run --assets " + Assets() + " --scene Photo --audio-out session.wav --log log.txt --video-out " + c.video,
+        c.env);
     EXPECT_EQ(o.code, 1);
     EXPECT_EQ(o.err.rfind(c.says, 0), 0u) << o.err;
     EXPECT_EQ(host::ReadTextFile(dir / "session.wav"), "the earlier run's sound");
@@ -68,7 +56,7 @@ TEST(Outputs, FilesThatCannotGrowAreRefusedWithTheReasonAndLeaveTheEarlierOnesWh
   testing::WriteFile(dir / "f.png", "the earlier frame");
   testing::WriteFile(dir / "d.json", "the earlier dump");
   // 512 bytes: a frame (some 10 KB) and the dump (some 5 KB) cannot be written whole.
-  const Outcome o = RunCommand(dir, "run s.txt --assets assets --scene S", "", 1);
+  const Outcome o = testing::RunFlashcards(dir, "run s.txt --assets assets --scene S", FileSizeLimit(1));
   EXPECT_EQ(o.code, 1);
   EXPECT_NE(o.err.find("s.txt:2: frame: cannot write the frame ./f.png: file too large"), std::string::npos) << o.err;
   EXPECT_NE(o.err.find("s.txt:3: cannot write the dump ./d.json: file too large"), std::string::npos) << o.err;

@@ -4,13 +4,13 @@
 #include <httplib.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <sstream>
 
 #include "host/scenes/scene_file.h"
 #include "support/archives.h"
+#include "support/flashcards_command.h"
 #include "support/http_servers.h"
 #include "support/serve_command.h"
 #include "support/test_host.h"
@@ -22,10 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int code = -1;
-  std::string out, err;
-};
+using Outcome = testing::CommandOutcome;
 
 std::vector<std::string> Listing(const fs::path& zip, const std::string& how = "-Z1") {
   std::vector<std::string> lines;
@@ -47,13 +44,7 @@ class PacksCliTest : public ::testing::Test {
     testing::WriteFile(dir / "src/zhongwen01/readme.wav", std::string(20000, 'w'));
     testing::WriteFile(dir / "src/deyu/dog.mp3", "hund");
   }
-  Outcome run(const std::string& args) {
-    const std::string command =
-        "cd " + testing::Quoted(dir.path()) + " && '" FLASHCARDS_BINARY "' " + args + " >out.txt 2>err.txt </dev/null";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, host::ReadTextFile(dir / "out.txt"),
-            host::ReadTextFile(dir / "err.txt")};
-  }
+  Outcome run(const std::string& args) { return testing::RunFlashcards(dir, args); }
   testing::TempDir dir;
 };
 

@@ -3,8 +3,6 @@
 // holds every sample that reached the device; and the messages when no device is there.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <sndfile.h>
 
 #include <chrono>
@@ -18,6 +16,7 @@
 
 #include "host/draw/png.h"
 #include "host/scenes/scene_file.h"
+#include "support/flashcards_command.h"
 #include "support/media_files.h"
 #include "support/test_host.h"
 #include "support/xvfb.h"
@@ -27,10 +26,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int code = -1;
-  std::string err;
-};
+using Outcome = testing::CommandOutcome;
+
+// The sanitizer build's leak checker leaves out what the system's libraries keep to the end.
+const std::string kLeakSuppressions = "LSAN_OPTIONS=suppressions=" FLASHCARDS_SOURCE_DIR "/scripts/lsan.supp ";
 
 // A sample that a file of 16-bit samples holds exactly and that is never silence.
 float RampSample(int i) { return float((1000 + (i * 7919) % 15000) * (i % 2 ? -1 : 1)) / 32768; }
@@ -61,13 +60,9 @@ class PlayTest : public ::testing::Test {
   // leak checker of the sanitizer build would count against the command (as it would libdbus's).
   Outcome play(const std::string& env, const std::string& script, const std::string& args) {
     testing::WriteFile(dir / "s.txt", script);
-    const std::string command = "cd '" + dir.path().string() +
-                                "' && SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 "
-                                "LSAN_OPTIONS=suppressions=" FLASHCARDS_SOURCE_DIR "/scripts/lsan.supp " +
-                                env + " '" FLASHCARDS_BINARY "' play s.txt --assets assets --screen 40x30 " + args +
-                                " >/dev/null 2>err.txt </dev/null";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, host::ReadTextFile(dir / "err.txt")};
+    return testing::RunFlashcards(
+        dir, "play s.txt --assets assets --screen 40x30 " + args,
+        "SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 " + kLeakSuppressions + env);
   }
 
   testing::TempDir dir;
@@ -197,7 +192,6 @@ TEST_F(PlayTest, AScreenshotOfTheWindowIsTheDrawnFrameScaledBetweenBars) {
 TEST(PlayRecognition, ACardHeldUpToTheCameraIsFoundAndLostByTheRecogniser) {
   testing::TempDir dir;
   const fs::path assets = fs::path(FLASHCARDS_SOURCE_DIR) / "assets";
-  const std::string on = "cd '" + dir.path().string() + "' && ";
   ASSERT_NO_FATAL_FAILURE(testing::WriteCatCardPictures(dir.path()));
   fs::create_directories(dir / "pictures");
   for (int i = 0; i < 330; ++i) {
@@ -206,13 +200,10 @@ TEST(PlayRecognition, ACardHeldUpToTheCameraIsFoundAndLostByTheRecogniser) {
     fs::create_hard_link(dir / (i < 240 ? "held.png" : "empty.png"), dir / "pictures" / name);
   }
   testing::WriteFile(dir / "s.txt", "wait 10\ncamera " + (dir / "pictures").string() + "\nwait 11s\nquit\n");
-  const std::string command = on +
-                              "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
-                              "LSAN_OPTIONS=suppressions=" FLASHCARDS_SOURCE_DIR
-                              "/scripts/lsan.supp '" FLASHCARDS_BINARY "' play s.txt --assets '" +
-                              assets.string() + "' --scene Cards --screen 180x320 --log log.txt >/dev/null 2>err.txt";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << host::ReadTextFile(dir / "err.txt");
+  const Outcome o = testing::RunFlashcards(
+      dir, "play s.txt --assets " + testing::Quoted(assets) + " --scene Cards --screen 180x320 --log log.txt",
+      "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + kLeakSuppressions);
+  ASSERT_EQ(o.code, 0) << o.err;
   const std::string log = host::ReadTextFile(dir / "log.txt");
   EXPECT_TRUE(testing::FoundThenLost(log, "catTarget"));
   const auto found = log.find("camera: found");

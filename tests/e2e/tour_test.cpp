@@ -3,14 +3,11 @@
 // photo and the phone's folder.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <sndfile.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -27,6 +24,7 @@
 #include "support/demo_card_path.h"
 #include "support/dump_json.h"
 #include "support/expect_near.h"
+#include "support/flashcards_command.h"
 #include "support/test_host.h"
 
 namespace fc {
@@ -86,15 +84,12 @@ class TourTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = std::make_unique<testing::TempDir>();
-    const std::string command = "cd '" + dir_->path().string() +
-                                "' && '" FLASHCARDS_BINARY "' demo --out out --no-video >summary.txt 2>err.txt";
-    const int status = std::system(command.c_str());
-    code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run_ = testing::RunFlashcards(*dir_, "demo --out out --no-video");
   }
   static void TearDownTestSuite() { dir_.reset(); }
 
   void SetUp() override {
-    ASSERT_EQ(code_, 0) << host::ReadTextFile(*dir_ / "summary.txt") << host::ReadTextFile(*dir_ / "err.txt");
+    ASSERT_EQ(run_.code, 0) << run_.out << run_.err;
     log = ReadLog(out() / "log.txt");
   }
 
@@ -130,11 +125,11 @@ class TourTest : public ::testing::Test {
 
   std::vector<LogLine> log;
   static inline std::unique_ptr<testing::TempDir> dir_;
-  static inline int code_ = -1;
+  static inline testing::CommandOutcome run_;
 };
 
 TEST_F(TourTest, TheSummaryPrintsEveryStepsCaptionInOrderAndThePacksProgress) {
-  const std::string summary = host::ReadTextFile(*dir_ / "summary.txt");
+  const std::string& summary = run_.out;
   std::istringstream script(host::ReadTextFile(fs::path(FLASHCARDS_ASSETS_DIR) / "demo.script"));
   std::size_t at = 0, captions = 0;
   for (std::string line; std::getline(script, line);) {

@@ -2,7 +2,6 @@
 // follows and loses the printed cards as the clips' ground truth says, and refuses bad input
 // with one clear line; `cards build` and `cards sheet` make the database and the printable pages.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +17,7 @@
 
 #include "host/scenes/scene_file.h"
 #include "support/archives.h"
+#include "support/flashcards_command.h"
 #include "support/test_host.h"
 
 namespace fc {
@@ -26,10 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct Outcome {
-  int code = -1;
-  std::string out, err;
-};
+using Outcome = testing::CommandOutcome;
 
 std::vector<json> lines(const std::string& text) {
   std::vector<json> out;
@@ -50,13 +47,7 @@ class TrackCliTest : public ::testing::Test {
   static void TearDownTestSuite() { delete clips_; }
   static fs::path clip(const std::string& name) { return clips_->path() / name; }
 
-  Outcome run(const std::string& args) {
-    const std::string command =
-        "cd " + testing::Quoted(dir.path()) + " && '" FLASHCARDS_BINARY "' " + args + " >out.txt 2>err.txt </dev/null";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, host::ReadTextFile(dir / "out.txt"),
-            host::ReadTextFile(dir / "err.txt")};
-  }
+  Outcome run(const std::string& args) { return testing::RunFlashcards(dir, args); }
   // Checks every picture of a track run against the clip's ground truth.
   void expectTruth(const std::vector<json>& tracked, const std::string& name) {
     const auto truth = lines(host::ReadTextFile(clip(name + ".truth.jsonl")));

@@ -2,9 +2,6 @@
 // person would: its buttons worked by the script's click lines, checked in its dumps and log.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +10,7 @@
 
 #include "host/scenes/scene_file.h"
 #include "support/dump_json.h"
+#include "support/flashcards_command.h"
 #include "support/test_host.h"
 
 namespace fc {
@@ -30,12 +28,10 @@ bool Shown(const json& dump, const std::string& path) {
 class WeatherDemoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string command = "cd '" + dir.path().string() +
-                                "' && '" FLASHCARDS_BINARY "' run '" FLASHCARDS_ASSETS_DIR
-                                "/weather.script' --scene Weather --log log.txt --dump final.json >out.txt 2>err.txt";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << host::ReadTextFile(dir / "err.txt");
-    std::istringstream lines(host::ReadTextFile(dir / "out.txt"));
+    const testing::CommandOutcome o = testing::RunFlashcards(
+        dir, "run '" FLASHCARDS_ASSETS_DIR "/weather.script' --scene Weather --log log.txt --dump final.json");
+    ASSERT_EQ(o.code, 0) << o.err;
+    std::istringstream lines(o.out);
     for (std::string line; std::getline(lines, line);) dumps.push_back(json::parse(line));
     ASSERT_EQ(dumps.size(), 2u);
     final = json::parse(host::ReadTextFile(dir / "final.json"));

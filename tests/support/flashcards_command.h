@@ -13,17 +13,20 @@
 namespace fc::testing {
 
 struct CommandOutcome {
-  int code = -1;    // the exit code; -1 when a signal ended it
+  int code = -1;    // the exit code (128 + the signal's number when one ended it, as a shell says)
+  std::string out;  // what it wrote on standard output
   std::string err;  // what it wrote on standard error
 };
 
-// `before` goes ahead of the command: variables (`PATH=/nonexistent`) or a wrapper such as
-// `timeout 30`, which bounds a run that would hang (exit 124).
+// `before` goes ahead of the command in the shell that runs it: variables (`PATH=/nonexistent`),
+// a wrapper such as `timeout 30`, which bounds a run that would hang (exit 124), or commands
+// ending in `;` that set the shell up first (`ulimit -f 20;`).
 inline CommandOutcome RunFlashcards(const TempDir& dir, const std::string& args, const std::string& before = "") {
-  const std::string command = "cd " + Quoted(dir.path()) + " && " + before + " '" FLASHCARDS_BINARY "' " + args +
-                              " >out.txt 2>err.txt </dev/null";
+  const std::string command = "cd " + Quoted(dir.path()) + " && (" + before + " '" FLASHCARDS_BINARY "' " + args +
+                              ") >out.txt 2>err.txt </dev/null";
   const int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, host::ReadTextFile(dir / "err.txt")};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, host::ReadTextFile(dir / "out.txt"),
+          host::ReadTextFile(dir / "err.txt")};
 }
 
 }  // namespace fc::testing

@@ -4,14 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <sstream>
 
 #include "host/draw/png.h"
 #include "host/loop/log.h"
+#include "support/flashcards_command.h"
 #include "support/test_host.h"
 
 namespace fc {
@@ -99,11 +97,9 @@ TEST(FramesOut, TheCommandWritesEveryFrameOrOnlyThoseTheScriptAsksFor) {
   auto framesIn = [&dir](const std::string& script) {
     testing::WriteFile(dir / "session.txt", script);
     fs::remove_all(dir / "frames");
-    const std::string command = "cd '" + dir.path().string() +
-                                "' && '" FLASHCARDS_BINARY
-                                "' run session.txt --assets assets --screen 40x30 --frames-out frames >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << script;
+    const testing::CommandOutcome o =
+        testing::RunFlashcards(dir, "run session.txt --assets assets --screen 40x30 --frames-out frames");
+    EXPECT_EQ(o.code, 0) << script << o.err;
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir / "frames")) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
