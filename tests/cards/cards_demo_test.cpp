@@ -2,17 +2,15 @@
 // every card's effect and spoken name, in the order and languages a person hears them.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "audio/music_manger.h"
 #include "cards/move.h"
-#include "host/session/script.h"
 #include "language/language_select.h"
 #include "language/load.h"
 #include "platform/files.h"
-#include "support/test_host.h"
+#include "support/demo_script.h"
 
 namespace fc {
 namespace {
@@ -38,21 +36,14 @@ class Heard {
 };
 
 TEST(CardsDemo, TheScriptSpeaksEveryCardInItsLanguageAfterItsEffect) {
-  testing::TestHost t({FLASHCARDS_ASSETS_DIR, {}});
-  const std::filesystem::path language = t.deviceDir() / ("data/data/" + t.config().appId + "/files/Language");
-  std::filesystem::create_directories(language);
-  std::filesystem::copy(t.assets() / "packs", language, std::filesystem::copy_options::recursive);
-  t.loadScene("Cards");
+  testing::DemoScript demo("Cards", testing::DemoScript::WithPacks);
   Heard effects, names;
-  t.host().addHook(host::Host::Slot::AfterFrame, [&] {
+  demo.t.host().addHook(host::Host::Slot::AfterFrame, [&] {
     effects.sample(MusicManger::player1);
     names.sample(MusicManger::player);
   });
-  host::ScriptRun run(t.host(), {});
-  host::RunScript(run, host::LoadScript(t.assets() / "cards.script"));
+  demo.run("cards.script");
 
-  EXPECT_EQ(run.failures(), 0);
-  for (const auto& line : t.log()) EXPECT_FALSE(line.error) << line.text;
   EXPECT_EQ(effects.names, (std::vector<std::string>{"yinxiao/cat", "yinxiao/dog", "yinxiao/apple", "yinxiao/duck",
                                                      "yinxiao/banana", "yinxiao/pear", "yinxiao/cat", "yinxiao/dog"}));
   const std::string packs = "file:///" + AppDataPath() + "/Language/";
@@ -60,7 +51,7 @@ TEST(CardsDemo, TheScriptSpeaksEveryCardInItsLanguageAfterItsEffect) {
                                                    packs + "deyu/banana.mp3", packs + "zhongwen01/pear/pear02.ogg",
                                                    packs + "jiekeyu/cat.ogg", packs + "jiekeyu/dog.ogg"}))
       << "the dog found and lost in one frame is heard only when the scene speaks the last card again";
-  EXPECT_TRUE(t.logged(std::string(61, 't')));
+  EXPECT_TRUE(demo.t.logged(std::string(61, 't')));
 }
 
 }  // namespace

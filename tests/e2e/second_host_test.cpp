@@ -4,36 +4,27 @@
 // the last photo).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "host/session/dump.h"
-#include "host/session/script.h"
-#include "support/test_host.h"
+#include "support/demo_script.h"
 
 namespace fc {
 namespace {
 
-struct Outcome {
+struct Traces {
   std::string dumpAtStart;  // the scene as loaded, before its first frame
   std::string dumpAtEnd;
   std::vector<std::string> log;
 };
 
 // One run of a demo script on its scene in a fresh host, with the demo's packs in the device.
-Outcome RunDemoScript(const std::string& scene, const std::string& script) {
-  testing::TestHost t({FLASHCARDS_ASSETS_DIR, {}});
-  const std::filesystem::path language = t.deviceDir() / ("data/data/" + t.config().appId + "/files/Language");
-  std::filesystem::create_directories(language);
-  std::filesystem::copy(t.assets() / "packs", language, std::filesystem::copy_options::recursive);
-  t.loadScene(scene);
-  const std::string atStart = host::DumpScenes(t.host(), true);
-  testing::TempDir frames;  // where the scripts' frame lines write
-  host::ScriptRun run(t.host(), {frames.path()});
-  host::RunScript(run, host::LoadScript(t.assets() / script));
-  EXPECT_EQ(run.failures(), 0) << script;
-  return {atStart, host::DumpScenes(t.host(), true), t.logTexts()};
+Traces RunDemoScript(const std::string& scene, const std::string& script) {
+  testing::DemoScript demo(scene, testing::DemoScript::WithPacks);
+  const std::string atStart = host::DumpScenes(demo.t.host(), true);
+  demo.run(script);
+  return {atStart, host::DumpScenes(demo.t.host(), true), demo.t.logTexts()};
 }
 
 TEST(SecondHost, EachDemoScriptLeavesTheSameDumpAndLogWhenRunAgainInOneProcess) {
@@ -41,8 +32,8 @@ TEST(SecondHost, EachDemoScriptLeavesTheSameDumpAndLogWhenRunAgainInOneProcess) 
       {"Cards", "cards.script"}, {"Weather", "weather.script"}, {"Photo", "photo.script"}};
   for (const auto& [scene, script] : runs) {
     SCOPED_TRACE(script);
-    const Outcome first = RunDemoScript(scene, script);
-    const Outcome second = RunDemoScript(scene, script);
+    const Traces first = RunDemoScript(scene, script);
+    const Traces second = RunDemoScript(scene, script);
     EXPECT_EQ(first.dumpAtStart, second.dumpAtStart);
     EXPECT_EQ(first.log, second.log);
     EXPECT_EQ(first.dumpAtEnd, second.dumpAtEnd);

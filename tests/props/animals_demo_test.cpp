@@ -3,15 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "host/session/script.h"
+#include "support/demo_script.h"
 #include "support/dump_json.h"
-#include "support/test_host.h"
 
 namespace fc {
 namespace {
@@ -34,16 +32,9 @@ float Distance(const json& position, float x, float z) {
 }
 
 TEST(AnimalsDemo, TheScriptWalksSwitchesFeedsAndLooksUpTheCatalogue) {
-  testing::TestHost t({FLASHCARDS_ASSETS_DIR, {}});
-  t.loadScene("Animals");
-  std::ostringstream printed;
-  host::ScriptRun run(t.host(), {t.deviceDir(), &printed});
-  host::RunScript(run, host::LoadScript(t.assets() / "animals.script"));
-  EXPECT_EQ(run.failures(), 0);
-  for (const auto& line : t.log()) EXPECT_FALSE(line.error) << line.text;
-  std::vector<json> dumps;
-  std::istringstream lines(printed.str());
-  for (std::string line; std::getline(lines, line);) dumps.push_back(json::parse(line));
+  testing::DemoScript demo("Animals");
+  demo.run("animals.script");
+  const std::vector<json> dumps = demo.printedDumps();
   ASSERT_EQ(dumps.size(), 5u);
 
   // Walking to (2, 0, 3), then standing there.
@@ -63,11 +54,11 @@ TEST(AnimalsDemo, TheScriptWalksSwitchesFeedsAndLooksUpTheCatalogue) {
   EXPECT_EQ(State(dumps[2], "Animals/dog", "ClipPlayer")["playing"], "daoju");
   EXPECT_EQ(State(dumps[2], "Animals/dog", "ClipPlayer")["queued"], "idle");
   EXPECT_EQ(State(dumps[3], "Animals/dog", "ClipPlayer")["playing"], "idle");
-  EXPECT_TRUE(t.logged("apple"));
+  EXPECT_TRUE(demo.t.logged("apple"));
 
   EXPECT_EQ(State(dumps[3], "Catalogue", "load")["languageKinds"], "Riyu");
   EXPECT_EQ(State(dumps[4], "Catalogue", "load")["languageKinds"], "Chinese");
-  EXPECT_TRUE(t.logged("启动识别对象 2222323343"));
+  EXPECT_TRUE(demo.t.logged("启动识别对象 2222323343"));
 }
 
 }  // namespace

@@ -2,15 +2,12 @@
 // the apple on its card and none of the on-screen controls, which the frame after it shows again.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "audio/music_manger.h"
 #include "host/draw/png.h"
-#include "host/session/script.h"
 #include "platform/files.h"
 #include "platform/physics.h"
 #include "screens/take_photo.h"
-#include "support/test_host.h"
+#include "support/demo_script.h"
 
 namespace fc {
 namespace {
@@ -31,21 +28,15 @@ int ToolbarPixels(const RgbImage& image) {
 }
 
 TEST(PhotoDemo, TheGalleryPhotoShowsTheAppleAndNoControls) {
-  testing::TestHost t({FLASHCARDS_ASSETS_DIR, {}});
-  t.loadScene("Photo");
-  testing::TempDir out;
-  std::ostringstream dumps;
-  host::ScriptRun run(t.host(), {out.path(), &dumps});
-  host::RunScript(run, host::LoadScript(t.assets() / "photo.script"));
-  EXPECT_EQ(run.failures(), 0);
-  for (const auto& line : t.log()) EXPECT_FALSE(line.error) << line.text;
+  testing::DemoScript demo("Photo");
+  demo.run("photo.script");
 
   const std::string path = "/storage/emulated/0/DCIM/ARphoto/image1900.png";
   EXPECT_EQ(TakePhoto::Path_save, path);
   Bytes bytes;
   ASSERT_TRUE(ReadFile(path, bytes));
-  const RgbImage photo = host::decodePng(bytes), before = host::readPngFile(out / "photo-before.png"),
-                 after = host::readPngFile(out / "photo-after.png");
+  const RgbImage photo = host::decodePng(bytes), before = host::readPngFile(demo.frames / "photo-before.png"),
+                 after = host::readPngFile(demo.frames / "photo-after.png");
   ASSERT_EQ(photo.width, 1080);
   ASSERT_EQ(photo.height, 1920);
 
@@ -60,7 +51,7 @@ TEST(PhotoDemo, TheGalleryPhotoShowsTheAppleAndNoControls) {
   EXPECT_TRUE(Is(before, 450, 180, 0x3a, 0x5f, 0x8a));
   EXPECT_TRUE(Is(after, 450, 180, 0x3a, 0x5f, 0x8a));
   EXPECT_FALSE(Is(photo, 450, 180, 0x3a, 0x5f, 0x8a));
-  EXPECT_NE(dumps.str().find(path), std::string::npos) << "the dump lists the media scan";
+  EXPECT_NE(demo.printed().find(path), std::string::npos) << "the dump lists the media scan";
 }
 
 }  // namespace
