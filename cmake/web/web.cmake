@@ -26,7 +26,7 @@ file(GLOB_RECURSE WEB_TEST_CANDIDATES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/test
 set(WEB_TEST_SOURCES "")
 foreach(test IN LISTS WEB_TEST_CANDIDATES)
   file(READ ${test} text)
-  if(NOT text MATCHES "http_servers\\.h|httplib|xvfb\\.h|packtools/|host/desktop|host/media|host/recognition|evalset|FLASHCARDS_BINARY|posix_spawn|std::system|popen")
+  if(NOT text MATCHES "http_servers\\.h|httplib|xvfb\\.h|packtools/|host/desktop|host/media|host/recognition|evalset|flashcards_command\\.h|FLASHCARDS_BINARY|posix_spawn|std::system|popen")
     list(APPEND WEB_TEST_SOURCES ${test})
   endif()
 endforeach()
