@@ -12,8 +12,11 @@
 #include <CLI/CLI.hpp>
 
 #include "cards.h"
+#include "host/camera/camera_service.h"
 #include "host/desktop/mouse_fingers.h"
 #include "host/loop/log.h"
+#include "host/media/camera_source.h"
+#include "host/recognition/card_recognition.h"
 #include "packs.h"
 #include "play.h"
 #include "run.h"
@@ -218,6 +221,8 @@ int playCommand(PlayFlags& f, const fc::app::PackFlags& packs) {
 
 int main(int argc, char** argv) {
   fc::RegisterSystemComponents();  // scenes and scripts name the app's components
+  // Every host's camera reads named sources through the media room and is watched for cards.
+  fc::host::UseCameraBackends({fc::host::OpenCameraSource, fc::host::WatchForCards});
   CLI::App app{
       "flashcards: the flash-cards app, headless on a simulated phone with a virtual clock, or live in a window"};
   app.require_subcommand(1);

@@ -7,16 +7,15 @@
 #include <nlohmann/json.hpp>
 
 #include "host/audio/audio_system.h"
+#include "host/camera/camera_service.h"
 #include "host/draw/frame_output.h"
 #include "host/formats/output_file.h"
 #include "host/loop/log.h"
-#include "host/media/picture_reader.h"
 #include "host/media/video_encoder.h"
 #include "host/media/video_recorder.h"
 #include "host/scenes/scene_file.h"
 #include "host/scenes/scenes.h"
 #include "host/session/dump.h"
-#include "session_camera.h"
 
 namespace fc::app {
 namespace {
@@ -60,8 +59,9 @@ void setUpFrames(host::Host& host, const RunOptions& options, const host::Script
   if (!host::AsksForFrames(script)) frames.writeEveryFrame();
 }
 
-// The camera picture, and the recogniser looking at it for the scene's cards. The mirror and the
-// calibration hold for every camera of the run: --camera's and those the script's camera lines open.
+// The camera picture, and the recogniser looking at it for the scene's cards (the program's
+// camera backends). The mirror and the calibration hold for every camera of the run: --camera's
+// and those the script's camera lines open.
 void setUpCamera(host::Host& host, const RunOptions& options) {
   std::optional<host::CameraIntrinsics> calibration;
   if (!options.cameraCalibration.empty()) {
@@ -71,8 +71,8 @@ void setUpCamera(host::Host& host, const RunOptions& options) {
       throw RunError(e.what());
     }
   }
-  auto& camera = host.service<SessionCamera>();
-  camera.configure(options.mirror, std::move(calibration));
+  auto& camera = host.service<host::CameraService>();
+  camera.configure({options.mirror, std::move(calibration)});
   if (options.camera.empty()) return;
   try {
     camera.open(options.camera);
@@ -126,7 +126,6 @@ RunResult RunSession(const RunOptions& options, const RunObserver& observe) {
   const auto& assets = options.host.assetsDir;
   if (!std::filesystem::is_directory(assets / "scenes"))
     throw RunError("no assets at " + assets.string() + " (it needs a scenes/ folder)");
-  AddCameraCommand();
   host::Script script = readScript(options.script);
   RunResult result;
   result.scene = options.scene.empty() ? FirstScene(assets) : options.scene;

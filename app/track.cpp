@@ -4,8 +4,10 @@
 //    "cards": [{"card": "cat", "target": "catTarget", "seen": true,
 //               "corners": [[x, y], [x, y], [x, y], [x, y]],
 //               "pose": {"rotation": [rx, ry, rz], "translation": [x, y, z]}}]}
-// `cards` lists the cards counted as found after the picture; corners run top left, top right,
-// bottom right, bottom left in picture pixels; the pose is the card's in the camera's frame (x
+// Pictures are read as `run --camera` reads them: the same limits, and those above 1920 pixels
+// on a side scaled down to fit. `cards` lists the cards counted as found after the picture;
+// corners run top left, top right, bottom right, bottom left in pixels of the picture as read;
+// the pose is the card's in the camera's frame (x
 // right, y down, z forward; a rotation vector, and a translation in the card target's width
 // units). A source that cannot be opened is an error before the first line; one that breaks off
 // ends the run with a line on standard error.
@@ -15,12 +17,13 @@
 #include <iostream>
 
 #include <nlohmann/json.hpp>
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/videoio.hpp>
+#include <opencv2/core/mat.hpp>
 
 #include "cards.h"
+#include "host/camera/camera_intrinsics.h"
 #include "host/loop/log.h"
-#include "host/recognition/camera_intrinsics.h"
+#include "host/media/picture_conversion.h"
+#include "host/media/picture_reader.h"
 #include "host/recognition/recogniser.h"
 #include "platform/physics.h"
 #include "run.h"
@@ -30,58 +33,37 @@ namespace {
 
 double rounded(double value) { return std::round(value * 1000) / 1000; }
 
-// The pictures of a video file, camera device, still picture or folder of pictures, in order.
+// The source's pictures in order, read and converted as a camera shows them (the same reader,
+// limits and scaling as `run --camera`), each as the recogniser's grey picture.
 class PictureStream {
  public:
-  explicit PictureStream(const std::string& source) : source_(source) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(source, ec)) {
-      for (const auto& entry : std::filesystem::directory_iterator(source))
-        if (entry.is_regular_file()) files_.push_back(entry.path());
-      std::sort(files_.begin(), files_.end());
-      if (files_.empty()) throw RunError("camera source " + source + ": a folder without pictures");
-      return;
+  explicit PictureStream(const std::string& source) {
+    try {
+      reader_ = host::OpenPictureReader(source).reader;
+    } catch (const host::CameraError& e) {
+      throw RunError(e.what());
     }
-    if (!std::filesystem::exists(source, ec)) throw RunError("camera source " + source + ": no such file or device");
-    cv::Mat still = cv::imread(source, cv::IMREAD_COLOR);
-    if (!still.empty()) {
-      still_ = still;
-      return;
-    }
-    if (!video_.open(source) || !video_.isOpened())
-      throw RunError("camera source " + source + ": not a video, picture or camera that can be read");
   }
-  // The next picture; empty at the end. `why` says why it ended when it broke off.
-  cv::Mat next(std::string& why) {
+  // The next picture; null at the end, with `end` saying how it ended.
+  std::shared_ptr<const host::CameraFrame> next(host::SourceEnd& end) {
     cv::Mat picture;
-    if (!still_.empty()) {
-      picture = still_;
-      still_.release();
-    } else if (!files_.empty()) {
-      if (at_ < files_.size()) {
-        picture = cv::imread(files_[at_].string(), cv::IMREAD_COLOR);
-        if (picture.empty()) why = files_[at_].string() + " is not a picture";
-        ++at_;
-      }
-    } else if (!video_.read(picture)) {
-      picture.release();
-      const double expected = video_.get(cv::CAP_PROP_FRAME_COUNT);
-      if (expected > 0 && read_ + 1 < expected)
-        why = "the video broke off after " + std::to_string(read_) + " of " +
-              std::to_string(static_cast<long long>(expected)) + " pictures";
+    double seconds = 0;
+    try {
+      if (!reader_->next(picture, seconds, end)) return nullptr;
+      auto frame = host::ConvertPicture(picture, {});
+      frame->index = read_++;
+      frame->seconds = seconds;
+      return frame;
+    } catch (const cv::Exception& e) {
+      end = {std::string("a picture does not decode: ") + e.err, true};
+      return nullptr;
     }
-    if (!picture.empty()) ++read_;
-    return picture;
   }
-  long long read() const { return read_; }
+  std::uint64_t read() const { return read_; }
 
  private:
-  std::string source_;
-  cv::Mat still_;
-  std::vector<std::filesystem::path> files_;
-  std::size_t at_ = 0;
-  cv::VideoCapture video_;
-  long long read_ = 0;
+  std::unique_ptr<host::PictureReader> reader_;
+  std::uint64_t read_ = 0;
 };
 
 nlohmann::json cardLine(const host::CardReport& card, const std::vector<host::SceneCard>& targets) {
@@ -127,15 +109,16 @@ int TrackCommand(const CardFlags& flags) {
   for (const auto& t : cards.targets) widths.push_back(t.width);
   PictureStream stream(flags.source);
   host::Recogniser recogniser(std::move(cards.features), std::move(widths), cards.settings);
-  std::string why;
-  for (long long index = 0;; ++index) {
-    const cv::Mat picture = stream.next(why);
-    if (picture.empty()) break;
+  host::SourceEnd end;
+  while (const auto frame = stream.next(end)) {
+    const host::GreyImage& grey = frame->grey;
     recogniser.setIntrinsics(
-        calibration ? calibration->scaledTo(picture.cols, picture.rows)
-                    : host::IntrinsicsFromFieldOfView(fov, picture.cols, picture.rows, screenWidth, screenHeight));
-    const host::PictureReport report = recogniser.process(picture);
-    nlohmann::json line{{"picture", index}, {"ms", rounded(report.milliseconds)}, {"detected", report.detected}};
+        calibration ? calibration->scaledTo(grey.width, grey.height)
+                    : host::IntrinsicsFromFieldOfView(fov, grey.width, grey.height, screenWidth, screenHeight));
+    const host::PictureReport report =
+        recogniser.process(cv::Mat(grey.height, grey.width, CV_8UC1, const_cast<std::uint8_t*>(grey.pixels.data())));
+    nlohmann::json line{
+        {"picture", frame->index}, {"ms", rounded(report.milliseconds)}, {"detected", report.detected}};
     line["found"] = nlohmann::json::array();
     line["lost"] = nlohmann::json::array();
     line["cards"] = nlohmann::json::array();
@@ -145,11 +128,11 @@ int TrackCommand(const CardFlags& flags) {
     std::cout << line.dump() << '\n';
   }
   std::cout.flush();
-  if (!why.empty()) {
-    std::cerr << "flashcards: camera source " << flags.source << ": " << why << '\n';
+  if (end.failed) {
+    std::cerr << "flashcards: camera source " << flags.source << ": " << end.why << '\n';
     return 1;
   }
-  if (stream.read() == 0) throw RunError("camera source " + flags.source + ": no pictures in it");
+  if (stream.read() == 0) throw RunError("camera source " + flags.source + ": no pictures in it (" + end.why + ")");
   return 0;
 }
 

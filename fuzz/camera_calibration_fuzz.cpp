@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "host/recognition/camera_intrinsics.h"
+#include "host/camera/camera_intrinsics.h"
 
 namespace {
 

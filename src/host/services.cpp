@@ -3,6 +3,7 @@
 // happened to be used first. The rooms reach the frame loop only through this list.
 #include "host/animation/animation_clock.h"
 #include "host/audio/audio_system.h"
+#include "host/camera/camera_service.h"
 #include "host/draw/drawing.h"
 #include "host/draw/frame_output.h"
 #include "host/input/input_state.h"
@@ -21,6 +22,7 @@ void DeclareServices(Host& host) {
   host.declareService<Ui>();              // taps: the pressed button, after the tapped collider
   host.declareService<Drawing>();         // drawing: the frame
   host.declareService<FrameOutput>();     // input: asks for the frame; after the frame: writes it
+  host.declareService<CameraService>();   // input: the frame's camera picture
   host.declareService<AudioSystem>();     // after the frame: the mix advances
   host.declareService<AnimationClock>();  // after the frame: the clips advance
   host.service<Device>();                 // made at start: the device folder exists before anything runs,

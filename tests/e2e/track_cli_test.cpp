@@ -18,6 +18,7 @@
 #include "host/scenes/scene_file.h"
 #include "support/archives.h"
 #include "support/flashcards_command.h"
+#include "support/media_files.h"
 #include "support/test_host.h"
 
 namespace fc {
@@ -110,8 +111,10 @@ TEST_F(TrackCliTest, CardsInAVideoAreFoundFollowedAndLostAsTheClipShows) {
   EXPECT_LE(lostAt - leftAt, 5);
 }
 
+// `track` reads sources as `run --camera` does: the same reader, limits and words.
 TEST_F(TrackCliTest, BadSourcesAndCalibrationsAreOneClearError) {
   testing::WriteFile(dir / "notes.avi", "these are not pictures");
+  testing::WritePng(dir / "wide.png", testing::SolidPicture(9000, 300, 90, 90, 90));
   testing::WriteFile(dir / "calibration.json", R"({"width": 640, "height": 480, "fx": "wide"})");
   const std::string video = host::ReadTextFile(clip("two-cards.avi"));
   testing::WriteFile(dir / "cut.avi", video.substr(0, video.size() / 3));
@@ -120,9 +123,12 @@ TEST_F(TrackCliTest, BadSourcesAndCalibrationsAreOneClearError) {
     int code;
     const char* says;
   } cases[] = {
-      {"track missing.avi", 1, "camera source missing.avi: no such file or device"},
-      {"track notes.avi", 1, "camera source notes.avi: not a video, picture or camera that can be read"},
+      {"track missing.avi", 1, "flashcards: no camera source at missing.avi (expected a camera device"},
+      {"track notes.avi", 1, "flashcards: cannot open the camera source notes.avi: tried it as an image"},
       {"track cut.avi", 1, "camera source cut.avi: the video broke off after"},
+      {"track wide.png", 1, "flashcards: the camera source wide.png is a PNG of 9000x300 pixels, above 8192 on a side"},
+      {"run --assets '" FLASHCARDS_ASSETS_DIR "' --scene Cards --camera wide.png", 1,
+       "flashcards: the camera source wide.png is a PNG of 9000x300 pixels, above 8192 on a side"},
       {"track " + testing::Quoted(clip("two-cards.avi")) + " --camera-calibration calibration.json", 1,
        "calibration.json: \"fx\" is not a number"},
       {"track " + testing::Quoted(clip("two-cards.avi")) + " --camera-calibration none.json", 1,

@@ -143,10 +143,6 @@ void checkEncodable(const RgbImage& image) {
 
 }  // namespace
 
-RgbImage::RgbImage(int w, int h) : width(w), height(h) {
-  pixels.resize(static_cast<std::size_t>(std::max(w, 0)) * static_cast<std::size_t>(std::max(h, 0)) * 3);
-}
-
 std::vector<std::uint8_t> encodePng(const RgbImage& image, int maxThreads) {
   checkEncodable(image);
   std::vector<std::uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};

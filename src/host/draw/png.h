@@ -25,20 +25,9 @@
 #include <span>
 #include <vector>
 
+#include "host/image/image.h"
+
 namespace fc::host {
-
-// Rows from top to bottom, 3 bytes (R, G, B) per pixel, no padding.
-struct RgbImage {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> pixels;
-
-  RgbImage() = default;
-  RgbImage(int w, int h);  // black
-  std::uint8_t* at(int x, int y) { return pixels.data() + (static_cast<std::size_t>(y) * width + x) * 3; }
-  const std::uint8_t* at(int x, int y) const { return pixels.data() + (static_cast<std::size_t>(y) * width + x) * 3; }
-  bool operator==(const RgbImage&) const = default;
-};
 
 // The PNG file's bytes, made on the calling thread and up to `maxThreads - 1` helpers; the
 // bytes are the same for any number. Throws std::invalid_argument for an empty image, a pixel

@@ -1,16 +1,14 @@
 // The camera source's worker and hand-out: stands in for the phone's camera pipeline, which
 // decodes pictures beside the app and gives the newest to the screen. Here one worker reads and
-// decodes (scaled down to fit, turned into RGB, mirrored when asked) ahead of the main thread
+// decodes (scaled down to fit, turned into RGB and grey, mirrored when asked) ahead of the main thread
 // into a queue of a few pictures; the main thread takes from it and never decodes.
 // Limits: one worker per source; a device read that never returns holds up the end of the run
-// by one read. Depends on the picture readers (OpenCV) and OpenCV's imgproc.
+// by one read. Depends on the picture readers and the picture conversion (OpenCV).
 #include "host/media/camera_source.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 
-#include <opencv2/imgproc.hpp>
+#include <opencv2/core.hpp>
 
 namespace fc::host {
 namespace {
@@ -18,27 +16,7 @@ namespace {
 // A time on the caller's clock matches a picture's when they differ by less than this.
 constexpr double kSameTime = 1e-6;
 
-cv::Mat fitted(const cv::Mat& picture, int largestSide) {
-  const int side = std::max(picture.cols, picture.rows);
-  if (side <= largestSide) return picture;
-  const double scale = static_cast<double>(largestSide) / side;
-  cv::Mat smaller;
-  const cv::Size size(std::max(kSmallestSourceSide, static_cast<int>(std::lround(picture.cols * scale))),
-                      std::max(kSmallestSourceSide, static_cast<int>(std::lround(picture.rows * scale))));
-  cv::resize(picture, smaller, size, 0, 0, cv::INTER_AREA);
-  return smaller;
-}
-
 }  // namespace
-
-std::vector<std::uint8_t> SourcePicture::gray() const {
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(image.width) * image.height);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const std::uint8_t* p = image.pixels.data() + i * 3;
-    out[i] = static_cast<std::uint8_t>((299 * p[0] + 587 * p[1] + 114 * p[2] + 500) / 1000);
-  }
-  return out;
-}
 
 CameraSource::CameraSource(std::string source, CameraOptions options) : name_(std::move(source)), options_(options) {
   OpenedReader opened = OpenPictureReader(name_);
@@ -68,18 +46,10 @@ CameraSource::~CameraSource() {
   worker_.join();
 }
 
-std::shared_ptr<const SourcePicture> CameraSource::decode(cv::Mat& picture, double seconds) {
-  const cv::Mat small = fitted(picture, options_.largestSide);
-  auto out = std::make_shared<SourcePicture>();
+std::shared_ptr<const CameraFrame> CameraSource::decode(const cv::Mat& picture, double seconds) {
+  std::shared_ptr<CameraFrame> out = ConvertPicture(picture, {options_.mirror, options_.largestSide});
   out->index = decoded_++;
   out->seconds = seconds;
-  out->image = RgbImage(small.cols, small.rows);
-  cv::Mat rgb(small.rows, small.cols, CV_8UC3, out->image.pixels.data());  // converted straight into the picture
-  cv::cvtColor(small, rgb,
-               small.channels() == 1   ? cv::COLOR_GRAY2RGB
-               : small.channels() == 4 ? cv::COLOR_BGRA2RGB
-                                       : cv::COLOR_BGR2RGB);
-  if (options_.mirror) cv::flip(rgb, rgb, 1);
   return out;
 }
 
@@ -95,7 +65,7 @@ void CameraSource::work() {
       end = {std::string("a picture does not decode: ") + e.err, true};
     }
     if (got && options_.pacing == CameraPacing::Live && kind_ != SourceKind::Device && !waitForPace(seconds)) return;
-    std::shared_ptr<const SourcePicture> decoded;
+    std::shared_ptr<const CameraFrame> decoded;
     if (got) {
       try {
         decoded = decode(picture, seconds);
@@ -117,7 +87,7 @@ void CameraSource::work() {
 }
 
 // Called with the lock held.
-void CameraSource::hold(const std::shared_ptr<const SourcePicture>& picture) {
+void CameraSource::hold(const std::shared_ptr<const CameraFrame>& picture) {
   if (ended_) return;
   if (options_.pacing == CameraPacing::Live)
     current_ = picture;
@@ -144,7 +114,7 @@ bool CameraSource::takeUpTo(double seconds) {
   return !queue_.empty() || ended_;
 }
 
-std::shared_ptr<const SourcePicture> CameraSource::pictureAt(double seconds) {
+std::shared_ptr<const CameraFrame> CameraSource::pictureAt(double seconds) {
   std::lock_guard lock(mutex_);
   takeUpTo(seconds);
   return current_;
@@ -173,7 +143,7 @@ void CameraSource::giveUp(std::chrono::duration<double> waited) {
   changed_.notify_all();
 }
 
-std::shared_ptr<const SourcePicture> CameraSource::newest() {
+std::shared_ptr<const CameraFrame> CameraSource::newest() {
   std::lock_guard lock(mutex_);
   return current_;
 }
@@ -184,6 +154,13 @@ std::optional<SourceEnd> CameraSource::takeEndNote() {
   noted_ = true;
   if (kind_ == SourceKind::StillImage && !end_.failed) return std::nullopt;
   return end_;
+}
+
+std::unique_ptr<CameraFeed> OpenCameraSource(const std::string& source, const CameraReading& reading) {
+  CameraOptions options;
+  options.mirror = reading.mirror;
+  options.pacing = reading.live ? CameraPacing::Live : CameraPacing::Recorded;
+  return std::make_unique<CameraSource>(source, options);
 }
 
 }  // namespace fc::host

@@ -13,8 +13,9 @@
 #include <string>
 #include <thread>
 
+#include "host/camera/camera_feed.h"
+#include "host/media/picture_conversion.h"
 #include "host/media/picture_reader.h"
-#include "host/media/source_picture.h"
 
 namespace fc::host {
 
@@ -26,39 +27,41 @@ enum class CameraPacing {
 struct CameraOptions {
   bool mirror = false;  // flipped left to right, as a front camera shows its user
   CameraPacing pacing = CameraPacing::Recorded;
-  int largestSide = 1920;  // larger pictures are scaled down to fit, keeping their shape
+  int largestSide = kLargestShownSide;  // larger pictures are scaled down to fit, keeping their shape
   std::size_t queued = 3;  // decoded pictures waiting at most
 };
 
-class CameraSource {
+class CameraSource : public CameraFeed {
  public:
   // Opens the source and decodes its first picture, then starts the worker. Throws CameraError
   // naming the source and what was tried.
   CameraSource(std::string source, CameraOptions options);
-  ~CameraSource();  // stops the worker
+  ~CameraSource() override;  // stops the worker
   CameraSource(const CameraSource&) = delete;
   CameraSource& operator=(const CameraSource&) = delete;
 
-  const std::string& name() const { return name_; }
+  const std::string& name() const override { return name_; }
   SourceKind kind() const { return kind_; }
+  const char* kindName() const override { return KindName(kind_); }
+  bool still() const override { return kind_ == SourceKind::StillImage; }
 
   // Recorded pacing: the last picture at or before `seconds`, never waiting. It is sure once
   // knows(seconds): the worker decoded past it, or the source ended.
-  std::shared_ptr<const SourcePicture> pictureAt(double seconds);
-  bool knows(double seconds);
-  void waitToKnow(double seconds, std::chrono::milliseconds limit);
+  std::shared_ptr<const CameraFrame> pictureAt(double seconds) override;
+  bool knows(double seconds) override;
+  void waitToKnow(double seconds, std::chrono::milliseconds limit) override;
   // A wait of `waited` for a picture ran out: the silent source counts as ended.
-  void giveUp(std::chrono::duration<double> waited);
+  void giveUp(std::chrono::duration<double> waited) override;
   // Live pacing: the newest picture decoded.
-  std::shared_ptr<const SourcePicture> newest();
+  std::shared_ptr<const CameraFrame> newest() override;
 
   // Once, after the source gave its last picture: how it ended (never for a still image).
-  std::optional<SourceEnd> takeEndNote();
+  std::optional<SourceEnd> takeEndNote() override;
 
  private:
-  std::shared_ptr<const SourcePicture> decode(cv::Mat& picture, double seconds);
+  std::shared_ptr<const CameraFrame> decode(const cv::Mat& picture, double seconds);
   void work();
-  void hold(const std::shared_ptr<const SourcePicture>& picture);
+  void hold(const std::shared_ptr<const CameraFrame>& picture);
   bool takeUpTo(double seconds);  // under the lock; true once the picture at `seconds` is sure
   bool waitForPace(double seconds);
 
@@ -71,11 +74,14 @@ class CameraSource {
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<std::shared_ptr<const SourcePicture>> queue_;  // recorded pacing: in order
-  std::shared_ptr<const SourcePicture> current_;            // the last handed out, or the newest
+  std::deque<std::shared_ptr<const CameraFrame>> queue_;  // recorded pacing: in order
+  std::shared_ptr<const CameraFrame> current_;            // the last handed out, or the newest
   bool ended_ = false, stopping_ = false, noted_ = false;
   SourceEnd end_;
   std::thread worker_;
 };
+
+// The camera service's reader of named sources (camera_service.h's CameraBackends).
+std::unique_ptr<CameraFeed> OpenCameraSource(const std::string& source, const CameraReading& reading);
 
 }  // namespace fc::host

@@ -2,7 +2,7 @@
 // timed by the wall clock; a video file (anything FFmpeg reads: MP4, WebM, AVI, ...) gives its
 // pictures with their own timestamps; a still image is one picture; a folder of images gives
 // them in name order, 30 a second.
-// Limits: pictures outside kSmallestSourceSide to kLargestSourceSide pixels on a side are
+// Limits: pictures outside kSmallestCameraSide to kLargestSourceSide pixels on a side are
 // refused, an image file by its header before it is decoded and a video by the size its stream
 // declares before its first picture (and each picture again); image files above 64 MB and
 // folders of more than 100,000 entries are refused. A video's timestamps come from OpenCV,
@@ -25,18 +25,18 @@ namespace fc::host {
 namespace {
 
 constexpr std::size_t kMostFolderEntries = 100000;
-constexpr PictureLimits kSourceLimits{kSmallestSourceSide, kLargestSourceSide};
+constexpr PictureLimits kSourceLimits{kSmallestCameraSide, kLargestSourceSide};
 
 std::string sizeText(std::int64_t width, std::int64_t height) {
   return std::to_string(width) + "x" + std::to_string(height);
 }
 
 bool outOfLimits(std::int64_t width, std::int64_t height) {
-  return std::min(width, height) < kSmallestSourceSide || std::max(width, height) > kLargestSourceSide;
+  return std::min(width, height) < kSmallestCameraSide || std::max(width, height) > kLargestSourceSide;
 }
 
 std::string limitsText() {
-  return "camera pictures are " + std::to_string(kSmallestSourceSide) + " to " + std::to_string(kLargestSourceSide) +
+  return "camera pictures are " + std::to_string(kSmallestCameraSide) + " to " + std::to_string(kLargestSourceSide) +
          " pixels on a side";
 }
 
@@ -48,7 +48,7 @@ class VideoReader : public PictureReader {
   }
   bool next(cv::Mat& picture, double& seconds, SourceEnd& end) override {
     if (!capture_.read(picture) || picture.empty()) {
-      end = device_ ? SourceEnd{"the camera gave no more pictures", true} : SourceEnd{"the video ended", false};
+      end = device_ ? SourceEnd{"the camera gave no more pictures", true} : fileEnd();
       return false;
     }
     if (outOfLimits(picture.cols, picture.rows)) {
@@ -65,6 +65,15 @@ class VideoReader : public PictureReader {
     const auto now = std::chrono::steady_clock::now();
     if (read_ == 0) start_ = now;
     return std::chrono::duration<double>(now - start_).count();
+  }
+  // A file that ends more than a picture short of the count its header declares was cut off.
+  SourceEnd fileEnd() const {
+    const double declared = capture_.get(cv::CAP_PROP_FRAME_COUNT);
+    if (declared > 0 && static_cast<double>(read_ + 1) < declared)
+      return {"the video broke off after " + std::to_string(read_) + " of " +
+                  std::to_string(static_cast<long long>(declared)) + " pictures",
+              true};
+    return {"the video ended", false};
   }
   // OpenCV reports 0 for the pictures the decoder still held at the end of the file.
   double fileSeconds() {

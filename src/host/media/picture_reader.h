@@ -3,8 +3,9 @@
 // a still image or a folder of images, each decoded by OpenCV into BGR pictures with their
 // times. Used by CameraSource on its worker; nothing here is shared between threads.
 #include <memory>
-#include <stdexcept>
 #include <string>
+
+#include "host/camera/camera_feed.h"
 
 namespace cv {
 class Mat;
@@ -12,19 +13,7 @@ class Mat;
 
 namespace fc::host {
 
-// A source that cannot be opened; the text names it and what was tried.
-class CameraError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 enum class SourceKind { Device, VideoFile, StillImage, ImageFolder };
-
-// How a source ended: at its natural end ("the video ended") or failing (an error text).
-struct SourceEnd {
-  std::string why;
-  bool failed = false;
-};
 
 class PictureReader {
  public:
@@ -45,8 +34,5 @@ OpenedReader OpenPictureReader(const std::string& source);
 const char* KindName(SourceKind kind);                  // "camera device", "video file", ...
 inline constexpr double kFolderPicturesPerSecond = 30;  // the pace of a folder of images
 inline constexpr int kLargestSourceSide = 8192;         // pictures larger than this are refused
-// Pictures narrower or lower than this are refused: the recogniser's image pyramids need a few
-// pixels on each side, and pictures scaled down to fit are never made smaller than this.
-inline constexpr int kSmallestSourceSide = 4;
 
 }  // namespace fc::host

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <iterator>
 
-#include <opencv2/imgproc.hpp>
+#include <opencv2/core/mat.hpp>
 
 #include "host/loop/background.h"
 #include "host/loop/host.h"
@@ -48,6 +48,10 @@ struct CardRecognition::Job {
   std::string failure;
 };
 
+void WatchForCards(Host& host, CameraService& camera) {
+  CardRecognition::Attach(host, {[&camera] { return camera.picture(); }, camera.settings().calibration});
+}
+
 std::shared_ptr<CardRecognition> CardRecognition::Attach(Host& host, RecognitionOptions options) {
   auto recognition = std::make_shared<CardRecognition>(host, std::move(options));
   host.service<Tracker>().addSource(recognition);
@@ -70,7 +74,7 @@ void CardRecognition::poll(Tracker& tracker) {
   prepare();
   if (!recogniser_ || !options_.pictures) return;
   const FeedPicture picture = options_.pictures();
-  const bool fresh = picture.image && (!lastIndex_ || picture.index != *lastIndex_);
+  const bool fresh = picture.frame && (!lastIndex_ || picture.index != *lastIndex_);
   if (fresh) lastIndex_ = picture.index;
   if (fresh || picture.ended) start(fresh ? picture : FeedPicture{});
 }
@@ -112,21 +116,20 @@ CameraIntrinsics CardRecognition::intrinsicsFor(int width, int height) const {
 
 void CardRecognition::start(const FeedPicture& picture) {
   auto job = std::make_shared<Job>();
-  if (picture.image) job->picture = picture.index;
+  if (picture.frame) job->picture = picture.index;
   auto recogniser = recogniser_;
-  std::shared_ptr<const RgbImage> image = picture.image;
-  if (image) recogniser->setIntrinsics(intrinsicsFor(image->width, image->height));
-  auto work = [job, recogniser, image] {
-    if (!image) {
+  std::shared_ptr<const CameraFrame> frame = picture.frame;
+  if (frame) recogniser->setIntrinsics(intrinsicsFor(frame->grey.width, frame->grey.height));
+  auto work = [job, recogniser, frame] {
+    if (!frame) {
       job->report = recogniser->miss();
       return;
     }
-    const cv::Mat rgb(image->height, image->width, CV_8UC3, const_cast<std::uint8_t*>(image->pixels.data()));
-    cv::Mat grey;
+    const GreyImage& grey = frame->grey;
     // A picture OpenCV cannot work on counts as one without cards, and is told at the hand-over.
     try {
-      cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
-      job->report = recogniser->process(grey);
+      job->report = recogniser->process(
+          cv::Mat(grey.height, grey.width, CV_8UC1, const_cast<std::uint8_t*>(grey.pixels.data())));
     } catch (const cv::Exception& e) {
       job->failure = e.err;
       job->report = recogniser->miss();
@@ -156,17 +159,18 @@ void CardRecognition::apply(Tracker& tracker, const PictureReport& report, std::
   }
   // One line per event, so a log tells the camera's found and lost from a script's.
   const std::string when = picture ? " in picture " + std::to_string(*picture) : " with no new picture";
-  auto raise = [&](TrackingEvent event, const std::string& name) {
+  // Each event goes to its target itself: another card target may bear the same name.
+  auto raise = [&](TrackingEvent event, GameObject target, const std::string& name) {
     host_.log().info(std::string("camera: ") + (event == TrackingEvent::Found ? "found " : "lost ") + name + when);
-    tracker.queue(event, name, "camera");
+    tracker.queue(event, target, name, "camera");
   };
   for (int c : report.becameLost) {
-    raise(TrackingEvent::Lost, targets_[c].objectName);
-    for (const SceneCard::Sharer& s : targets_[c].sharers) raise(TrackingEvent::Lost, s.objectName);
+    raise(TrackingEvent::Lost, targets_[c].object, targets_[c].objectName);
+    for (const SceneCard::Sharer& s : targets_[c].sharers) raise(TrackingEvent::Lost, s.object, s.objectName);
   }
   for (int c : report.becameFound) {
-    raise(TrackingEvent::Found, targets_[c].objectName);
-    for (const SceneCard::Sharer& s : targets_[c].sharers) raise(TrackingEvent::Found, s.objectName);
+    raise(TrackingEvent::Found, targets_[c].object, targets_[c].objectName);
+    for (const SceneCard::Sharer& s : targets_[c].sharers) raise(TrackingEvent::Found, s.object, s.objectName);
   }
 }
 

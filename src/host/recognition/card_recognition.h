@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "host/draw/png.h"
-#include "host/recognition/camera_intrinsics.h"
+#include "host/camera/camera_intrinsics.h"
+#include "host/camera/camera_service.h"
 #include "host/recognition/recogniser.h"
 #include "host/recognition/scene_cards.h"
 #include "host/tracking/tracking_source.h"
@@ -26,17 +26,14 @@ namespace fc::host {
 
 class Host;
 
-// A camera picture as the recogniser gets it.
-struct FeedPicture {
-  std::uint64_t index = 0;                // the source's picture number; the same one is looked at once
-  std::shared_ptr<const RgbImage> image;  // null: no picture yet
-  bool ended = false;                     // the source gave its last picture: none will come
-};
-
 struct RecognitionOptions {
   std::function<FeedPicture()> pictures;        // asked once per frame at the tracking step
   std::optional<CameraIntrinsics> calibration;  // else from the main camera's field of view
 };
+
+// The camera service's watcher (CameraBackends::watch): recognises the cards in the service's
+// pictures, posed by its calibration.
+void WatchForCards(Host& host, CameraService& camera);
 
 class CardRecognition : public TrackingSource, public std::enable_shared_from_this<CardRecognition> {
  public:

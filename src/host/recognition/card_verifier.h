@@ -11,7 +11,7 @@
 // is dropped.
 #include <opencv2/core.hpp>
 
-#include "host/recognition/camera_intrinsics.h"
+#include "host/camera/camera_intrinsics.h"
 #include "host/recognition/card_features.h"
 #include "host/recognition/card_sighting.h"
 

@@ -12,7 +12,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "host/recognition/camera_intrinsics.h"
+#include "host/camera/camera_intrinsics.h"
 #include "host/recognition/card_detector.h"
 #include "host/recognition/card_features.h"
 #include "host/recognition/flow_tracker.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "host/camera/camera_command.h"
 #include "host/draw/frame_output.h"
 #include "host/input/input_state.h"
 #include "host/loop/host.h"
@@ -229,7 +230,8 @@ std::vector<std::pair<std::string, ScriptParser>> BuiltinScriptCommands() {
   return {{"wait", parseWait},          {"touch", parseTouch},     {"press", parsePress},
           {"drag", parseDrag},          {"release", parseRelease}, {"key", parseKey},
           {"click", parseClick},        {"call", parseCall},       {"dump", parseDump},
-          {"frame", ParseFrameCommand}, {"quit", parseQuit}};
+          {"frame", ParseFrameCommand}, {"quit", parseQuit},
+          {"camera", ParseCameraCommand}};
 }
 
 }  // namespace fc::host

@@ -2,7 +2,8 @@
 // camera pictures itself; found and lost events come from a queue (the session script and the
 // tracking sources fill it) and are raised in the frame's tracking step, in queue order, each
 // checked against the target's state so that found and lost alternate for every card target.
-// Limits: a target is named by its object name, which must be unique among the live card targets.
+// Limits: a script names a target by its object name, which must be unique among the live card
+// targets; a tracking source gives the target's object itself.
 // Depends on: the world (the live components), the host's tracking slot and its log.
 #include "host/tracking/tracker.h"
 
@@ -32,7 +33,11 @@ Tracker::Tracker(Host& host) : host_(host) {
 }
 
 void Tracker::queue(TrackingEvent event, std::string targetName, std::string where, Failure fail) {
-  queue_.push_back({event, std::move(targetName), std::move(where), std::move(fail)});
+  queue_.push_back({event, std::nullopt, std::move(targetName), std::move(where), std::move(fail)});
+}
+
+void Tracker::queue(TrackingEvent event, GameObject target, std::string targetName, std::string where, Failure fail) {
+  queue_.push_back({event, target, std::move(targetName), std::move(where), std::move(fail)});
 }
 
 void Tracker::raiseQueued() {
@@ -51,7 +56,7 @@ void Tracker::raiseOne(const Queued& queued) {
     else
       host_.log().error(queued.where + ": " + what + reason);
   };
-  std::vector<CardTarget*> targets = targetsNamed(queued.targetName);
+  std::vector<CardTarget*> targets = targetsOf(queued);
   if (targets.empty()) return fail("no card target has that name");
   if (targets.size() > 1) return fail(std::to_string(targets.size()) + " card targets have that name");
   CardTarget& target = *targets.front();
@@ -60,10 +65,14 @@ void Tracker::raiseOne(const Queued& queued) {
   TrackingAccess::raise(target, queued.event);
 }
 
-std::vector<CardTarget*> Tracker::targetsNamed(const std::string& name) {
+std::vector<CardTarget*> Tracker::targetsOf(const Queued& queued) {
   std::vector<CardTarget*> out;
-  for (CardTarget* target : host_.world().allOf<CardTarget>())
-    if (!ComponentAccess::destroyed(*target) && target->gameObject().name() == name) out.push_back(target);
+  for (CardTarget* target : host_.world().allOf<CardTarget>()) {
+    if (ComponentAccess::destroyed(*target)) continue;
+    const bool wanted =
+        queued.object ? target->gameObject() == *queued.object : target->gameObject().name() == queued.targetName;
+    if (wanted) out.push_back(target);
+  }
   return out;
 }
 

@@ -5,6 +5,7 @@
 // Host::service<Tracker>().
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ class Tracker {
   // `targetName` is the object name of the card target; `where` names the event's source in
   // failure reports ("cards.script:12"). Without `fail`, failures go to the log as errors.
   void queue(TrackingEvent event, std::string targetName, std::string where, Failure fail = {});
+  // For the card target on `target` itself, whatever other targets share its name; `targetName`
+  // names it in failure reports.
+  void queue(TrackingEvent event, GameObject target, std::string targetName, std::string where, Failure fail = {});
   std::size_t pending() const { return queue_.size(); }
   // From the next frame on, `source` is polled at the start of every tracking step.
   void addSource(std::shared_ptr<TrackingSource> source) { sources_.push_back(std::move(source)); }
@@ -42,13 +46,14 @@ class Tracker {
  private:
   struct Queued {
     TrackingEvent event;
+    std::optional<GameObject> object;  // none: the target named targetName
     std::string targetName;
     std::string where;
     Failure fail;
   };
   void raiseQueued();
   void raiseOne(const Queued& queued);
-  std::vector<CardTarget*> targetsNamed(const std::string& name);
+  std::vector<CardTarget*> targetsOf(const Queued& queued);
 
   Host& host_;
   std::vector<Queued> queue_;

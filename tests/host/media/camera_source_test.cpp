@@ -9,6 +9,8 @@
 #include <cmath>
 #include <thread>
 
+#include <opencv2/imgproc.hpp>
+
 #include "support/media_files.h"
 #include "support/test_host.h"
 
@@ -25,12 +27,12 @@ using namespace std::chrono_literals;
 constexpr auto kWait = 10s;
 
 // As the headless runner has it: once the source knows the picture at `seconds`.
-std::shared_ptr<const host::SourcePicture> PictureAt(host::CameraSource& source, double seconds) {
+std::shared_ptr<const host::CameraFrame> PictureAt(host::CameraSource& source, double seconds) {
   source.waitToKnow(seconds, kWait);
   return source.pictureAt(seconds);
 }
 
-int GreyNumber(const host::SourcePicture& picture) {
+int GreyNumber(const host::CameraFrame& picture) {
   const double grey = testing::MeanChannel(picture.image, 1);
   return static_cast<int>(std::lround((grey - GreyOf(0)) / (GreyOf(1) - GreyOf(0))));
 }
@@ -146,13 +148,30 @@ TEST(CameraSource, MirroringFlipsLeftAndRightAndLargePicturesAreScaledDownKeepin
   ASSERT_EQ(image.height, 25);
   EXPECT_EQ(image.at(5, 10)[2], 255) << "the left is blue";
   EXPECT_EQ(image.at(94, 10)[0], 255) << "the right is red";
+  // The grey picture is mirrored and scaled with the shown one.
+  const host::GreyImage& grey = PictureAt(source, 0)->grey;
+  ASSERT_EQ(grey.width, 100);
+  ASSERT_EQ(grey.height, 25);
+  EXPECT_EQ(grey.at(5, 10), host::Luma(0, 0, 255));
+  EXPECT_EQ(grey.at(94, 10), host::Luma(255, 0, 0));
 }
 
-TEST(CameraSource, GreyIsTheLumaOfEachPixel) {
-  host::SourcePicture picture;
-  picture.image = testing::SolidPicture(2, 1, 255, 0, 0);
-  picture.image.at(1, 0)[0] = 0, picture.image.at(1, 0)[1] = 255;
-  EXPECT_EQ(picture.gray(), (std::vector<std::uint8_t>{76, 150}));
+// Pictures a front end hands in are made grey by the host's own Luma; pictures from files by
+// OpenCV. The recogniser must see the same bytes from either.
+TEST(CameraSource, TheHostsGreyIsOpenCvsGreyForEveryPixel) {
+  cv::Mat rgb(256, 256 * 3, CV_8UC3);
+  for (int y = 0; y < rgb.rows; ++y)
+    for (int x = 0; x < rgb.cols; ++x)
+      rgb.at<cv::Vec3b>(y, x) = {std::uint8_t(x % 256), std::uint8_t(y), std::uint8_t((x * 7 + y * 13) % 256)};
+  cv::Mat grey;
+  cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
+  int differing = 0;
+  for (int y = 0; y < rgb.rows; ++y)
+    for (int x = 0; x < rgb.cols; ++x) {
+      const cv::Vec3b p = rgb.at<cv::Vec3b>(y, x);
+      differing += host::Luma(p[0], p[1], p[2]) != grey.at<std::uint8_t>(y, x);
+    }
+  EXPECT_EQ(differing, 0);
 }
 
 TEST(CameraSource, LivePacingGivesTheNewestPictureAndNeverOneBeforeItsTime) {

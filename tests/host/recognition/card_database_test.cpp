@@ -8,7 +8,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "host/recognition/camera_intrinsics.h"
+#include "host/camera/camera_intrinsics.h"
 #include "host/recognition/demo_cards.h"
 #include "support/test_host.h"
 

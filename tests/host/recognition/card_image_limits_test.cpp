@@ -40,7 +40,8 @@ TEST(CardImageLimits, APictureTheRecogniserCannotWorkOnIsOneErrorLineAndTheRunGo
   std::filesystem::copy(CardImagePath(FLASHCARDS_ASSETS_DIR, "Cards", "cat"), card);
   app.writeScene("Table", kScene);
   app.loadScene("Table");
-  FeedPicture picture{0, std::make_shared<RgbImage>(testing::SolidPicture(1, 1, 90, 90, 90)), false};
+  const RgbImage tiny = testing::SolidPicture(1, 1, 90, 90, 90);
+  FeedPicture picture{0, std::make_shared<CameraFrame>(CameraFrame{0, 0, tiny, GreyOf(tiny)}), false};
   CardRecognition::Attach(app.host(), {[&] { return picture; }, std::nullopt});
   for (int frame = 0; frame < 3; ++frame) app.step();
   const auto texts = app.logTexts();

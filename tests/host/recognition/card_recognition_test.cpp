@@ -26,35 +26,50 @@ constexpr const char* kScene = R"({"name": "Table", "objects": [
   {"name": "duckTarget", "components": [{"type": "CardTarget", "imageName": "duck", "width": 0.6}]}
 ]})";
 
-std::shared_ptr<const RgbImage> rgbOf(const cv::Mat& bgr) {
-  auto image = std::make_shared<RgbImage>();
-  image->width = bgr.cols;
-  image->height = bgr.rows;
-  image->pixels.resize(static_cast<std::size_t>(bgr.total()) * 3);
-  cv::Mat rgb(bgr.rows, bgr.cols, CV_8UC3, image->pixels.data());
+cv::Mat rgbOf(const cv::Mat& bgr) {
+  cv::Mat rgb;
   cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
-  return image;
+  return rgb;
 }
 
+std::shared_ptr<const CameraFrame> frameOf(const cv::Mat& bgr) {
+  auto frame = std::make_shared<CameraFrame>();
+  const cv::Mat rgb = rgbOf(bgr);
+  frame->image = RgbImage(rgb.cols, rgb.rows);
+  std::copy(rgb.data, rgb.data + rgb.total() * 3, frame->image.pixels.begin());
+  frame->grey = GreyOf(frame->image);
+  return frame;
+}
+
+// The demo's art of `cards` as scene `scene`'s card images.
+void copyCardArt(testing::TestHost& app, const std::string& scene, std::initializer_list<const char*> cards) {
+  for (const char* card : cards) {
+    const auto to = CardImagePath(app.assets(), scene, card);
+    std::filesystem::create_directories(to.parent_path());
+    std::filesystem::copy(CardImagePath(FLASHCARDS_ASSETS_DIR, "Cards", card), to);
+  }
+}
+
+// As a front end has it: its camera's pictures handed in to the host's camera service, which
+// the recogniser watches.
 class CardRecognitionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* card : {"cat", "duck"})
-      std::filesystem::copy(CardImagePath(FLASHCARDS_ASSETS_DIR, "Cards", card), [&] {
-        auto to = CardImagePath(app.assets(), "Table", card);
-        std::filesystem::create_directories(to.parent_path());
-        return to;
-      }());
+    copyCardArt(app, "Table", {"cat", "duck"});
     app.config().screenWidth = 480;
     app.config().screenHeight = 640;
     app.writeScene("Table", kScene);
     app.loadScene("Table");
-    CardRecognition::Attach(app.host(), {[this] { return picture; }, std::nullopt});
+    auto& camera = app.host().service<CameraService>();
+    feed = camera.openHanded("the test's camera");
+    WatchForCards(app.host(), camera);
   }
   // Shows picture `index` with these cards from the next frame on.
   void show(std::uint64_t index, const std::vector<evalset::Placement>& cards) {
     frame = evalset::Compose(evalset::Background(1, 2), testing::DemoCardArt(), cards, {}, static_cast<int>(index));
-    picture = {index, rgbOf(frame.picture), false};
+    const cv::Mat rgb = rgbOf(frame.picture);
+    std::string why;
+    ASSERT_TRUE(feed->handIn(rgb.cols, rgb.rows, 3, {rgb.data, rgb.total() * 3}, why)) << why;
   }
   bool tracked(const std::string& name) {
     for (Component* c : app.host().world().components())
@@ -63,7 +78,7 @@ class CardRecognitionTest : public ::testing::Test {
   }
 
   testing::TestHost app;
-  FeedPicture picture;
+  std::shared_ptr<HandedPictures> feed;
   evalset::Frame frame;
 };
 
@@ -89,7 +104,7 @@ TEST_F(CardRecognitionTest, ACameraThatStopsKeepsItsLastPictureAndTheCardIsLostA
     app.step();
   }
   ASSERT_TRUE(tracked("catTarget"));
-  picture.ended = true;  // the last picture, still showing the card, stays
+  feed->stop("the page was hidden");  // the last picture, still showing the card, stays
   std::vector<bool> trackedAt;
   for (int frame = 0; frame < 4; ++frame) {
     app.step();
@@ -97,6 +112,8 @@ TEST_F(CardRecognitionTest, ACameraThatStopsKeepsItsLastPictureAndTheCardIsLostA
   }
   // lostAfter is 2: two missed pictures, each handed over one frame later.
   EXPECT_EQ(trackedAt, (std::vector<bool>{true, true, false, false}));
+  EXPECT_TRUE(app.logged("camera: the front end's camera the test's camera ended after 4 pictures (the page was "
+                         "hidden); its last picture stays"));
 }
 
 TEST_F(CardRecognitionTest, AFoundCardTargetSitsOnThePrintedCardAsTheMainCameraSeesIt) {
@@ -124,9 +141,7 @@ TEST_F(CardRecognitionTest, AFoundCardTargetSitsOnThePrintedCardAsTheMainCameraS
 
 TEST(CardRecognitionSharing, TwoTargetsOfOneImageBothFollowTheOneCardSaidOnceAtLoad) {
   testing::TestHost app;
-  const auto art = CardImagePath(app.assets(), "Pair", "cat");
-  std::filesystem::create_directories(art.parent_path());
-  std::filesystem::copy(CardImagePath(FLASHCARDS_ASSETS_DIR, "Cards", "cat"), art);
+  copyCardArt(app, "Pair", {"cat"});
   app.config().screenWidth = 480;
   app.config().screenHeight = 640;
   app.writeScene("Pair", R"({"name": "Pair", "objects": [
@@ -140,7 +155,7 @@ TEST(CardRecognitionSharing, TwoTargetsOfOneImageBothFollowTheOneCardSaidOnceAtL
   CardRecognition::Attach(app.host(), {[&] { return picture; }, std::nullopt});
   for (std::uint64_t k = 0; k < 5; ++k) {
     const auto frame = evalset::Compose(evalset::Background(1, 2), testing::DemoCardArt(), {{0, 0.12, 20, 10}}, {}, 1);
-    picture = {k, rgbOf(frame.picture), false};
+    picture = {k, frameOf(frame.picture), false};
     app.step();
   }
   std::vector<std::string> tracked;
@@ -157,6 +172,42 @@ TEST(CardRecognitionSharing, TwoTargetsOfOneImageBothFollowTheOneCardSaidOnceAtL
   const glm::vec3 eye(0, 1, -1);
   const glm::vec3 near = app.object("catTarget").position() - eye, far = app.object("bigCatTarget").position() - eye;
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(far[i], 2 * near[i], 1e-3) << i;
+}
+
+// The tracker's script lines name a target by its object's name; the recogniser raises found
+// and lost on the target it saw, so two targets that share a name both work.
+TEST(CardRecognitionSharing, TwoTargetsOfOneNameAreEachFoundAndLostForTheirOwnCard) {
+  testing::TestHost app;
+  copyCardArt(app, "Twins", {"cat", "duck"});
+  app.writeScene("Twins", R"({"name": "Twins", "objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 1, -1],
+     "components": [{"type": "Camera", "fieldOfView": 60}]},
+    {"name": "card", "components": [{"type": "CardTarget", "imageName": "cat", "width": 0.6}]},
+    {"name": "card", "components": [{"type": "CardTarget", "imageName": "duck", "width": 0.6}]}
+  ]})");
+  app.loadScene("Twins");
+  FeedPicture picture;
+  CardRecognition::Attach(app.host(), {[&] { return picture; }, std::nullopt});
+  const evalset::Placement cat{0, 0.1, 0, 0, {170, 240}}, duck{3, 0.1, 0, 0, {470, 240}};
+  auto showFor = [&](std::uint64_t first, int frames, const std::vector<evalset::Placement>& cards) {
+    for (std::uint64_t k = first; k < first + frames; ++k) {
+      const auto frame = evalset::Compose(evalset::Background(1, 2), testing::DemoCardArt(), cards, {}, 1);
+      picture = {k, frameOf(frame.picture), false};
+      app.step();
+    }
+  };
+  auto trackedImages = [&] {
+    std::vector<std::string> images;
+    for (Component* c : app.host().world().components())
+      if (auto* t = dynamic_cast<CardTarget*>(c); t && t->isTracked()) images.push_back(t->imageName());
+    return images;
+  };
+  showFor(0, 5, {cat, duck});
+  EXPECT_EQ(trackedImages(), (std::vector<std::string>{"cat", "duck"}));
+  showFor(5, 8, {cat});
+  EXPECT_EQ(trackedImages(), (std::vector<std::string>{"cat"}));
+  for (const std::string& text : app.logTexts())
+    EXPECT_EQ(text.find("card targets have that name"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // Limits: files of at most 64 KiB, regular files only (a named pipe is refused, never waited on);
 // focal lengths from a hundredth to a hundred times the picture's side (fields of view from
 // about 0.6 to 176 degrees), the two within ten times each other. Depends on nlohmann-json.
-#include "host/recognition/camera_intrinsics.h"
+#include "host/camera/camera_intrinsics.h"
 
 #include <algorithm>
 #include <cmath>
