@@ -5,6 +5,7 @@
 #include "props/ani_control.h"
 #include "props/game_controller.h"
 #include "props/geiwei.h"
+#include "props/stand_upright.h"
 #include "props/weather_control.h"
 
 namespace fc {
@@ -13,6 +14,7 @@ void RegisterPropsComponents() {
   RegisterComponent<AniControl>("AniControl");
   RegisterComponent<GameController>("GameController");
   RegisterComponent<Geiwei>("Geiwei");
+  RegisterComponent<StandUpright>("StandUpright");
   RegisterComponent<WeatherControl>("WeatherControl");
   RegisterStaticReset(&WeatherControl::ResetProcessState);
 }

@@ -13,7 +13,7 @@ void CardHint::OnFirstFrame() {
 }
 
 void CardHint::OnFrame() {
-  const bool show = !anyTracked();
+  const bool show = anyTracked() == whileTracked;
   if (hint.activeSelf() != show) hint.setActive(show);
 }
 
@@ -28,6 +28,7 @@ bool CardHint::anyTracked() const {
 void CardHint::Describe(Schema& s) {
   s.field("hint", hint);
   s.field("targets", targets);
+  s.field("whileTracked", whileTracked);
 }
 
 }  // namespace fc

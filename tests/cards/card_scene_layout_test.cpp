@@ -84,5 +84,13 @@ TEST_F(CardSceneLayout, TheHearItAgainButtonSpeaksTheFoundCardsNameAgainOnTheMai
   EXPECT_TRUE(MusicManger::player->isPlaying());
 }
 
+TEST_F(CardSceneLayout, TheHearItAgainButtonShowsOnlyWhileACardIsInView) {
+  EXPECT_TRUE(t.object("Canvas/Controls/Again").activeInHierarchy());
+  t.host().service<host::Tracker>().queue(host::TrackingEvent::Lost, "catTarget", "test");
+  t.step();
+  EXPECT_FALSE(t.object("Canvas/Controls/Again").activeInHierarchy()) << "no card: nothing to hear again";
+  EXPECT_TRUE(t.object("Canvas/StandBy").activeInHierarchy());
+}
+
 }  // namespace
 }  // namespace fc

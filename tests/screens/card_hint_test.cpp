@@ -1,6 +1,9 @@
 // The "point the camera at a card" hint: shown from the start while no listed card is tracked,
-// hidden in the very frame any of them is, and back once the last one is lost.
+// hidden in the very frame any of them is, and back once the last one is lost; a control for the
+// card in view the other way round.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "host/tracking/tracker.h"
 #include "support/test_host.h"
@@ -8,22 +11,28 @@
 namespace fc {
 namespace {
 
-TEST(CardHint, TheHintShowsInEveryFrameInWhichNoListedCardIsTracked) {
+class CardHintShown : public ::testing::TestWithParam<bool> {};
+
+TEST_P(CardHintShown, InEveryFrameInWhichNoListedCardIsTrackedOrWhileOneIsWhenAsked) {
+  const bool whileTracked = GetParam();
   testing::TestHost t;
-  t.writeScene("Cards", R"({"objects":[
-    {"name":"Watch","components":[{"type":"CardHint","hint":"Hint","targets":["cat","dog"]}]},
-    {"name":"Hint","active":false},
+  t.writeScene("Cards", std::string(R"({"objects":[
+    {"name":"Watch","components":[{"type":"CardHint","hint":"Hint","targets":["cat","dog"],"whileTracked":)") +
+                            (whileTracked ? "true" : "false") + R"(}]},
+    {"name":"Hint","active":)" + (whileTracked ? "true" : "false") + R"(},
     {"name":"cat","components":[{"type":"CardTarget","imageName":"cat"}]},
     {"name":"dog","components":[{"type":"CardTarget","imageName":"dog"}]},
     {"name":"other","components":[{"type":"CardTarget","imageName":"other"}]}]})");
   t.loadScene("Cards");
+  // Whether the object shows, as the hint has it (the other way round while tracked).
+  auto hintShown = [&] { return t.object("Hint").activeSelf() != whileTracked; };
   auto step = [&](host::TrackingEvent e, const char* card) {
     t.host().service<host::Tracker>().queue(e, card, "test");
     t.step();
-    return t.object("Hint").activeSelf();
+    return hintShown();
   };
   t.step();
-  EXPECT_TRUE(t.object("Hint").activeSelf()) << "no card yet";
+  EXPECT_TRUE(hintShown()) << "no card yet";
   EXPECT_TRUE(step(host::TrackingEvent::Found, "other")) << "a card the hint does not list";
   EXPECT_FALSE(step(host::TrackingEvent::Found, "cat"));
   EXPECT_FALSE(step(host::TrackingEvent::Found, "dog"));
@@ -31,6 +40,8 @@ TEST(CardHint, TheHintShowsInEveryFrameInWhichNoListedCardIsTracked) {
   EXPECT_TRUE(step(host::TrackingEvent::Lost, "dog"));
   EXPECT_TRUE(t.log().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(HintOrControl, CardHintShown, ::testing::Bool());
 
 TEST(CardHint, WhatTheSceneLeftOutIsOneErrorLineEach) {
   testing::TestHost t;
