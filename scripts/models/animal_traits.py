@@ -12,7 +12,7 @@ def traits(**fields):
 
 
 ANIMALS = {
-    "cat": traits(length=0.75, height=0.34, width=0.32, legs=0.3, leg_width=0.1, head=0.2, colour=GINGER,
+    "cat": traits(length=0.75, height=0.34, width=0.32, legs=0.24, leg_width=0.1, head=0.2, colour=GINGER,
                 coat=texture.stripes(GINGER, GINGER_DARK, 7, width=0.3), muzzle=(250, 225, 190), nose=PINK,
                 ears="pointed", tail="up", snout=0.15, extras=("whiskers",), whisker=(60, 45, 40)),
     "dog": traits(length=0.85, height=0.38, width=0.34, legs=0.38, leg_width=0.12, head=0.22, colour=(160, 105, 60),

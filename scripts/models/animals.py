@@ -29,7 +29,8 @@ class Body:
         self.legs = []
         for name, x, z, parent in (("legFL", 1, 1, self.chest), ("legFR", -1, 1, self.chest),
                                    ("legBL", 1, -1, self.hips), ("legBR", -1, -1, self.hips)):
-            top = (x * s["width"] * 0.55, hip + height * 0.2, z * length * 0.33)
+            # Inside the body's sides, so the legs grow out of it rather than stand beside it.
+            top = (x * s["width"] * 0.3, hip + height * 0.2, z * length * 0.33)
             self.legs.append((k.joint(name, parent, top), top))
         self.skeleton = k
 
@@ -67,7 +68,7 @@ def build_legs(mesh, body):
     for joint, top in body.legs:
         knee = (top[0], top[1] * 0.5, top[2])
         foot = (top[0], thick * 0.45, top[2] + thick * 0.1)
-        mesh.tube([(add(top, (0, s["height"] * 0.15, 0)), thick * 0.62), (top, thick * 0.55), (knee, thick * 0.45),
+        mesh.tube([(add(top, (0, s["height"] * 0.15, 0)), thick * 0.7), (top, thick * 0.58), (knee, thick * 0.45),
                    (foot, thick * 0.42)], s.get("leg_colour", s["colour"]), joint, segments=12)
         mesh.ellipsoid((foot[0], thick * 0.22, foot[2] + thick * 0.12), (thick * 0.46, thick * 0.24, thick * 0.56),
                        s.get("foot_colour", s.get("leg_colour", s["colour"])), joint, rings=6, segments=10)
