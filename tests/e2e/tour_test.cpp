@@ -206,10 +206,12 @@ TEST_F(TourTest, TheDumpsShowThePropsModelsNamesAndWeatherOfEachStep) {
   const std::string data = "/data/data/" + host::HostConfig{}.appId + "/files";
   EXPECT_EQ(Player(german, "MusicPlayer"), "file:///" + data + "/Language/deyu/cat.mp3 playing");
   EXPECT_EQ(Player(german, "mm"), "yinxiao/cat playing");
-  ASSERT_TRUE(Find(german, "GongJu/yarnBall"));
+  ASSERT_TRUE(Find(german, "GongJu/catWithYarn"));
   EXPECT_EQ(Find(german, "GongJu")->at("children").size(), 1u);
-  EXPECT_TRUE(ComponentOf(*Find(german, "GongJu/yarnBall"), "MoveMent"));
-  EXPECT_EQ(Find(german, "GongJu/yarnBall")->at("localPosition"), json::parse("[0.0, 0.0, 0.0]"));
+  EXPECT_TRUE(ComponentOf(*Find(german, "GongJu/catWithYarn"), "MoveMent"));
+  EXPECT_EQ(Find(german, "GongJu/catWithYarn")->at("localPosition"), json::parse("[0.0, 0.0, 0.0]"));
+  EXPECT_EQ((*ComponentOf(*Find(german, "GongJu/catWithYarn/cat"), "Model"))["state"]["showing"], "idle")
+      << "the found cat is alive";
   // The holder rides on the card the recogniser placed, and the card's German word is shown.
   EXPECT_LT(glm::distance(World(*Find(german, "GongJu")), World(*Find(german, "catTarget"))), 1e-3f);
   EXPECT_EQ((*ComponentOf(*Find(german, "GongJu"), "FollowCard"))["state"]["following"], "catTarget");
@@ -311,15 +313,17 @@ TEST_F(TourTest, ThePhotoShowsThePropsAndNoneOfTheControls) {
   ASSERT_EQ(photo.width, 1080);
   ASSERT_EQ(photo.height, 1920);
 
-  // The finger left the point of the pond it grabbed at (340, 960); the sun stands over the duck card.
-  // The card's word is no control: it stays in the photo.
-  for (auto [x, y] : {std::pair{340, 960}, std::pair{540, 1560}, std::pair{150, 1730}}) {
+  // The finger left the point of the pond it grabbed, at the duck, at (340, 960), with the water
+  // beside it; the sun stands over the duck card. The card's word is no control: it stays in the photo.
+  for (auto [x, y] : {std::pair{340, 960}, std::pair{250, 960}, std::pair{540, 1250}, std::pair{150, 1730}}) {
     const std::uint8_t* p = photo.at(x, 1919 - y);
     EXPECT_TRUE(Is(before, x, y, {p[0], p[1], p[2]})) << "the photo shows the scene as drawn, at " << x << "," << y;
   }
-  const std::uint8_t* water = photo.at(340, 1919 - 960);
+  const std::uint8_t* duck = photo.at(340, 1919 - 960);
+  EXPECT_TRUE(duck[0] > 200 && duck[1] > 150 && duck[2] < 100) << "the duck is yellow";
+  const std::uint8_t* water = photo.at(250, 1919 - 960);
   EXPECT_GT(water[2], water[0] + 100) << "the pond is blue";
-  const std::uint8_t* sun = photo.at(540, 1919 - 1560);
+  const std::uint8_t* sun = photo.at(540, 1919 - 1250);
   EXPECT_TRUE(sun[0] > 200 && sun[1] > 150 && sun[2] < 100) << "the sun is yellow";
 
   struct Control {
@@ -344,6 +348,8 @@ std::uint64_t PictureOf(const std::string& line) { return std::stoull(line.subst
 
 // The yarn's shaded purple: redder than it is blue, unlike the card art's pure magenta.
 bool IsYarn(const std::uint8_t* p) { return p[0] > 120 && p[1] < 90 && p[2] > 80 && p[2] + 15 < p[0]; }
+// The cat's ginger coat, lit or in shade.
+bool IsGinger(const std::uint8_t* p) { return p[0] > 150 && p[1] > 70 && p[1] + 40 < p[0] && p[2] < 80; }
 bool IsPale(const std::uint8_t* p) {  // what a blank sheet over the card would be
   return std::min({p[0], p[1], p[2]}) > 190 && std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) < 15;
 }
@@ -375,11 +381,11 @@ TEST_F(TourTest, TheCatCardInTheCameraVideoIsFoundAndLostByTheRecogniserWithItsP
   EXPECT_TRUE((*ComponentOf(*cat, "ImageTargetController"))["state"]["tracked"].get<bool>());
   EXPECT_LT(World(*cat).x, -0.4f) << "left of the middle";
   EXPECT_LT(glm::distance(World(*cat), World(*Find(held, "GongJu"))), 1e-3f);
-  ASSERT_TRUE(Find(held, "GongJu/yarnBall"));
+  ASSERT_TRUE(Find(held, "GongJu/catWithYarn"));
 
-  // In the frames the yarn ball stands on the card's place in the picture (three times the
-  // video's on the screen), and the card's own art shows around it: no sheet covers it. Once
-  // the card has gone, the ball stays where the card was last seen.
+  // In the frames the cat and its yarn ball stand on the card's place in the picture (three
+  // times the video's on the screen), in its lower half, and the card's own art shows above
+  // them: no sheet covers it. Once the card has gone, they stay where the card was last seen.
   const std::map<int, testing::CardCorners> corners = testing::DemoCardCorners();
   struct Shot {
     const char* frame;
@@ -389,9 +395,13 @@ TEST_F(TourTest, TheCatCardInTheCameraVideoIsFoundAndLostByTheRecogniserWithItsP
     SCOPED_TRACE(shot.frame);
     const host::RgbImage image = host::readPngFile(out() / shot.frame);
     const testing::CardCorners card = corners.at(shot.picture).scaled(3);
-    const testing::Blob yarn = testing::FindBlob(image, IsYarn, card.box(card.width() / 2));
-    ASSERT_GT(yarn.pixels, 1000);
-    EXPECT_LT(glm::distance(yarn.centre, card.centre()), card.width() / 2);
+    const testing::Blob cat = testing::FindBlob(image, IsGinger, card.box(0));
+    ASSERT_GT(cat.pixels, 1500);
+    EXPECT_LT(glm::distance(cat.centre, card.centre()), card.width() / 2);
+    EXPECT_GT(cat.high.y, card.centre().y + card.width() / 4) << "standing in the card's lower half";
+    const testing::Blob yarn = testing::FindBlob(image, IsYarn, card.box(0));
+    EXPECT_GT(yarn.pixels, 300);
+    EXPECT_LT(glm::distance(yarn.centre, card.centre()), card.width() * 0.75f);
     // The card's upper half, between the corners, away from the ball.
     int pale = 0, samples = 0;
     for (float u = 0.15f; u < 0.9f; u += 0.1f)
@@ -406,14 +416,13 @@ TEST_F(TourTest, TheCatCardInTheCameraVideoIsFoundAndLostByTheRecogniserWithItsP
   const testing::CardCorners last = corners.at(int(PictureOf(lost)) - 5).scaled(3);
   const testing::Blob left =
       testing::FindBlob(host::readPngFile(out() / "frames/04-cat-lost.png"), IsYarn, last.box(last.width()));
-  EXPECT_GT(left.pixels, 1000) << "the ball stays at the right edge, where the card left the view";
+  EXPECT_GT(left.pixels, 300) << "the ball stays at the right edge, where the card left the view";
 
   // The lost-card model, the cat's orange body, stands in the lower middle above the button bar,
   // at a size a child can see and touch.
   const testing::Blob model = testing::FindBlob(
       host::readPngFile(out() / "frames/04-cat-lost.png"),
-      [](const std::uint8_t* p) { return p[0] > 150 && p[1] > 70 && p[1] + 40 < p[0] && p[2] < 80; },
-      {glm::vec2(300, 700), glm::vec2(780, 1919)});
+      IsGinger, {glm::vec2(300, 700), glm::vec2(780, 1919)});
   ASSERT_GT(model.pixels, 2000);
   EXPECT_LT(model.high.y, 1920 - 250) << "above the bar";
   EXPECT_GT(model.width, 1080 * 0.08);

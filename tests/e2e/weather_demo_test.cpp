@@ -72,7 +72,7 @@ TEST_F(WeatherDemoTest, TheButtonsPlaceWeatherSnapThePropBackAndSwitchThePanels)
   EXPECT_FALSE(Find(final, "yu"));
   const json* sun = Find(final, "qing");
   ASSERT_TRUE(sun) << "no card is tracked in this scene: the sun stands at its template's pose";
-  EXPECT_EQ((*sun)["localPosition"], json::parse("[1.5, 3.0, 0.0]"));
+  EXPECT_EQ((*sun)["localPosition"], json::parse("[0.0, 0.0, 2.2]"));
   EXPECT_EQ((*Find(final, "MusicPlayer"))["components"][0]["state"]["clip"], "qing01");
 }
 
