@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -149,53 +150,76 @@ TEST_F(CliTest, HelpNamesEveryOptionOfRunAndDemo) {
     EXPECT_NE(o.out.find(option), std::string::npos) << option;
 }
 
-TEST_F(CliTest, TheDemoLeavesItsOutputsAndASecondDemoReplacesThem) {
-  Outcome o = run("demo --out out");
-  ASSERT_EQ(o.code, 0) << o.out << o.err;
-  EXPECT_NE(o.out.find("the back key quits"), std::string::npos) << o.out;
-  json dump = json::parse(host::ReadTextFile(dir / "out/dump.json"));
+// Two demos into one folder, run once for the suite: the first with its video, the second
+// without, after the first one's outputs were made stale and stale files put among them.
+class DemoTwice : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new testing::TempDir;
+    first_ = testing::RunFlashcards(*dir_, "demo --out out");
+    firstFiles_ = testing::Tree(*dir_ / "out");
+    tourVideo_ = testing::Probe(*dir_ / "out/tour.mp4");
+    // Every output left as a stale file, and two more stale files: what the second demo does not
+    // write again stays stale.
+    for (const auto& [name, bytes] : firstFiles_)
+      if (std::filesystem::is_regular_file(*dir_ / "out" / name)) testing::WriteFile(*dir_ / "out" / name, "old");
+    testing::WriteFile(*dir_ / "out/device/stale.txt", "old");
+    testing::WriteFile(*dir_ / "out/frames/stale.png", "old");
+    second_ = testing::RunFlashcards(*dir_, "demo --out out --no-video");
+    secondFiles_ = testing::Tree(*dir_ / "out");
+  }
+  static void TearDownTestSuite() { delete dir_; }
+  void SetUp() override {
+    ASSERT_EQ(first_.code, 0) << first_.out << first_.err;
+    ASSERT_EQ(second_.code, 0) << second_.out << second_.err;
+  }
+
+  static inline testing::TempDir* dir_ = nullptr;
+  static inline testing::CommandOutcome first_, second_;
+  static inline std::map<std::string, std::string> firstFiles_, secondFiles_;  // name in out/ -> bytes
+  static inline json tourVideo_;
+};
+
+TEST_F(DemoTwice, TheDemoLeavesItsOutputsAndASecondDemoReplacesThem) {
+  EXPECT_NE(first_.out.find("the back key quits"), std::string::npos) << first_.out;
+  const json dump = json::parse(firstFiles_.at("dump.json"));
   EXPECT_EQ(dump["scenes"][0]["name"], "Animals") << "the tour ends in the animal scene";
-  EXPECT_NE(
-      host::ReadTextFile(dir / "out/device/data/data/com.flashcards.app/files/yuyankind.xml").find("<kind>fayu</kind>"),
-      std::string::npos)
+  EXPECT_NE(firstFiles_["device/data/data/com.flashcards.app/files/yuyankind.xml"].find("<kind>fayu</kind>"),
+            std::string::npos)
       << "the language picked last is stored";
   for (const char* output : {"log.txt", "session.wav", "frames/01-menu-languages.png", "dumps/photo.json"})
-    EXPECT_TRUE(std::filesystem::exists(dir / "out" / output)) << output;
-  EXPECT_GT(std::filesystem::file_size(dir / "out/session.wav"), 48000u * 4);
-  const json probe = testing::Probe(dir / "out/tour.mp4");
-  ASSERT_FALSE(probe.is_null()) << "the tour as a video";
-  const json* video = testing::StreamOf(probe, "video");
-  ASSERT_TRUE(video && testing::StreamOf(probe, "audio")) << probe.dump();
+    EXPECT_TRUE(firstFiles_.contains(output)) << output;
+  EXPECT_GT(firstFiles_["session.wav"].size(), 48000u * 4);
+  ASSERT_FALSE(tourVideo_.is_null()) << "the tour as a video";
+  const json* video = testing::StreamOf(tourVideo_, "video");
+  ASSERT_TRUE(video && testing::StreamOf(tourVideo_, "audio")) << tourVideo_.dump();
   EXPECT_EQ((*video)["nb_read_frames"], std::to_string(dump["frame"].get<int>()))
       << "one video frame per frame of the tour";
-  // A second demo replaces the first one's outputs rather than adding to them.
-  testing::WriteFile(dir / "out/device/stale.txt", "old");
-  testing::WriteFile(dir / "out/frames/stale.png", "old");
-  ASSERT_EQ(run("demo --out out --no-video").code, 0);
-  EXPECT_FALSE(std::filesystem::exists(dir / "out/tour.mp4"));
-  EXPECT_FALSE(std::filesystem::exists(dir / "out/device/stale.txt"));
-  EXPECT_FALSE(std::filesystem::exists(dir / "out/frames/stale.png"));
-  EXPECT_EQ(json::parse(host::ReadTextFile(dir / "out/dump.json")), dump);
+  // The second demo replaced the first one's outputs rather than adding to them.
+  EXPECT_FALSE(secondFiles_.contains("tour.mp4"));
+  EXPECT_FALSE(secondFiles_.contains("device/stale.txt"));
+  EXPECT_FALSE(secondFiles_.contains("frames/stale.png"));
+  EXPECT_EQ(json::parse(secondFiles_.at("dump.json")), dump);
 }
 
-// Frames and the photo are a function of the session alone: two demos leave the same bytes, and
-// a frame encoded again, on one thread or eight, gives the bytes of its file every time.
-TEST_F(CliTest, TwoDemosLeaveByteIdenticalFiles) {
-  ASSERT_EQ(run("demo --out a --no-video").code, 0);
-  ASSERT_EQ(run("demo --out b --no-video").code, 0);
-  const auto first = testing::Tree(dir / "a"), second = testing::Tree(dir / "b");
-  ASSERT_TRUE(first.contains("frames/07-sun.png"));
-  EXPECT_TRUE(std::any_of(first.begin(), first.end(), [](const auto& f) {
+// Frames and the photo are a function of the session alone: two demos, one of them recording its
+// video, leave the same bytes, and a frame encoded again, on one thread or eight, gives the bytes
+// of its file every time.
+TEST_F(DemoTwice, TwoDemosLeaveByteIdenticalFiles) {
+  ASSERT_TRUE(firstFiles_.contains("frames/07-sun.png"));
+  EXPECT_TRUE(std::any_of(firstFiles_.begin(), firstFiles_.end(), [](const auto& f) {
     return f.first.starts_with("device/storage");
   })) << "the photo is among the files";
-  for (const auto& [name, bytes] : first) {
-    ASSERT_TRUE(second.contains(name)) << name;
-    EXPECT_TRUE(second.at(name) == bytes) << name << " differs between two demos";
+  for (const auto& [name, bytes] : firstFiles_) {
+    if (name == "tour.mp4") continue;
+    ASSERT_TRUE(secondFiles_.contains(name)) << name;
+    EXPECT_TRUE(secondFiles_.at(name) == bytes) << name << " differs between two demos";
   }
-  for (const auto& [name, bytes] : first) {
+  EXPECT_EQ(secondFiles_.size(), firstFiles_.size() - 1) << "the second demo left a file the first did not";
+  for (const auto& [name, bytes] : firstFiles_) {
     if (!name.ends_with(".png")) continue;
-    const host::RgbImage image = host::readPngFile(dir / "a" / name);
     const Bytes file(bytes.begin(), bytes.end());
+    const host::RgbImage image = host::decodePng(file);
     for (int run = 0; run < 10; ++run) {
       ASSERT_EQ(host::encodePng(image, 8), file) << name << ", eight threads, encoding " << run;
       ASSERT_EQ(host::encodePng(image, 1), file) << name << ", one thread, encoding " << run;
