@@ -115,8 +115,7 @@ int TrackCommand(const CardFlags& flags) {
     recogniser.setIntrinsics(
         calibration ? calibration->scaledTo(grey.width, grey.height)
                     : host::IntrinsicsFromFieldOfView(fov, grey.width, grey.height, screenWidth, screenHeight));
-    const host::PictureReport report =
-        recogniser.process(cv::Mat(grey.height, grey.width, CV_8UC1, const_cast<std::uint8_t*>(grey.pixels.data())));
+    const host::PictureReport report = recogniser.process(grey);
     nlohmann::json line{
         {"picture", frame->index}, {"ms", rounded(report.milliseconds)}, {"detected", report.detected}};
     line["found"] = nlohmann::json::array();

@@ -12,6 +12,7 @@
 
 #include "bench_table.h"
 #include "host/draw/drawing.h"
+#include "host/draw/png.h"
 #include "host/loop/host.h"
 #include "host/scenes/scenes.h"
 #include "host/world/world.h"

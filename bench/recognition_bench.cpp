@@ -88,10 +88,10 @@ evalset::ClipScore runOurs(const evalset::Clip& clip, const Cards& cards) {
   for (int i = 0; i < clip.frames; ++i) {
     const evalset::Frame frame = clip.frame(i);
     const double start = threadMs();
-    const host::PictureReport report = recogniser.process(frame.picture);
+    const host::PictureReport report = recogniser.process(evalset::GreyPicture(frame.picture));
     const double spent = threadMs() - start;
     std::vector<evalset::Reported> found;
-    for (const auto& c : report.found) found.push_back({c.card, c.seen, c.corners});
+    for (const auto& c : report.found) found.push_back({c.card, c.seen, evalset::PointsOf(c.corners)});
     score.add(frame, found, report.becameFound, report.becameLost, spent, report.detected);
   }
   return score;

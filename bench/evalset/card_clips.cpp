@@ -169,6 +169,19 @@ cv::Mat Background(int kind, int seed) {
   return out;
 }
 
+host::GreyImage GreyPicture(const cv::Mat& bgr) {
+  host::GreyImage grey(bgr.cols, bgr.rows);
+  cv::Mat into(bgr.rows, bgr.cols, CV_8UC1, grey.pixels.data());
+  cv::cvtColor(bgr, into, cv::COLOR_BGR2GRAY);
+  return grey;
+}
+
+std::array<cv::Point2f, 4> PointsOf(const std::array<glm::vec2, 4>& corners) {
+  std::array<cv::Point2f, 4> out;
+  for (int i = 0; i < 4; ++i) out[i] = {corners[i].x, corners[i].y};
+  return out;
+}
+
 std::array<cv::Point2f, 4> CornersOf(const Placement& p, cv::Size artSize) {
   const cv::Matx33d k = CameraMatrix();
   const double w = 1, h = static_cast<double>(artSize.height) / artSize.width;

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
 #include <opencv2/core.hpp>
+
+#include "host/image/image.h"
 
 namespace fc::evalset {
 
@@ -69,6 +72,11 @@ Frame Compose(const cv::Mat& background, const std::vector<cv::Mat>& art, const 
 
 // The corners of a card placed so, for art of the given size.
 std::array<cv::Point2f, 4> CornersOf(const Placement& placement, cv::Size artSize);
+
+// A drawn picture (BGR) in grey, as a camera hands it to the recogniser.
+host::GreyImage GreyPicture(const cv::Mat& bgr);
+// Corners as the recogniser reports them, as OpenCV's points.
+std::array<cv::Point2f, 4> PointsOf(const std::array<glm::vec2, 4>& corners);
 
 // The demo's card art names, in the order EvaluationSet expects `art`.
 const std::vector<std::string>& CardNames();

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/draw/png.h"
+#include "host/image/image.h"
 
 namespace fc::host {
 

@@ -6,7 +6,7 @@
 // video's newest picture.
 #include <cstdint>
 
-#include "host/draw/png.h"
+#include "host/image/image.h"
 
 namespace fc {
 class CameraBackground;

@@ -16,6 +16,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "host/draw/png.h"
 #include "host/loop/host.h"
 #include "host/loop/log.h"
 #include "host/scenes/resources.h"

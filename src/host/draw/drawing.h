@@ -12,7 +12,7 @@
 
 #include "host/draw/camera_picture.h"
 #include "host/draw/labels.h"
-#include "host/draw/png.h"
+#include "host/image/image.h"
 #include "host/draw/raster.h"
 #include "host/models/model_painter.h"
 

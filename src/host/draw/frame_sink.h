@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/draw/png.h"
+#include "host/image/image.h"
 
 namespace fc::host {
 

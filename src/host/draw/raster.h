@@ -25,7 +25,7 @@
 #include <glm/glm.hpp>
 
 #include "host/draw/mesh.h"
-#include "host/draw/png.h"
+#include "host/image/image.h"
 #include "host/draw/row_workers.h"
 
 namespace fc::host {

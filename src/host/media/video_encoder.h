@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/draw/png.h"
+#include "host/image/image.h"
 
 namespace fc::host {
 

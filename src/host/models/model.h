@@ -21,7 +21,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "host/draw/png.h"
+#include "host/image/image.h"
 
 namespace fc::host {
 

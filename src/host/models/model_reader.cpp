@@ -12,6 +12,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
+#include "host/draw/png.h"
 #include "host/models/accessors.h"
 #include "host/models/glb_container.h"
 #include "host/models/model.h"

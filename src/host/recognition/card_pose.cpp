@@ -9,7 +9,7 @@ namespace fc::host {
 
 EnginePose CardPoseInWorld(const CardPose& pose, glm::vec3 cameraPosition, glm::quat cameraRotation) {
   cv::Matx33d r;
-  cv::Rodrigues(pose.rotation, r);
+  cv::Rodrigues(cv::Vec3d(pose.rotation.x, pose.rotation.y, pose.rotation.z), r);
   // In the camera: engine = F * opencv, with F = diag(1, -1, 1). Card: model = A * local, with
   // local (x, y, z) = (x, -model z, -model y), A its own inverse.
   const cv::Matx33d flip(1, 0, 0, 0, -1, 0, 0, 0, 1), relabel(1, 0, 0, 0, 0, -1, 0, -1, 0);

@@ -125,11 +125,9 @@ void CardRecognition::start(const FeedPicture& picture) {
       job->report = recogniser->miss();
       return;
     }
-    const GreyImage& grey = frame->grey;
     // A picture OpenCV cannot work on counts as one without cards, and is told at the hand-over.
     try {
-      job->report = recogniser->process(
-          cv::Mat(grey.height, grey.width, CV_8UC1, const_cast<std::uint8_t*>(grey.pixels.data())));
+      job->report = recogniser->process(frame->grey);
     } catch (const cv::Exception& e) {
       job->failure = e.err;
       job->report = recogniser->miss();

@@ -14,6 +14,17 @@
 #include <opencv2/imgproc.hpp>
 
 namespace fc::host {
+namespace {
+
+std::array<glm::vec2, 4> glmCorners(const std::array<cv::Point2f, 4>& corners) {
+  std::array<glm::vec2, 4> out;
+  for (int i = 0; i < 4; ++i) out[i] = {corners[i].x, corners[i].y};
+  return out;
+}
+
+glm::dvec3 glmVector(const cv::Vec3d& v) { return {v[0], v[1], v[2]}; }
+
+}  // namespace
 
 Recogniser::Recogniser(std::vector<CardFeatures> cards, std::vector<double> widths, RecogniserSettings settings)
     : cards_(std::move(cards)),
@@ -26,13 +37,10 @@ Recogniser::Recogniser(std::vector<CardFeatures> cards, std::vector<double> widt
   widths_.resize(cards_.size(), 1.0);
 }
 
-PictureReport Recogniser::process(const cv::Mat& picture) {
+PictureReport Recogniser::process(const GreyImage& picture) {
   const auto start = std::chrono::steady_clock::now();
-  cv::Mat grey;
-  if (picture.channels() == 3)
-    cv::cvtColor(picture, grey, cv::COLOR_BGR2GRAY);
-  else
-    grey = picture;
+  // OpenCV reads the picture where it is; nothing here writes to it.
+  const cv::Mat grey(picture.height, picture.width, CV_8UC1, const_cast<std::uint8_t*>(picture.pixels.data()));
   FlowTracker::pyramid(grey, pyramid_);
   const bool sameSize = !previousPyramid_.empty() && previousPyramid_[0].size() == grey.size();
   flowFailed_ = false;
@@ -126,7 +134,7 @@ void Recogniser::count(PictureReport& report) {
       s.found = false;
       report.becameLost.push_back(c);
     }
-    if (s.found) report.found.push_back({c, seen, s.lastCorners, seen ? s.lastPose : std::nullopt});
+    if (s.found) report.found.push_back({c, seen, glmCorners(s.lastCorners), seen ? s.lastPose : std::nullopt});
   }
 }
 
@@ -139,13 +147,13 @@ std::optional<CardPose> Recogniser::poseOf(int card, const std::array<cv::Point2
   const std::vector<cv::Point3d> model{{-w / 2, -h / 2, 0}, {w / 2, -h / 2, 0}, {w / 2, h / 2, 0}, {-w / 2, h / 2, 0}};
   const std::vector<cv::Point2d> seen(corners.begin(), corners.end());
   const cv::Matx33d camera(k.fx, 0, k.cx, 0, k.fy, k.cy, 0, 0, 1);
-  CardPose pose;
-  if (!cv::solvePnP(model, seen, camera, k.distortion, pose.rotation, pose.translation, false, cv::SOLVEPNP_IPPE))
+  cv::Vec3d rotation, translation;
+  if (!cv::solvePnP(model, seen, camera, k.distortion, rotation, translation, false, cv::SOLVEPNP_IPPE))
     return std::nullopt;
   // A lens or corners far out of the ordinary can give infinities: such a pose places nothing.
   for (int i = 0; i < 3; ++i)
-    if (!std::isfinite(pose.rotation[i]) || !std::isfinite(pose.translation[i])) return std::nullopt;
-  return pose;
+    if (!std::isfinite(rotation[i]) || !std::isfinite(translation[i])) return std::nullopt;
+  return CardPose{glmVector(rotation), glmVector(translation)};
 }
 
 }  // namespace fc::host

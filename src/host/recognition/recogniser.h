@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
 #include <opencv2/core.hpp>
 
 #include "host/camera/camera_intrinsics.h"
+#include "host/image/image.h"
 #include "host/recognition/card_detector.h"
 #include "host/recognition/card_features.h"
 #include "host/recognition/flow_tracker.h"
@@ -27,15 +29,15 @@ struct RecogniserSettings {
 
 // A card's pose in the camera's frame (x right, y down, z forward), in the units of its width.
 struct CardPose {
-  cv::Vec3d rotation;  // Rodrigues vector
-  cv::Vec3d translation;
+  glm::dvec3 rotation;  // a rotation vector: its direction the axis, its length the angle in radians
+  glm::dvec3 translation;
 };
 
 struct CardReport {
   int card = -1;
-  bool seen = false;                   // seen in this picture (a found card may be missed a few)
-  std::array<cv::Point2f, 4> corners;  // the last seen: top left, top right, bottom right, bottom left
-  std::optional<CardPose> pose;        // when seen and the intrinsics allow one
+  bool seen = false;                  // seen in this picture (a found card may be missed a few)
+  std::array<glm::vec2, 4> corners;  // the last seen, in picture pixels: top left, top right, bottom right, bottom left
+  std::optional<CardPose> pose;       // when seen and the intrinsics allow one
 };
 
 struct PictureReport {
@@ -53,7 +55,7 @@ class Recogniser {
   Recogniser& operator=(const Recogniser&) = delete;
 
   void setIntrinsics(const CameraIntrinsics& intrinsics) { intrinsics_ = intrinsics; }
-  PictureReport process(const cv::Mat& picture);  // BGR or greyscale
+  PictureReport process(const GreyImage& picture);
   // A picture that never came (the camera went away): every card counts as not seen.
   PictureReport miss();
 

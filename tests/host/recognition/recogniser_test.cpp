@@ -17,9 +17,10 @@ using evalset::Placement;
 using testing::DemoCardArt;
 using testing::DemoCardFeatures;
 
-double cornerError(const std::array<cv::Point2f, 4>& a, const std::array<cv::Point2f, 4>& b) {
+double cornerError(const std::array<glm::vec2, 4>& reported, const std::array<cv::Point2f, 4>& truth) {
+  const std::array<cv::Point2f, 4> a = evalset::PointsOf(reported);
   double worst = 0;
-  for (int i = 0; i < 4; ++i) worst = std::max(worst, cv::norm(a[i] - b[i]));
+  for (int i = 0; i < 4; ++i) worst = std::max(worst, cv::norm(a[i] - truth[i]));
   return worst;
 }
 
@@ -34,7 +35,7 @@ ClipRun runClip(Recogniser& recogniser, int n, const std::function<std::vector<P
   const cv::Mat background = evalset::Background(0, 4);
   for (int i = 0; i < n; ++i) {
     run.frames.push_back(evalset::Compose(background, DemoCardArt(), at(i), {}, i));
-    run.reports.push_back(recogniser.process(run.frames.back().picture));
+    run.reports.push_back(recogniser.process(evalset::GreyPicture(run.frames.back().picture)));
   }
   return run;
 }
@@ -110,7 +111,7 @@ TEST(Recogniser, PosesFollowTheCardsTiltAndDistance) {
     const auto& pose = run.reports.back().found[0].pose;
     ASSERT_TRUE(pose.has_value());
     cv::Matx33d r;
-    cv::Rodrigues(pose->rotation, r);
+    cv::Rodrigues(cv::Vec3d(pose->rotation.x, pose->rotation.y, pose->rotation.z), r);
     // The card's normal (its model z) against the camera's axis.
     const double angle = std::acos(std::clamp(r(2, 2), -1.0, 1.0)) * 180 / CV_PI;
     EXPECT_NEAR(angle, tilt, 3) << "tilt " << tilt;
@@ -129,7 +130,8 @@ TEST(Recogniser, PagesOfTheCardsOwnWordsRaiseNothing) {
   for (int page = 0; page < 16; ++page) {
     const cv::Mat background = evalset::Background(3, page);
     for (int i = 0; i < 3; ++i) {
-      const PictureReport r = recogniser.process(evalset::Compose(background, DemoCardArt(), {}, {}, i).picture);
+      const PictureReport r =
+          recogniser.process(evalset::GreyPicture(evalset::Compose(background, DemoCardArt(), {}, {}, i).picture));
       EXPECT_TRUE(r.found.empty()) << "page " << page << " reported card " << r.found[0].card;
     }
   }
@@ -142,7 +144,7 @@ TEST(Recogniser, ACardHeldOverPrintedTextIsFound) {
   std::vector<evalset::Frame> frames;
   for (int i = 0; i < 5; ++i) {
     frames.push_back(evalset::Compose(text, DemoCardArt(), {{5, 0.12, 20, 4.0 * i, {300.0 + 5 * i, 250}}}, {}, i));
-    reports.push_back(recogniser.process(frames.back().picture));
+    reports.push_back(recogniser.process(evalset::GreyPicture(frames.back().picture)));
   }
   ASSERT_EQ(reports.back().found.size(), 1u);
   EXPECT_EQ(reports.back().found[0].card, 5);
@@ -154,7 +156,8 @@ TEST(Recogniser, ClutterAloneRaisesNothing) {
   for (int kind = 0; kind < 3; ++kind)
     for (int seed = 0; seed < 10; ++seed) {
       const PictureReport r =
-          recogniser.process(evalset::Compose(evalset::Background(kind, seed), DemoCardArt(), {}, {}, seed).picture);
+          recogniser.process(evalset::GreyPicture(
+              evalset::Compose(evalset::Background(kind, seed), DemoCardArt(), {}, {}, seed).picture));
       EXPECT_TRUE(r.becameFound.empty() && r.found.empty()) << "background " << kind << " seed " << seed;
     }
 }
