@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <fstream>
-#include <future>
 #include <iterator>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+
+#include "host/loop/worker_pool.h"
 
 namespace fc::host {
 
@@ -115,14 +118,26 @@ std::vector<Strip> splitIntoStrips(const RgbImage& image) {
 void appendImageData(const RgbImage& image, int maxThreads, std::vector<std::uint8_t>& out) {
   std::vector<Strip> strips = splitIntoStrips(image);
   std::atomic<std::size_t> next{0};
-  auto work = [&image, &strips, &next] {
-    for (std::size_t i; (i = next++) < strips.size();) compressStrip(image, strips[i]);
+  std::mutex faultMutex;
+  std::exception_ptr fault;  // the first strip that failed, thrown on the caller's thread
+  auto work = [&] {
+    try {
+      for (std::size_t i; (i = next++) < strips.size();) compressStrip(image, strips[i]);
+    } catch (...) {
+      const std::lock_guard lock(faultMutex);
+      if (!fault) fault = std::current_exception();
+      next = strips.size();
+    }
   };
-  std::vector<std::future<void>> helpers;
+  // Helpers come from the shared pool, not threads of their own (a platform with a fixed set of
+  // threads may have none to start). The caller works too, so a helper the busy pool has not
+  // started by the time the strips are done is withdrawn rather than waited for.
+  std::vector<std::shared_ptr<PoolWork>> helpers;
   for (int i = 1; i < std::min<int>(maxThreads, static_cast<int>(strips.size())); ++i)
-    helpers.push_back(std::async(std::launch::async, work));
+    helpers.push_back(WorkerPool::shared().run(work));
   work();
-  for (auto& helper : helpers) helper.get();
+  for (auto& helper : helpers) helper->settle();
+  if (fault) std::rethrow_exception(fault);
 
   out.insert(out.end(), {0x78, 0x01});  // deflate, 32 KiB window at most, no dictionary
   std::uint32_t adler = 1;

@@ -29,9 +29,10 @@
 
 namespace fc::host {
 
-// The PNG file's bytes, made on the calling thread and up to `maxThreads - 1` helpers; the
-// bytes are the same for any number. Throws std::invalid_argument for an empty image, a pixel
-// buffer whose size does not match the dimensions, or an image above the size limit.
+// The PNG file's bytes, made on the calling thread and up to `maxThreads - 1` helpers from the
+// shared worker pool; the bytes are the same for any number. Throws std::invalid_argument for
+// an empty image, a pixel buffer whose size does not match the dimensions, or an image above
+// the size limit.
 std::vector<std::uint8_t> encodePng(const RgbImage& image, int maxThreads = 8);
 
 // Throws std::runtime_error naming the fault for anything that is not a readable PNG.
