@@ -13,7 +13,7 @@
 
 #include "cards.h"
 #include "host/camera/camera_service.h"
-#include "host/desktop/mouse_fingers.h"
+#include "host/input/mouse_fingers.h"
 #include "host/loop/log.h"
 #include "host/media/camera_source.h"
 #include "host/recognition/card_recognition.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <utility>
 
-#include "host/desktop/finger_feed.h"
-#include "host/desktop/letterbox.h"
-#include "host/desktop/mouse_fingers.h"
+#include "host/input/finger_feed.h"
+#include "host/input/letterbox.h"
+#include "host/input/mouse_fingers.h"
 #include "host/draw/frame_sink.h"
 #include "host/input/input_source.h"
 

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "host/desktop/finger_feed.h"
-#include "host/desktop/letterbox.h"
-#include "host/desktop/mouse_fingers.h"
+#include "host/input/finger_feed.h"
+#include "host/input/letterbox.h"
+#include "host/input/mouse_fingers.h"
 #include "host/desktop/window.h"
 #include "host/draw/frame_output.h"
 #include "host/input/input_state.h"

@@ -5,7 +5,7 @@
 // quarter second (15 frames) after the last notch.
 // Limits: one gesture at a time; a button pressed during another gesture is ignored. Depends on
 // the finger feed.
-#include "host/desktop/mouse_fingers.h"
+#include "host/input/mouse_fingers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // merge into the last position.
 // Limits: events for a finger that is not down (a move or up without a down) are dropped.
 // Depends on the host's input state.
-#include "host/desktop/finger_feed.h"
+#include "host/input/finger_feed.h"
 
 #include "host/input/input_state.h"
 

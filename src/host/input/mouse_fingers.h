@@ -2,7 +2,7 @@
 // How a mouse makes every gesture of a touch screen (see mouse_fingers.cpp and kMouseMapping).
 #include <glm/vec2.hpp>
 
-#include "host/desktop/finger_feed.h"
+#include "host/input/finger_feed.h"
 
 namespace fc::host {
 

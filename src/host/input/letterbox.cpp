@@ -1,7 +1,7 @@
 // Letterboxing: where the phone's screen sits in a window of any size. Scales by the smaller of
 // the two ratios, so the whole screen shows and its pixels stay square; the rest is bars.
 // Limits: whole window pixels, rounded to the nearest. Depends on nothing but GLM's vectors.
-#include "host/desktop/letterbox.h"
+#include "host/input/letterbox.h"
 
 #include <algorithm>
 #include <cmath>
