@@ -209,9 +209,10 @@ int CurlFetch::onProgress(void* self, curl_off_t total, curl_off_t now, curl_off
   return 0;
 }
 
-std::shared_ptr<FetchJob> FetchHttp(const std::shared_ptr<CurlDriver>& curl, const std::string& url,
-                                    ProcessStep process, DeliverStep deliver) {
-  return std::make_shared<CurlFetch>(curl, url, std::move(process), std::move(deliver));
+std::shared_ptr<FetchJob> CurlDriver::start(const std::string& url, ProcessStep process, DeliverStep deliver) {
+  return std::make_shared<CurlFetch>(shared_from_this(), url, std::move(process), std::move(deliver));
 }
+
+std::shared_ptr<HttpTransfers> MakeHttpTransfers() { return std::make_shared<CurlDriver>(); }
 
 }  // namespace fc::host

@@ -15,7 +15,7 @@ class CurlFetch;
 
 // One multi handle for every transfer of a host. Driven only from the main thread: by the fetch
 // jobs' finished() and waitSome() at frame starts, so bodies arrive while the frame waits.
-class CurlDriver {
+class CurlDriver : public HttpTransfers, public std::enable_shared_from_this<CurlDriver> {
  public:
   CurlDriver();
   ~CurlDriver();
@@ -26,21 +26,12 @@ class CurlDriver {
   void remove(CurlFetch& fetch);
   void perform();                              // moves every transfer on; reports the ended ones
   void wait(std::chrono::milliseconds limit);  // until a socket is ready or the limit passes
-  void shutdown();                             // cancels every transfer still running
-  void setProgressHook(Requests::ProgressHook hook) { hook_ = std::move(hook); }
-  void reportProgress(const std::string& url, long long received, long long expected) const {
-    if (hook_) hook_(url, received, expected);
-  }
-  void setEndHook(Requests::EndHook hook) { endHook_ = std::move(hook); }
-  void reportEnd(const std::string& url, const std::string& error) const {
-    if (endHook_) endHook_(url, error);
-  }
+  void shutdown() override;
+  std::shared_ptr<FetchJob> start(const std::string& url, ProcessStep process, DeliverStep deliver) override;
 
  private:
   CURLM* multi_;
   std::vector<CurlFetch*> active_;
-  Requests::ProgressHook hook_;
-  Requests::EndHook endHook_;
 };
 
 class CurlFetch : public FetchJob {

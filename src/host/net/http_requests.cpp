@@ -2,14 +2,13 @@
 // A sent request is a fetch job in the host's background work, so its result reaches the system
 // at a frame start like every background result; audio is decoded on the job's worker thread.
 // Limits: GET only; "http", "https" and "file" URLs. Depends on the running Host (its background
-// work and Device), libcurl through http_curl.cpp and the audio decoder.
+// work and Device), this build's HTTP transfers and the audio decoder.
 #include "host/net/http_requests.h"
 
 #include <algorithm>
 #include <cctype>
 
 #include "host/loop/host.h"
-#include "host/net/http_curl.h"
 #include "host/phone/device.h"
 
 namespace fc::host {
@@ -48,13 +47,13 @@ void FetchJob::waitForWorker(std::chrono::milliseconds limit) {
   changed_.wait_for(lock, limit, [this] { return !busy_; });
 }
 
-Requests::Requests(Host& host) : host_(host), curl_(std::make_shared<CurlDriver>()) {}
+Requests::Requests(Host& host) : host_(host), transfers_(MakeHttpTransfers()) {}
 
-Requests::~Requests() { curl_->shutdown(); }
+Requests::~Requests() { transfers_->shutdown(); }
 
-void Requests::onProgress(ProgressHook hook) { curl_->setProgressHook(std::move(hook)); }
+void Requests::onProgress(ProgressHook hook) { transfers_->setProgressHook(std::move(hook)); }
 
-void Requests::onTransferEnd(EndHook hook) { curl_->setEndHook(std::move(hook)); }
+void Requests::onTransferEnd(EndHook hook) { transfers_->setEndHook(std::move(hook)); }
 
 std::shared_ptr<FetchJob> Requests::fetch(const std::string& url, ProcessStep process, DeliverStep deliver) {
   std::string scheme = url.substr(0, url.find("://"));
@@ -62,7 +61,7 @@ std::shared_ptr<FetchJob> Requests::fetch(const std::string& url, ProcessStep pr
   std::shared_ptr<FetchJob> job;
   if (url.find("://") == std::string::npos) scheme.clear();
   if (scheme == "http" || scheme == "https") {
-    job = FetchHttp(curl_, url, std::move(process), std::move(deliver));
+    job = transfers_->start(url, std::move(process), std::move(deliver));
   } else if (scheme == "file") {
     job = FetchFile(host_.service<host::Device>(), url, std::move(process), std::move(deliver));
   } else {

@@ -20,7 +20,6 @@ namespace fc::host {
 
 class Host;
 class Device;
-class CurlDriver;
 
 // What a fetch produced.
 struct FetchResult {
@@ -87,15 +86,41 @@ std::optional<std::string> FileUrlPath(std::string_view url, std::string& error)
 // Reads the file that `url` names from the device folder.
 std::shared_ptr<FetchJob> FetchFile(const Device& device, std::string_view url, ProcessStep process,
                                     DeliverStep deliver);
-// Starts an HTTP or HTTPS transfer of `url`.
-std::shared_ptr<FetchJob> FetchHttp(const std::shared_ptr<CurlDriver>& curl, const std::string& url,
-                                    ProcessStep process, DeliverStep deliver);
+
+using ProgressHook = std::function<void(const std::string& url, long long received, long long expected)>;
+using EndHook = std::function<void(const std::string& url, const std::string& error)>;
+
+// The HTTP and HTTPS transfers of one host: libcurl's on a desktop (http_curl.cpp), the
+// browser's fetch in the web build (http_fetch_web.cpp). Used from the main thread only.
+class HttpTransfers {
+ public:
+  virtual ~HttpTransfers() = default;
+  // Starts a transfer of `url`; its job is added to the host's background work by the caller.
+  virtual std::shared_ptr<FetchJob> start(const std::string& url, ProcessStep process, DeliverStep deliver) = 0;
+  virtual void shutdown() = 0;  // cancels every transfer still running
+
+  void setProgressHook(ProgressHook hook) { progress_ = std::move(hook); }
+  void reportProgress(const std::string& url, long long received, long long expected) const {
+    if (progress_) progress_(url, received, expected);
+  }
+  void setEndHook(EndHook hook) { end_ = std::move(hook); }
+  void reportEnd(const std::string& url, const std::string& error) const {
+    if (end_) end_(url, error);
+  }
+
+ private:
+  ProgressHook progress_;
+  EndHook end_;
+};
+
+// This build's transfers.
+std::shared_ptr<HttpTransfers> MakeHttpTransfers();
 
 // The host's request service: reached as Host::service<Requests>().
 class Requests {
  public:
-  using ProgressHook = std::function<void(const std::string& url, long long received, long long expected)>;
-  using EndHook = std::function<void(const std::string& url, const std::string& error)>;
+  using ProgressHook = host::ProgressHook;
+  using EndHook = host::EndHook;
 
   explicit Requests(Host& host);
   ~Requests();  // cancels every unfinished transfer
@@ -112,7 +137,7 @@ class Requests {
 
  private:
   Host& host_;
-  std::shared_ptr<CurlDriver> curl_;
+  std::shared_ptr<HttpTransfers> transfers_;
 };
 
 }  // namespace fc::host
