@@ -40,4 +40,24 @@ void WallClockPacer::beforeStep(Host& host) {
   std::this_thread::sleep_until(due);
 }
 
+int FrameCallbackPacer::stepDue(Host& host, double nowSeconds) {
+  int steps = 0;
+  while (steps < kMostSteps && !host.quitRequested() && due(host, nowSeconds)) {
+    step(host);
+    ++steps;
+  }
+  return steps;
+}
+
+bool FrameCallbackPacer::due(const Host& host, double nowSeconds) {
+  const double frameTime = host.frameTime();
+  if (!started_) {
+    started_ = true;
+    start_ = nowSeconds - host.time();
+  }
+  const double dueAt = start_ + host.time();
+  if (nowSeconds - dueAt > kMaxLag) start_ += nowSeconds - dueAt;
+  return nowSeconds >= start_ + host.time() - 0.25 * frameTime;
+}
+
 }  // namespace fc::host

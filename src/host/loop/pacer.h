@@ -3,7 +3,8 @@
 // runner waits for the background work due at the next frame start (DueWorkPacer), so a
 // virtual-clock run is the same on every machine; a person's window waits for the frame's time
 // on the wall clock (WallClockPacer) and hands over only what has finished. A browser's
-// animation-frame callback or a phone's frame callback paces in their place and steps the host.
+// animation-frame callback or a phone's frame callback asks a FrameCallbackPacer whether the
+// frame is due at the callback's time and steps the host when it is.
 #include <chrono>
 
 namespace fc::host {
@@ -34,6 +35,28 @@ class WallClockPacer : public FramePacer {
  private:
   bool started_ = false;
   std::chrono::steady_clock::time_point wallStart_;  // when frame 0 was due
+};
+
+// For a front end whose display calls it back once per refresh (a browser's animation frames,
+// a phone's frame callback): it never waits, it steps the frames due at the callback's time. A
+// display faster than the frame rate (120 Hz for 60 fps) skips callbacks; a callback a little
+// early (less than a quarter frame) still steps, so a display at the frame rate steps at every
+// one despite its jitter; a late one steps twice to catch up, so the sound, a block per frame,
+// keeps up with the speaker. A stall is not made up by a burst, as with the wall clock: the
+// clock moves on once a frame is more than kMaxLag late.
+class FrameCallbackPacer : public FramePacer {
+ public:
+  // Steps the host for each frame due at `nowSeconds`, the callback's clock (any origin), at
+  // most kMostSteps; returns how many it stepped.
+  int stepDue(Host& host, double nowSeconds);
+  bool due(const Host& host, double nowSeconds);  // the host's next frame is due
+  void beforeStep(Host&) override {}
+  static constexpr double kMaxLag = 0.1;
+  static constexpr int kMostSteps = 2;
+
+ private:
+  bool started_ = false;
+  double start_ = 0;  // the callback clock's time of frame 0
 };
 
 }  // namespace fc::host
