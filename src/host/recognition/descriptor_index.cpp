@@ -16,9 +16,15 @@ namespace {
 constexpr int kTables = 6;
 constexpr int kDescriptorBytes = 32;
 
-// Bits that differ between two descriptors. Built twice, with and without the processor's
-// population count instruction, and picked when the program starts.
-[[gnu::target_clones("popcnt", "default")]] int bitsApart(const std::uint64_t* a, const std::uint64_t* b) {
+// Bits that differ between two descriptors. On x86-64 built twice, with and without the
+// processor's population count instruction, and picked when the program starts; WebAssembly
+// has the instruction in its base set.
+#if defined(__x86_64__)
+#define FC_POPCOUNT_CLONES [[gnu::target_clones("popcnt", "default")]]
+#else
+#define FC_POPCOUNT_CLONES
+#endif
+FC_POPCOUNT_CLONES int bitsApart(const std::uint64_t* a, const std::uint64_t* b) {
   return std::popcount(a[0] ^ b[0]) + std::popcount(a[1] ^ b[1]) + std::popcount(a[2] ^ b[2]) +
          std::popcount(a[3] ^ b[3]);
 }
