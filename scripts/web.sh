@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The web build. `./scripts/web.sh` installs what it needs (scripts/web/setup.sh), builds the
 # libraries once from Debian's sources (scripts/web/deps.sh, cached outside the clone), then the
-# app's core (the host and the app's components) with Debian's emscripten into build-web/cmake.
-# `./scripts/web.sh test` builds the same and runs the web tests under node. The page itself
-# (build-web/site/) is not built yet: docs/web.md says what is missing.
+# page with Debian's emscripten into build-web/site/ (index.html, page.js, flashcards.js, .wasm,
+# .data, the sound worklet and the language packs). `./scripts/web.sh test` builds the same and
+# runs the web tests under node. Serve the page with `flashcards serve --web build-web/site`.
 # FLASHCARDS_WEB_JOBS sets the parallel jobs (default: the number of cores).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -14,7 +14,7 @@ export FLASHCARDS_WEB_JOBS="$jobs"
 case "${1:-build}" in
   build | test) ;;
   -h | --help)
-    sed -n '2,7p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+    sed -n '2,8p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
     exit 0
     ;;
   *)
@@ -33,8 +33,19 @@ export PKG_CONFIG_LIBDIR="$deps/lib/pkgconfig:$deps/share/pkgconfig"
 export PKG_CONFIG_PATH=""
 cmake --preset web -S "$root" -DFLASHCARDS_CORE_ONLY=ON -DFLASHCARDS_WEB_DEPS="$deps" \
   -DCMAKE_FIND_ROOT_PATH="$deps" -DCMAKE_PREFIX_PATH="$deps" >/dev/null
-cmake --build "$root/build-web/cmake" -j "$jobs" --target flashcards_host flashcards_system
-echo "web.sh: the app's core is built for the web in build-web/cmake (dependencies: $deps)" >&2
+cmake --build "$root/build-web/cmake" -j "$jobs" --target flashcards_page
+
+# The language packs the page downloads from its own folder: built by the desktop build's pack
+# tool (the same bytes as build/packs).
+(
+  unset PKG_CONFIG_LIBDIR PKG_CONFIG_PATH
+  [ -f "$root/build/build.ninja" ] || cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$root/build" -j "$jobs" --target packs
+)
+mkdir -p "$root/build-web/site/packs"
+cp "$root"/build/packs/*.zip "$root/build-web/site/packs/"
+echo "web.sh: the page is built in build-web/site (dependencies: $deps); serve it with" \
+  "build/flashcards serve --web build-web/site" >&2
 
 if [ "${1:-build}" = test ]; then
   "$root/scripts/web/test.sh" "$root/build-web/cmake"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what the web build and its tests need from Debian: the emscripten toolchain, the tools
-# that unpack Debian's source packages, and chromium for the page's tests. Adds deb-src lines for
+# that unpack Debian's source packages, the fonts the page carries and the tool that cuts the CJK
+# ones down (python3-fonttools), and chromium for the page's tests. Adds deb-src lines for
 # the suites apt already uses, so `apt-get source` can fetch the dependencies' sources.
 # Idempotent: nothing is installed or written twice.
 set -euo pipefail
 
-packages=(emscripten binaryen dpkg-dev icu-devtools chromium fonts-noto-core brotli python3)
+packages=(emscripten binaryen dpkg-dev icu-devtools chromium fonts-noto-core fonts-noto-cjk python3-fonttools brotli python3)
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"

@@ -1,0 +1,57 @@
+// The page's sound: an audio worklet that plays the app's mix from the ring the program fills
+// (src/host/web/worklet_sound.cpp) in its shared memory. Counters, as four 32-bit integers: the
+// frames written and the frames taken (both modulo twice the ring's size), the calls that found
+// the ring short, and the ring's size. Playing starts once a frame's block and a little more are
+// queued, so the first frames do not underrun. It tells the page, four times a second, how many
+// samples it has played that were not silent, which is how a test hears that a name was spoken.
+class FlashcardsSound extends AudioWorkletProcessor {
+  constructor(options) {
+    super();
+    const shared = options.processorOptions;
+    this.counters = new Int32Array(shared.buffer, shared.counters, 4);
+    this.frames = shared.frames;
+    this.ring = new Float32Array(shared.buffer, shared.ring, shared.frames * 2);
+    this.startFrames = Math.min(shared.frames, shared.blockFrames + 256);
+    this.started = false;
+    this.heard = 0;
+    this.played = 0;
+    this.sinceReport = 0;
+  }
+
+  process(inputs, outputs) {
+    const out = outputs[0];
+    const left = out[0];
+    const right = out[1] || out[0];
+    const wanted = left.length;
+    const twice = 2 * this.frames;
+    const written = Atomics.load(this.counters, 0);
+    const taken = Atomics.load(this.counters, 1);
+    const ready = (written - taken + twice) % twice;
+    let count = 0;
+    if (this.started || ready >= this.startFrames) {
+      this.started = true;
+      count = Math.min(wanted, ready);
+      for (let i = 0; i < count; ++i) {
+        const at = ((taken + i) % this.frames) * 2;
+        const l = this.ring[at];
+        const r = this.ring[at + 1];
+        left[i] = l;
+        right[i] = r;
+        if (Math.abs(l) > 1e-4 || Math.abs(r) > 1e-4) ++this.heard;
+      }
+      if (count < wanted) Atomics.add(this.counters, 2, 1);
+      Atomics.store(this.counters, 1, (taken + count) % twice);
+    }
+    left.fill(0, count);
+    if (right !== left) right.fill(0, count);
+    this.played += count;
+    this.sinceReport += wanted;
+    if (this.sinceReport >= sampleRate / 4) {
+      this.sinceReport = 0;
+      this.port.postMessage({heard: this.heard, played: this.played, underruns: Atomics.load(this.counters, 2)});
+    }
+    return true;
+  }
+}
+
+registerProcessor('flashcards-sound', FlashcardsSound);
