@@ -1,11 +1,16 @@
 // `flashcards cards build|sheet` and the options of `flashcards track` (see cards.h).
 #include "cards.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 
+#include "card_art.h"
+#include "host/draw/png.h"
+#include "host/formats/output_file.h"
 #include "host/recognition/card_database.h"
 #include "host/scenes/scenes.h"
+#include "host/text/text_engine.h"
 #include "host/world/world.h"
 #include "run.h"
 
@@ -59,6 +64,37 @@ int SheetCommand(const CardFlags& flags) {
   const int pages = WriteCardSheet(flags.assetsDir, flags.scene, targets, flags.sheetOut);
   std::cout << "laid out " << targets.size() << " cards of " << flags.scene << " on " << pages << " A4 page(s) in "
             << flags.sheetOut.string() << '\n';
+  return 0;
+}
+
+// Every card target of the scene needs art in the scene's list, or its printed card would be missing.
+void checkEveryCardHasArt(const CardFlags& flags, const std::vector<CardArt>& list) {
+  auto host = SceneHost(flags.assetsDir, flags.scene);
+  for (const auto& target : host::LiveCardTargets(host->world())) {
+    const auto listed = [&](const CardArt& a) { return a.image == target.imageName; };
+    if (std::find_if(list.begin(), list.end(), listed) == list.end())
+      throw RunError("the card image " + target.imageName + " of " + flags.scene + " has no art in " +
+                     flags.artList.string());
+  }
+}
+
+int ArtCommand(CardFlags flags) {
+  const bool scenes = flags.artList.empty();
+  if (scenes) flags.artList = flags.assetsDir / "scenes" / flags.scene / "art.json";
+  if (flags.artOut.empty()) flags.artOut = scenes ? flags.assetsDir / "scenes" / flags.scene : flags.artList.parent_path();
+  const std::vector<CardArt> list = ReadCardArtList(flags.artList);
+  if (scenes) checkEveryCardHasArt(flags, list);
+  host::text::TextEngine text([](std::string_view) { return std::nullopt; },
+                              [](std::string_view line) { std::cerr << "flashcards: " << line << '\n'; });
+  for (const CardArt& card : list) {
+    const auto file = flags.artOut / (card.image + ".png");
+    if (const std::string fault = host::OutputFault(file); !fault.empty()) throw RunError(fault);
+    const std::vector<std::uint8_t> png = host::encodePng(PaintCard(card, flags.assetsDir / "resources", text));
+    std::string why;
+    if (!host::WriteFileWhole(file, {reinterpret_cast<const char*>(png.data()), png.size()}, why))
+      throw RunError("cannot write " + file.string() + ": " + why);
+    std::cout << "drew " << file.string() << '\n' << std::flush;
+  }
   return 0;
 }
 
@@ -117,12 +153,20 @@ void AddCardCommands(CLI::App& app, CardFlags& flags) {
       ->required()
       ->type_name("OUT");
   addSceneOptions(flags.sheet, flags);
+  flags.art = cards->add_subcommand(
+      "art", "Draw the card images from the models: scenes/SCENE/IMAGENAME.png from the list scenes/SCENE/art.json");
+  addSceneOptions(flags.art, flags);
+  flags.art->add_option("--list", flags.artList, "Another list of cards to draw (default: the scene's)")
+      ->type_name("FILE");
+  flags.art->add_option("--out", flags.artOut, "The folder the images go to (default: the list's folder)")
+      ->type_name("DIR");
 }
 
 int RunCardCommand(const CardFlags& flags) {
   if (flags.track && flags.track->parsed()) return TrackCommand(flags);
   if (flags.build && flags.build->parsed()) return BuildCommand(flags);
   if (flags.sheet && flags.sheet->parsed()) return SheetCommand(flags);
+  if (flags.art && flags.art->parsed()) return ArtCommand(flags);
   return -1;
 }
 

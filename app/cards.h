@@ -1,7 +1,8 @@
 #pragma once
 // The card commands of flashcards: `track` (the recogniser alone on a camera source, one JSON
 // line per picture), `cards build` (a scene's card database, ahead of time) and `cards sheet`
-// (the scene's cards laid out on A4 at their printed size, as PDF or PNG).
+// (the scene's cards laid out on A4 at their printed size, as PDF or PNG) and `cards art` (the
+// card images drawn from the models, card_art.h).
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,9 +21,11 @@ struct CardFlags {
   std::filesystem::path calibration;  // track: a calibration file (docs/cards.md); empty: the scene's camera
   std::string screen = "1080x1920";   // track: the screen the camera picture fills
   std::filesystem::path sheetOut;
+  std::filesystem::path artList, artOut;  // cards art: another list of cards, and where their images go
   CLI::App* track = nullptr;
   CLI::App* build = nullptr;
   CLI::App* sheet = nullptr;
+  CLI::App* art = nullptr;
 };
 
 void AddCardCommands(CLI::App& app, CardFlags& flags);

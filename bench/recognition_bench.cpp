@@ -1,12 +1,13 @@
 // Card recognition on the evaluation set (bench/evalset): accuracy per condition against the
 // clips' ground truth, and time per 640x480 picture on one core with 20 cards in the database
-// (the demo's ten and ten more made by scripts/make_card_art.sh --extra), as the thread's CPU
-// time on a pinned core, so a busy machine does not count against it. Beside ours, in the same
-// run, the two peers of bench/evalset/plain_pipeline.h: OpenCV's plain pipeline detecting on
-// every picture, and the same following found cards by optical flow between detections.
-// FLASHCARDS_EVAL_SCALE shortens every clip (1: the full set, 20,000 card-free pictures, of
-// which the peers see the first 2,000). Recall counts the pictures of a whole card from its
-// foundAfter-th on (before that no recogniser may say it); how soon cards are found is its own row.
+// (the demo's ten and ten more drawn from the other animals, bench/evalset/extra_cards.json), as
+// the thread's CPU time on a pinned core, so a busy machine does not count against it. Beside
+// ours, in the same run, the two peers of bench/evalset/plain_pipeline.h: OpenCV's plain pipeline
+// detecting on every picture, and the same following found cards by optical flow between
+// detections. FLASHCARDS_EVAL_SCALE shortens every clip (1: the full set, 20,000 card-free
+// pictures, of which the peers see the first 2,000). Recall counts the pictures of a whole card
+// from its foundAfter-th on (before that no recogniser may say it); how soon cards are found is
+// its own row.
 #include <sched.h>
 #include <time.h>
 
@@ -69,8 +70,10 @@ Cards loadCards(const std::filesystem::path& extraDir) {
     cards.art.push_back(cv::imread(files.back().string(), cv::IMREAD_COLOR));
     cards.features.push_back(host::BuildCardFeatures(name, files.back()));
   }
-  const std::string make =
-      "'" + (assets.parent_path() / "scripts/make_card_art.sh").string() + "' --extra '" + extraDir.string() + "'";
+  const std::string make = "'" FLASHCARDS_BINARY "' cards art --list '" +
+                           (assets.parent_path() / "bench/evalset/extra_cards.json").string() + "' --out '" +
+                           extraDir.string() + "' >/dev/null";
+  std::filesystem::create_directories(extraDir);
   if (std::system(make.c_str()) != 0) throw std::runtime_error("cannot make the extra cards: " + make);
   for (int i = 1; i <= 10; ++i) {
     const std::string name = Figure("extra%02d", i);
