@@ -343,6 +343,16 @@ TEST_F(TourTest, ThePhotoShowsThePropsAndNoneOfTheControls) {
   }
 }
 
+// Picture `n` of the demo's camera video, as the camera background shows it (a third of the screen's size).
+host::RgbImage cameraPicture(int n) {
+  const testing::TempDir dir;
+  testing::RunTool(dir.path(),
+                   "ffmpeg -loglevel error -y -i " + testing::Quoted(fs::path(FLASHCARDS_ASSETS_DIR) / "camera/cat-held-up.mp4") +
+                       " -vf 'select=eq(n\\," + std::to_string(n) + ")' -frames:v 1 OUT",
+                   dir / "picture.png");
+  return host::readPngFile(dir / "picture.png");
+}
+
 // The picture number that ends a "camera: found NAME in picture K" line.
 std::uint64_t PictureOf(const std::string& line) { return std::stoull(line.substr(line.rfind(' ') + 1)); }
 
@@ -396,7 +406,9 @@ TEST_F(TourTest, TheCatCardInTheCameraVideoIsFoundAndLostByTheRecogniserWithItsP
     const host::RgbImage image = host::readPngFile(out() / shot.frame);
     const testing::CardCorners card = corners.at(shot.picture).scaled(3);
     const testing::Blob cat = testing::FindBlob(image, IsGinger, card.box(0));
-    ASSERT_GT(cat.pixels, 1500);
+    // The printed card shows a ginger cat too: the drawn cat is what the camera picture lacks.
+    const int printed = 9 * testing::FindBlob(cameraPicture(shot.picture), IsGinger, corners.at(shot.picture).box(0)).pixels;
+    ASSERT_GT(cat.pixels - printed, 1500) << printed << " ginger pixels of the printed card";
     EXPECT_LT(glm::distance(cat.centre, card.centre()), card.width() / 2);
     EXPECT_GT(cat.high.y, card.centre().y + card.width() / 4) << "standing in the card's lower half";
     const testing::Blob yarn = testing::FindBlob(image, IsYarn, card.box(0));
