@@ -17,13 +17,11 @@
 #include <iostream>
 
 #include <nlohmann/json.hpp>
-#include <opencv2/core/mat.hpp>
 
 #include "cards.h"
 #include "host/camera/camera_intrinsics.h"
 #include "host/loop/log.h"
-#include "host/media/picture_conversion.h"
-#include "host/media/picture_reader.h"
+#include "host/media/frame_reader.h"
 #include "host/recognition/recogniser.h"
 #include "platform/physics.h"
 #include "run.h"
@@ -32,39 +30,6 @@ namespace fc::app {
 namespace {
 
 double rounded(double value) { return std::round(value * 1000) / 1000; }
-
-// The source's pictures in order, read and converted as a camera shows them (the same reader,
-// limits and scaling as `run --camera`), each as the recogniser's grey picture.
-class PictureStream {
- public:
-  explicit PictureStream(const std::string& source) {
-    try {
-      reader_ = host::OpenPictureReader(source).reader;
-    } catch (const host::CameraError& e) {
-      throw RunError(e.what());
-    }
-  }
-  // The next picture; null at the end, with `end` saying how it ended.
-  std::shared_ptr<const host::CameraFrame> next(host::SourceEnd& end) {
-    cv::Mat picture;
-    double seconds = 0;
-    try {
-      if (!reader_->next(picture, seconds, end)) return nullptr;
-      auto frame = host::ConvertPicture(picture, {});
-      frame->index = read_++;
-      frame->seconds = seconds;
-      return frame;
-    } catch (const cv::Exception& e) {
-      end = {std::string("a picture does not decode: ") + e.err, true};
-      return nullptr;
-    }
-  }
-  std::uint64_t read() const { return read_; }
-
- private:
-  std::unique_ptr<host::PictureReader> reader_;
-  std::uint64_t read_ = 0;
-};
 
 nlohmann::json cardLine(const host::CardReport& card, const std::vector<host::SceneCard>& targets) {
   nlohmann::json out{
@@ -107,10 +72,17 @@ int TrackCommand(const CardFlags& flags) {
   const double fov = camera && !camera->orthographic() ? camera->fieldOfView() : 60.0;
   std::vector<double> widths;
   for (const auto& t : cards.targets) widths.push_back(t.width);
-  PictureStream stream(flags.source);
+  std::unique_ptr<host::FrameReader> stream;
+  try {
+    stream = std::make_unique<host::FrameReader>(flags.source, false);
+  } catch (const host::CameraError& e) {
+    throw RunError(e.what());
+  }
   host::Recogniser recogniser(std::move(cards.features), std::move(widths), cards.settings);
   host::SourceEnd end;
-  while (const auto frame = stream.next(end)) {
+  std::uint64_t read = 0;
+  while (const auto frame = stream->next(end)) {
+    ++read;
     const host::GreyImage& grey = frame->grey;
     recogniser.setIntrinsics(
         calibration ? calibration->scaledTo(grey.width, grey.height)
@@ -131,7 +103,7 @@ int TrackCommand(const CardFlags& flags) {
     std::cerr << "flashcards: camera source " << flags.source << ": " << end.why << '\n';
     return 1;
   }
-  if (stream.read() == 0) throw RunError("camera source " + flags.source + ": no pictures in it (" + end.why + ")");
+  if (read == 0) throw RunError("camera source " + flags.source + ": no pictures in it (" + end.why + ")");
   return 0;
 }
 

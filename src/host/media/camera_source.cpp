@@ -3,12 +3,10 @@
 // decodes (scaled down to fit, turned into RGB and grey, mirrored when asked) ahead of the main thread
 // into a queue of a few pictures; the main thread takes from it and never decodes.
 // Limits: one worker per source; a device read that never returns holds up the end of the run
-// by one read. Depends on the picture readers and the picture conversion (OpenCV).
+// by one read. Depends on the frame reader.
 #include "host/media/camera_source.h"
 
 #include <cstdio>
-
-#include <opencv2/core.hpp>
 
 namespace fc::host {
 namespace {
@@ -18,21 +16,13 @@ constexpr double kSameTime = 1e-6;
 
 }  // namespace
 
-CameraSource::CameraSource(std::string source, CameraOptions options) : name_(std::move(source)), options_(options) {
-  OpenedReader opened = OpenPictureReader(name_);
-  reader_ = std::move(opened.reader);
-  kind_ = opened.kind;
-  cv::Mat first;
-  double seconds = 0;
+CameraSource::CameraSource(std::string source, CameraOptions options)
+    : name_(std::move(source)), options_(options), reader_(name_, options.mirror, options.largestSide) {
   SourceEnd end;
-  if (!reader_->next(first, seconds, end))
-    throw CameraError("the camera source " + name_ + " opened as a " + KindName(kind_) +
+  current_ = reader_.next(end);
+  if (!current_)
+    throw CameraError("the camera source " + name_ + " opened as a " + KindName(kind()) +
                       " but gave no picture: " + end.why);
-  try {
-    current_ = decode(first, seconds);
-  } catch (const cv::Exception& e) {
-    throw CameraError("the camera source " + name_ + " gave a first picture that does not convert: " + e.err);
-  }
   liveStart_ = std::chrono::steady_clock::now();
   worker_ = std::thread([this] { work(); });
 }
@@ -46,33 +36,12 @@ CameraSource::~CameraSource() {
   worker_.join();
 }
 
-std::shared_ptr<const CameraFrame> CameraSource::decode(const cv::Mat& picture, double seconds) {
-  std::shared_ptr<CameraFrame> out = ConvertPicture(picture, {options_.mirror, options_.largestSide});
-  out->index = decoded_++;
-  out->seconds = seconds;
-  return out;
-}
-
 void CameraSource::work() {
   for (;;) {
-    cv::Mat picture;
-    double seconds = 0;
     SourceEnd end;
-    bool got = false;
-    try {
-      got = reader_->next(picture, seconds, end);
-    } catch (const cv::Exception& e) {  // a decoder's fault ends the source; it never leaves the worker
-      end = {std::string("a picture does not decode: ") + e.err, true};
-    }
-    if (got && options_.pacing == CameraPacing::Live && kind_ != SourceKind::Device && !waitForPace(seconds)) return;
-    std::shared_ptr<const CameraFrame> decoded;
-    if (got) {
-      try {
-        decoded = decode(picture, seconds);
-      } catch (const cv::Exception& e) {
-        end = {std::string("a picture does not convert: ") + e.what(), true};
-      }
-    }
+    const std::shared_ptr<const CameraFrame> decoded = reader_.next(end);
+    const bool paced = options_.pacing == CameraPacing::Live && kind() != SourceKind::Device;
+    if (decoded && paced && !waitForPace(decoded->seconds)) return;
     std::unique_lock lock(mutex_);
     if (!decoded) {
       ended_ = true;
@@ -152,7 +121,7 @@ std::optional<SourceEnd> CameraSource::takeEndNote() {
   std::lock_guard lock(mutex_);
   if (!ended_ || !queue_.empty() || noted_) return std::nullopt;
   noted_ = true;
-  if (kind_ == SourceKind::StillImage && !end_.failed) return std::nullopt;
+  if (kind() == SourceKind::StillImage && !end_.failed) return std::nullopt;
   return end_;
 }
 

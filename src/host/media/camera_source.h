@@ -14,8 +14,7 @@
 #include <thread>
 
 #include "host/camera/camera_feed.h"
-#include "host/media/picture_conversion.h"
-#include "host/media/picture_reader.h"
+#include "host/media/frame_reader.h"
 
 namespace fc::host {
 
@@ -41,9 +40,9 @@ class CameraSource : public CameraFeed {
   CameraSource& operator=(const CameraSource&) = delete;
 
   const std::string& name() const override { return name_; }
-  SourceKind kind() const { return kind_; }
-  const char* kindName() const override { return KindName(kind_); }
-  bool still() const override { return kind_ == SourceKind::StillImage; }
+  SourceKind kind() const { return reader_.kind(); }
+  const char* kindName() const override { return KindName(kind()); }
+  bool still() const override { return kind() == SourceKind::StillImage; }
 
   // Recorded pacing: the last picture at or before `seconds`, never waiting. It is sure once
   // knows(seconds): the worker decoded past it, or the source ended.
@@ -59,7 +58,6 @@ class CameraSource : public CameraFeed {
   std::optional<SourceEnd> takeEndNote() override;
 
  private:
-  std::shared_ptr<const CameraFrame> decode(const cv::Mat& picture, double seconds);
   void work();
   void hold(const std::shared_ptr<const CameraFrame>& picture);
   bool takeUpTo(double seconds);  // under the lock; true once the picture at `seconds` is sure
@@ -67,9 +65,7 @@ class CameraSource : public CameraFeed {
 
   std::string name_;
   CameraOptions options_;
-  SourceKind kind_;
-  std::unique_ptr<PictureReader> reader_;
-  std::uint64_t decoded_ = 0;
+  FrameReader reader_;
   std::chrono::steady_clock::time_point liveStart_;
 
   std::mutex mutex_;

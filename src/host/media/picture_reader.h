@@ -6,14 +6,13 @@
 #include <string>
 
 #include "host/camera/camera_feed.h"
+#include "host/media/source_kind.h"
 
 namespace cv {
 class Mat;
 }
 
 namespace fc::host {
-
-enum class SourceKind { Device, VideoFile, StillImage, ImageFolder };
 
 class PictureReader {
  public:
@@ -31,7 +30,6 @@ struct OpenedReader {
 // Opens `source` by what it is; throws CameraError naming it and what was tried.
 OpenedReader OpenPictureReader(const std::string& source);
 
-const char* KindName(SourceKind kind);                  // "camera device", "video file", ...
 inline constexpr double kFolderPicturesPerSecond = 30;  // the pace of a folder of images
 inline constexpr int kLargestSourceSide = 8192;         // pictures larger than this are refused
 

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <iterator>
 
-#include <opencv2/core/mat.hpp>
+#include <opencv2/core.hpp>
 
 #include "host/loop/background.h"
 #include "host/loop/host.h"

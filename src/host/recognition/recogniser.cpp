@@ -3,8 +3,11 @@
 // results do not depend on how work was split. Depends on OpenCV's imgproc and calib3d.
 #include "host/recognition/recogniser.h"
 
+#include "host/recognition/card_detector.h"
+#include "host/recognition/card_features.h"
 #include "host/recognition/card_refiner.h"
 #include "host/recognition/card_verifier.h"
+#include "host/recognition/flow_tracker.h"
 
 #include <chrono>
 #include <cmath>
@@ -26,7 +29,58 @@ glm::dvec3 glmVector(const cv::Vec3d& v) { return {v[0], v[1], v[2]}; }
 
 }  // namespace
 
-Recogniser::Recogniser(std::vector<CardFeatures> cards, std::vector<double> widths, RecogniserSettings settings)
+class Recogniser::Impl {
+ public:
+  Impl(std::vector<CardFeatures> cards, std::vector<double> widths, RecogniserSettings settings);
+  PictureReport process(const GreyImage& picture);
+  PictureReport miss();
+
+  std::vector<CardFeatures> cards_;
+  std::optional<CameraIntrinsics> intrinsics_;
+
+ private:
+  struct State {
+    std::optional<CardSighting> sighting;  // followed in the last picture
+    std::array<cv::Point2f, 4> lastCorners{};
+    std::optional<CardPose> lastPose;
+    int seenRun = 0, missedRun = 0;
+    bool found = false, everSeen = false;
+  };
+  void follow(const std::vector<cv::Mat>& pyramid, const cv::Mat& grey);
+  void detect(const cv::Mat& grey);
+  // Keeps a detected sighting that passes verification as its card's.
+  void take(CardSighting sighting, const cv::Mat& grey);
+  // The sighting is a view of its card a camera can give and the picture shows the card there.
+  bool lookedRight(const CardSighting& sighting, const cv::Mat& grey, double leastShare) const;
+  void count(PictureReport& report);
+  std::optional<CardPose> poseOf(int card, const std::array<cv::Point2f, 4>& corners, cv::Size picture) const;
+
+  std::vector<cv::Mat> likeness_;  // per card, what its sightings are compared with (card_verifier.h)
+  std::vector<double> widths_;
+  RecogniserSettings settings_;
+  CardDetector detector_;
+  FlowTracker flow_;
+  std::vector<State> states_;
+  std::vector<cv::Mat> pyramid_, previousPyramid_;
+  long long pictures_ = 0;
+  bool flowFailed_ = false;
+};
+
+Recogniser::Recogniser(std::vector<CardFeatures>&& cards, std::vector<double> widths, RecogniserSettings settings)
+    : impl_(std::make_unique<Impl>(std::move(cards), std::move(widths), settings)) {}
+
+Recogniser::Recogniser(const std::vector<CardFeatures>& cards, std::vector<double> widths,
+                       RecogniserSettings settings)
+    : Recogniser(std::vector<CardFeatures>(cards), std::move(widths), settings) {}
+
+Recogniser::~Recogniser() = default;
+
+void Recogniser::setIntrinsics(const CameraIntrinsics& intrinsics) { impl_->intrinsics_ = intrinsics; }
+PictureReport Recogniser::process(const GreyImage& picture) { return impl_->process(picture); }
+PictureReport Recogniser::miss() { return impl_->miss(); }
+const std::vector<CardFeatures>& Recogniser::cards() const { return impl_->cards_; }
+
+Recogniser::Impl::Impl(std::vector<CardFeatures> cards, std::vector<double> widths, RecogniserSettings settings)
     : cards_(std::move(cards)),
       widths_(std::move(widths)),
       settings_(settings),
@@ -37,7 +91,7 @@ Recogniser::Recogniser(std::vector<CardFeatures> cards, std::vector<double> widt
   widths_.resize(cards_.size(), 1.0);
 }
 
-PictureReport Recogniser::process(const GreyImage& picture) {
+PictureReport Recogniser::Impl::process(const GreyImage& picture) {
   const auto start = std::chrono::steady_clock::now();
   // OpenCV reads the picture where it is; nothing here writes to it.
   const cv::Mat grey(picture.height, picture.width, CV_8UC1, const_cast<std::uint8_t*>(picture.pixels.data()));
@@ -67,7 +121,7 @@ PictureReport Recogniser::process(const GreyImage& picture) {
   return report;
 }
 
-PictureReport Recogniser::miss() {
+PictureReport Recogniser::Impl::miss() {
   for (State& s : states_) s.sighting.reset();
   previousPyramid_.clear();
   PictureReport report;
@@ -75,7 +129,7 @@ PictureReport Recogniser::miss() {
   return report;
 }
 
-void Recogniser::follow(const std::vector<cv::Mat>& pyramid, const cv::Mat& grey) {
+void Recogniser::Impl::follow(const std::vector<cv::Mat>& pyramid, const cv::Mat& grey) {
   for (int c = 0; c < static_cast<int>(states_.size()); ++c) {
     State& s = states_[c];
     if (!s.sighting) continue;
@@ -92,7 +146,7 @@ void Recogniser::follow(const std::vector<cv::Mat>& pyramid, const cv::Mat& grey
   }
 }
 
-void Recogniser::detect(const cv::Mat& grey) {
+void Recogniser::Impl::detect(const cv::Mat& grey) {
   std::vector<bool> wanted(states_.size());
   for (std::size_t c = 0; c < states_.size(); ++c) wanted[c] = !states_[c].sighting;
   for (CardSighting& s : detector_.detect(grey, wanted)) take(std::move(s), grey);
@@ -109,19 +163,19 @@ void Recogniser::detect(const cv::Mat& grey) {
   }
 }
 
-void Recogniser::take(CardSighting s, const cv::Mat& grey) {
+void Recogniser::Impl::take(CardSighting s, const cv::Mat& grey) {
   if (!SpreadOverCard(s, {cards_[s.card].width, cards_[s.card].height})) return;
   RefineSighting(cards_[s.card], grey, s);
   if (!lookedRight(s, grey, kLeastShareNew)) return;
   states_[s.card].sighting = std::move(s);
 }
 
-bool Recogniser::lookedRight(const CardSighting& s, const cv::Mat& grey, double leastShare) const {
+bool Recogniser::Impl::lookedRight(const CardSighting& s, const cv::Mat& grey, double leastShare) const {
   const CameraIntrinsics k = intrinsics_ ? intrinsics_->scaledTo(grey.cols, grey.rows) : AssumedIntrinsics(grey.size());
   return PlausibleView(s, k) && LooksLikeCard(cards_[s.card], likeness_[s.card], grey, s, leastShare);
 }
 
-void Recogniser::count(PictureReport& report) {
+void Recogniser::Impl::count(PictureReport& report) {
   for (int c = 0; c < static_cast<int>(states_.size()); ++c) {
     State& s = states_[c];
     const bool seen = s.sighting.has_value();
@@ -138,7 +192,7 @@ void Recogniser::count(PictureReport& report) {
   }
 }
 
-std::optional<CardPose> Recogniser::poseOf(int card, const std::array<cv::Point2f, 4>& corners,
+std::optional<CardPose> Recogniser::Impl::poseOf(int card, const std::array<cv::Point2f, 4>& corners,
                                            cv::Size picture) const {
   if (!intrinsics_) return std::nullopt;
   const CameraIntrinsics k = intrinsics_->scaledTo(picture.width, picture.height);

@@ -6,20 +6,19 @@
 // after `lostAfter` pictures without it, so one stray or missed picture changes nothing.
 // Not thread-safe: one picture at a time, from one thread (the recognition worker).
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
-#include <opencv2/core.hpp>
 
 #include "host/camera/camera_intrinsics.h"
 #include "host/image/image.h"
-#include "host/recognition/card_detector.h"
-#include "host/recognition/card_features.h"
-#include "host/recognition/flow_tracker.h"
 
 namespace fc::host {
+
+struct CardFeatures;  // card_features.h
 
 struct RecogniserSettings {
   int foundAfter = 2;   // K: consecutive pictures with the card
@@ -36,7 +35,7 @@ struct CardPose {
 struct CardReport {
   int card = -1;
   bool seen = false;                  // seen in this picture (a found card may be missed a few)
-  std::array<glm::vec2, 4> corners;  // the last seen, in picture pixels: top left, top right, bottom right, bottom left
+  std::array<glm::vec2, 4> corners;   // the last seen, in picture pixels: top left, top right, bottom right, bottom left
   std::optional<CardPose> pose;       // when seen and the intrinsics allow one
 };
 
@@ -50,45 +49,22 @@ struct PictureReport {
 class Recogniser {
  public:
   // `widths`: each card's width in the units its pose is given in (one per card).
-  Recogniser(std::vector<CardFeatures> cards, std::vector<double> widths, RecogniserSettings settings);
+  Recogniser(std::vector<CardFeatures>&& cards, std::vector<double> widths, RecogniserSettings settings);
+  Recogniser(const std::vector<CardFeatures>& cards, std::vector<double> widths, RecogniserSettings settings);
+  ~Recogniser();
   Recogniser(const Recogniser&) = delete;  // the detector points into the cards
   Recogniser& operator=(const Recogniser&) = delete;
 
-  void setIntrinsics(const CameraIntrinsics& intrinsics) { intrinsics_ = intrinsics; }
+  void setIntrinsics(const CameraIntrinsics& intrinsics);
   PictureReport process(const GreyImage& picture);
   // A picture that never came (the camera went away): every card counts as not seen.
   PictureReport miss();
 
-  const std::vector<CardFeatures>& cards() const { return cards_; }
+  const std::vector<CardFeatures>& cards() const;
 
  private:
-  struct State {
-    std::optional<CardSighting> sighting;  // followed in the last picture
-    std::array<cv::Point2f, 4> lastCorners{};
-    std::optional<CardPose> lastPose;
-    int seenRun = 0, missedRun = 0;
-    bool found = false, everSeen = false;
-  };
-  void follow(const std::vector<cv::Mat>& pyramid, const cv::Mat& grey);
-  void detect(const cv::Mat& grey);
-  // Keeps a detected sighting that passes verification as its card's.
-  void take(CardSighting sighting, const cv::Mat& grey);
-  // The sighting is a view of its card a camera can give and the picture shows the card there.
-  bool lookedRight(const CardSighting& sighting, const cv::Mat& grey, double leastShare) const;
-  void count(PictureReport& report);
-  std::optional<CardPose> poseOf(int card, const std::array<cv::Point2f, 4>& corners, cv::Size picture) const;
-
-  std::vector<CardFeatures> cards_;
-  std::vector<cv::Mat> likeness_;  // per card, what its sightings are compared with (card_verifier.h)
-  std::vector<double> widths_;
-  RecogniserSettings settings_;
-  CardDetector detector_;
-  FlowTracker flow_;
-  std::optional<CameraIntrinsics> intrinsics_;
-  std::vector<State> states_;
-  std::vector<cv::Mat> pyramid_, previousPyramid_;
-  long long pictures_ = 0;
-  bool flowFailed_ = false;
+  class Impl;  // the detector, the optical flow and each card's state (recogniser.cpp)
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace fc::host

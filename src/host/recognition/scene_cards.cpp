@@ -8,6 +8,7 @@
 #include "host/loop/host.h"
 #include "host/loop/log.h"
 #include "host/recognition/card_database.h"
+#include "host/recognition/card_features.h"
 #include "host/scenes/scenes.h"
 #include "host/tracking/card_tracking.h"
 #include "host/world/world.h"
@@ -23,6 +24,11 @@ std::map<std::pair<std::string, std::uint64_t>, CardFeatures>& builtCards() {
 }
 
 }  // namespace
+
+SceneCards::SceneCards() = default;
+SceneCards::~SceneCards() = default;
+SceneCards::SceneCards(SceneCards&&) noexcept = default;
+SceneCards& SceneCards::operator=(SceneCards&&) noexcept = default;
 
 std::vector<SceneCard> LiveCardTargets(World& world) {
   std::vector<SceneCard> live;

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "host/recognition/card_features.h"
 #include "host/recognition/recogniser.h"
 #include "platform/object.h"
 
 namespace fc::host {
+
+struct CardFeatures;  // card_features.h
 
 class Host;
 class World;
@@ -32,6 +33,12 @@ struct SceneCards {
   std::vector<SceneCard> targets;      // the cards that can be recognised, in the recogniser's order
   std::vector<CardFeatures> features;  // one per target
   RecogniserSettings settings;
+
+  // Made where the features are known (scene_cards.cpp), so holders need not know them.
+  SceneCards();
+  ~SceneCards();
+  SceneCards(SceneCards&&) noexcept;
+  SceneCards& operator=(SceneCards&&) noexcept;
 };
 
 // The live card targets with an image name, one per image: a second target of the same image is
