@@ -36,7 +36,8 @@ void AddPackCommands(CLI::App& app, PackFlags& flags) {
   flags.serve->add_flag(
       "--web", flags.serveWeb,
       "Serve a web page's folder (scripts/web.sh builds one into build-web/site): files with their "
-      "content types, index.html for a folder, and the cross-origin isolation headers its threads need");
+      "content types, index.html for a folder, the cross-origin isolation headers its threads need, and a "
+      "file's brotli copy (FILE.br) to a browser that takes brotli");
   flags.pack = app.add_subcommand("pack", "Build a language pack from a language folder, as the installer needs it");
   flags.pack->add_option("folder", flags.packFolder, "The language folder, named as its language key")
       ->required()

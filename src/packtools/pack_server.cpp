@@ -4,7 +4,8 @@
 // Only a regular file inside the folder is served: each part of its path is opened below the
 // one before it without following a link, and the file is checked and read through the one
 // descriptor it was opened as, so a link swapped in between a check and the open cannot lead
-// outside. Parts that are empty, "." or ".." and paths holding control bytes are refused.
+// outside. Parts that are empty, "." or ".." and paths holding control bytes are refused. A
+// page's file with a brotli copy beside it is sent as that copy to a browser that takes it.
 // Limits: HTTP only; each file is read into memory when asked for. Depends on cpp-httplib.
 #include "packtools/pack_server.h"
 
@@ -97,13 +98,21 @@ void Answer(int root, PackServer::Serving serving, const httplib::Request& reque
     for (const auto& [name, value] : SiteHeaders()) response.set_header(std::string(name), std::string(value));
   }
   const std::string path = site && request.path.ends_with('/') ? request.path + "index.html" : request.path;
-  const Descriptor file = OpenServed(root, path);
+  // The page's program and data (which cpp-httplib does not compress, as it does text) may lie
+  // beside a brotli copy (FILE.br, made by scripts/web.sh), which a browser that takes brotli
+  // gets in their place.
+  Descriptor file;
+  if (site && AcceptsBrotli(request.get_header_value("Accept-Encoding"))) file = OpenServed(root, path + ".br");
+  const bool brotli = bool(file);
+  if (!brotli) file = OpenServed(root, path);
   std::optional<std::string> body;
   if (file) body = ReadAll(file.get());
   if (!body) {
     response.status = 404;
     return;
   }
+  if (site) response.set_header("Vary", "Accept-Encoding");
+  if (brotli) response.set_header("Content-Encoding", "br");
   const std::filesystem::path named(path);
   response.set_content(std::move(*body), std::string(site ? SiteContentType(named) : PackContentType(named)));
 }

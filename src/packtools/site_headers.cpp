@@ -59,4 +59,26 @@ const std::vector<std::pair<std::string_view, std::string_view>>& SiteHeaders() 
   return headers;
 }
 
+bool AcceptsBrotli(std::string_view acceptEncoding) {
+  auto trimmed = [](std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+  };
+  while (!acceptEncoding.empty()) {
+    const std::size_t comma = acceptEncoding.find(',');
+    const std::string_view item = acceptEncoding.substr(0, comma);
+    acceptEncoding = comma == std::string_view::npos ? std::string_view{} : acceptEncoding.substr(comma + 1);
+    const std::size_t semicolon = item.find(';');
+    std::string name(trimmed(item.substr(0, semicolon)));
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (name != "br") continue;
+    if (semicolon == std::string_view::npos) return true;
+    const std::string_view weight = trimmed(item.substr(semicolon + 1));
+    // "q=0", "q=0.0" and "q=0.000" refuse it; any other weight takes it.
+    return !(weight.starts_with("q=0") && weight.find_first_not_of("0.", 2) == std::string_view::npos);
+  }
+  return false;
+}
+
 }  // namespace fc::host

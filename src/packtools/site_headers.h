@@ -16,4 +16,7 @@ std::string_view SiteContentType(const std::filesystem::path& file);
 // origins (so it may share memory between threads) and its files are not sniffed or cached stale.
 const std::vector<std::pair<std::string_view, std::string_view>>& SiteHeaders();
 
+// True when a request's Accept-Encoding takes brotli ("br", with no weight of 0).
+bool AcceptsBrotli(std::string_view acceptEncoding);
+
 }  // namespace fc::host

@@ -157,6 +157,27 @@ TEST_F(PacksCliTest, ServeWebGivesAPageItsContentTypesAndIsolationAndPacksNeithe
     EXPECT_EQ(answer->get_header_value("Cross-Origin-Opener-Policy"), "same-origin") << c.path;
     EXPECT_EQ(answer->get_header_value("Cross-Origin-Embedder-Policy"), "require-corp") << c.path;
   }
+  // A brotli copy goes to a browser that takes brotli, under the file's own type; others get the file.
+  testing::WriteFile(dir / "site/flashcards.wasm.br", "compressed");
+  client.set_decompress(false);  // the body as it came
+  const std::string wasm("\0asm", 4);
+  struct Encoding {
+    const char* accept;
+    std::string body;
+    const char* encoding;
+  };
+  for (const Encoding& e : {Encoding{"gzip, deflate, br", "compressed", "br"}, Encoding{"br;q=0.5", "compressed", "br"},
+                            Encoding{"gzip, br;q=0", wasm, ""}, Encoding{"gzip", wasm, ""}, Encoding{"", wasm, ""}}) {
+    auto answer = client.Get("/flashcards.wasm", {{"Accept-Encoding", e.accept}});
+    ASSERT_TRUE(answer) << e.accept;
+    EXPECT_EQ(answer->body, e.body) << e.accept;
+    EXPECT_EQ(answer->get_header_value("Content-Encoding"), e.encoding) << e.accept;
+    EXPECT_EQ(answer->get_header_value("Content-Type"), "application/wasm") << e.accept;
+    EXPECT_EQ(answer->get_header_value("Vary"), "Accept-Encoding") << e.accept;
+  }
+  auto plain = client.Get("/flashcards.data", {{"Accept-Encoding", "br"}});
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->body, "d") << "a file with no brotli copy is sent as it is";
   fs::create_directories(dir / "other");  // each server writes serve.txt where it runs
   testing::Served packs(dir / "other", "../site/packs --port 0");
   ASSERT_NE(packs.port(), 0) << packs.text();
