@@ -246,7 +246,7 @@ def tree(palm=False):
             frond = [(add(top, (math.cos(a) * 0.45 * s, 0.12 * math.sin(math.pi * s) - 0.2 * s * s, math.sin(a) * 0.45 * s)),
                       0.06 * math.sin(math.pi * min(s + 0.1, 1.0))) for s in [j / 10.0 for j in range(11)]]
             m.tube(frond, (60 + 10 * (i % 2), 160, 60), crown, segments=6)
-        banana_bunch(m, add(top, (0.05, -0.2, 0.05)), 0.5, crown, count=3)
+        banana_bunch(m, add(top, (0.06, -0.3, 0.06)), 0.8, crown, count=3)
         for i in range(3):
             a = 2 * math.pi * i / 3 + 0.5
             m.ellipsoid(add(top, (math.cos(a) * 0.06, -0.05, math.sin(a) * 0.06)), (0.04,) * 3, (110, 75, 40), crown,
@@ -261,8 +261,8 @@ def tree(palm=False):
                         rings=10, segments=16)
         for i in range(9):
             a = 2 * math.pi * i / 9
-            m.ellipsoid((math.cos(a) * 0.33, 0.8 + 0.18 * math.sin(a * 3), math.sin(a) * 0.33), (0.045,) * 3, RED,
-                        crown, rings=6, segments=8)
+            m.ellipsoid((math.cos(a) * 0.36, 0.8 + 0.18 * math.sin(a * 3), math.sin(a) * 0.36), (0.075,) * 3, RED,
+                        crown, rings=8, segments=10)
 
     def idle(t):
         phase = 2 * math.pi * t / 2.5
