@@ -10,8 +10,8 @@ filter="${2:-*}"
 
 left_out=(
   "TextPixelsTest.OcrReadsWrappedAndAlignedLinesBackWordForWord|starts the tesseract program"
-  "SecondHost.*|hangs under node (not yet understood)"
-  "PhotoDemo.*|hangs under node (not yet understood)"
+  "SecondHost.EachDemoScriptLeavesTheSameDumpAndLogWhenRunAgainInOneProcess|its cards script plays MP3, which the web build cannot decode yet"
+  "TempFiles.StaleTemporaryFilesAreRemovedAtStartAndNeverListed|emscripten 3.1.6 sets a wrong time on a file of node's file system (an hour ago became the year 2446), so the test's stale files look new"
   "AudioDecode.EachFormatDecodesToItsTrueLength|plays MP3, which the web build cannot decode yet"
   "AudioHostTest.ClipsLoadOncePerPathWhicheverTheFormat|plays MP3, which the web build cannot decode yet"
   "PronunciationTest.EachOfTheTwentyLanguagesPlaysItsOwnFileInItsOwnFormat|plays MP3, which the web build cannot decode yet"
