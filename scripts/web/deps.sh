@@ -12,7 +12,9 @@ source "$here/env.sh"
 
 cache="${FLASHCARDS_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/flashcards-web}"
 jobs="${FLASHCARDS_WEB_JOBS:-$(nproc)}"
-key="$(cat "${BASH_SOURCE[0]}" "$here/env.sh" | sha256sum | cut -c1-16)-emcc$(emcc -dumpversion)"
+# Every file of the recipe is in the key: a change to any of them builds afresh.
+recipe=("${BASH_SOURCE[0]}" "$here/env.sh" "$here/icu_common.sh" "$here/libarchive_config.h" "$here/curl_config.h")
+key="$(cat "${recipe[@]}" | sha256sum | cut -c1-16)-emcc$(emcc -dumpversion)"
 prefix="$cache/deps-$key"
 if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
@@ -23,8 +25,13 @@ sources="$cache/sources"   # downloaded source packages, named by version, share
 work="$cache/work-$key"     # unpacked trees and build folders; removed once the build is complete
 mkdir -p "$sources" "$work" "$prefix"
 
-# The source packages, by Debian's source name, in the order they are built.
-packages=(zlib libdeflate libpng1.6 pugixml libogg libvorbis libsndfile freetype harfbuzz fribidi icu libarchive curl tinygltf opencv googletest)
+# The source packages, by Debian's source name: zlib first (the others link it), then three
+# chains side by side, each in the order its libraries need one another. A library's configure
+# runs on one core, so another chain's compiling fills the rest.
+first=(zlib)
+chains=("libpng1.6 opencv" "libogg libvorbis libsndfile fribidi pugixml libdeflate"
+  "libarchive icu curl freetype harfbuzz tinygltf googletest")
+packages=("${first[@]}" ${chains[*]})
 
 say() { echo "web deps: $*" >&2; }
 
@@ -47,7 +54,11 @@ unpack() {
   echo "$dir"
 }
 
-# Configures, builds and installs a CMake project into the prefix, static and optimised.
+# Configures, builds and installs a CMake project into the prefix, static and optimised. Its
+# configure checks compile without linking: emcc takes twice as long to link a test program as
+# to compile it, and these libraries' checks of headers, types and flags answer the same either
+# way (each one's cache was compared with a linked run's). curl's checks of functions and
+# libraries do not (unlinked, every library seems present): it is built apart (build_curl).
 cmake_build() {
   local src="$1" name
   name="$(basename "$src")"
@@ -56,7 +67,8 @@ cmake_build() {
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
     -DBUILD_SHARED_LIBS=OFF -DCMAKE_C_FLAGS="$WEB_CFLAGS" -DCMAKE_CXX_FLAGS="$WEB_CFLAGS" \
     -DCMAKE_C_FLAGS_RELEASE="$WEB_OPT -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="$WEB_OPT -DNDEBUG" \
-    -DCMAKE_POLICY_DEFAULT_CMP0074=NEW -DCMAKE_CROSSCOMPILING_EMULATOR="${WEB_NODE// /;}" "$@" >"$work/build-$name.log" 2>&1 ||
+    -DCMAKE_POLICY_DEFAULT_CMP0074=NEW -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="${WEB_NODE// /;}" "$@" >"$work/build-$name.log" 2>&1 ||
     { tail -n 30 "$work/build-$name.log" >&2; return 1; }
   cmake --build "$work/build-$name" -j "$jobs" >>"$work/build-$name.log" 2>&1 &&
     cmake --install "$work/build-$name" >>"$work/build-$name.log" 2>&1 ||
@@ -157,28 +169,44 @@ build_icu() {
   write_pc icu-uc 72.1 "-licuuc -licudata"
 }
 
-# Its shared and static libraries would both be libarchive.a here (the web has no shared ones):
-# only one library is made.
+# The page only reads ZIP archives from memory (packs are made on the desktop), so only the
+# sources that do that are compiled, with a configuration header written for emscripten
+# (libarchive_config.h): libarchive's own CMake checks link a test program each, minutes of
+# configure for seconds of compiling.
+libarchive_sources=(archive_acl archive_check_magic archive_cryptor archive_digest archive_entry archive_entry_sparse
+  archive_entry_xattr archive_hmac archive_options archive_ppmd8 archive_random archive_rb archive_read
+  archive_read_add_passphrase archive_read_open_memory archive_read_set_options archive_read_support_format_zip
+  archive_string archive_string_sprintf archive_util archive_virtual)
 build_libarchive() {
-  local src
-  src="$(unpack libarchive)"
-  perl -0pi -e 's/ADD_LIBRARY\(archive SHARED/ADD_LIBRARY(archive STATIC/;
-    s/ADD_LIBRARY\(archive_static.*?ENDIF\(NOT WIN32 OR CYGWIN\)\n//s;
-    s/INSTALL\(TARGETS archive archive_static/INSTALL(TARGETS archive/' "$src/libarchive/CMakeLists.txt"
-  cmake_build "$src" -DENABLE_OPENSSL=OFF -DENABLE_MBEDTLS=OFF -DENABLE_NETTLE=OFF -DENABLE_LIBB2=OFF \
-    -DENABLE_LZ4=OFF -DENABLE_LZO=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF -DENABLE_BZip2=OFF -DENABLE_LIBXML2=OFF \
-    -DENABLE_EXPAT=OFF -DENABLE_PCREPOSIX=OFF -DENABLE_LIBGCC=OFF -DENABLE_CNG=OFF -DENABLE_TAR=OFF -DENABLE_CPIO=OFF \
-    -DENABLE_CAT=OFF -DENABLE_XATTR=OFF -DENABLE_ACL=OFF -DENABLE_ICONV=OFF -DENABLE_TEST=OFF -DENABLE_INSTALL=ON \
-    -DZLIB_ROOT="$prefix"
+  local src obj="$work/libarchive"
+  src="$(unpack libarchive)/libarchive"
+  mkdir -p "$obj" "$prefix/lib"
+  cp "$here/libarchive_config.h" "$obj/config.h"
+  printf '%s\n' "${libarchive_sources[@]}" |
+    xargs -P "$jobs" -I{} emcc $WEB_CFLAGS $WEB_OPT -DHAVE_CONFIG_H -I"$obj" -I"$prefix/include" -c "$src/{}.c" -o "$obj/{}.o"
+  rm -f "$prefix/lib/libarchive.a"
+  emar rcs "$prefix/lib/libarchive.a" "$obj"/*.o
+  install -m 644 "$src/archive.h" "$src/archive_entry.h" "$prefix/include/"
+  write_pc libarchive 3.6.2 "-larchive -lz"
 }
 
 # Only for its URL parser, which checks pack server addresses as the desktop build does, and
-# for the desktop's transfer code to build: the page's transfers go through the browser.
+# for the desktop's transfer code to build: the page's transfers go through the browser. Its
+# sources are compiled with the configuration its own CMake found for emscripten, linking each
+# check (curl_config.h): that configure alone takes minutes, the compiling seconds.
 build_curl() {
-  cmake_build "$(unpack curl)" -DHTTP_ONLY=ON -DCURL_ENABLE_SSL=OFF -DCURL_USE_OPENSSL=OFF -DCURL_USE_LIBSSH2=OFF \
-    -DCURL_USE_LIBPSL=OFF -DUSE_LIBIDN2=OFF -DUSE_NGHTTP2=OFF -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF \
-    -DENABLE_THREADED_RESOLVER=OFF -DENABLE_UNIX_SOCKETS=OFF -DCURL_DISABLE_LDAP=ON -DBUILD_CURL_EXE=OFF \
-    -DBUILD_TESTING=OFF -DCURL_CA_PATH=none -DCURL_CA_BUNDLE=none
+  local src obj="$work/curl"
+  src="$(unpack curl)"
+  mkdir -p "$obj" "$prefix/lib"
+  cp "$here/curl_config.h" "$obj/curl_config.h"
+  ls "$src"/lib/*.c "$src"/lib/{vauth,vtls,vquic,vssh}/*.c |
+    xargs -P "$jobs" -I{} sh -c 'f="$0" o="$1"; shift; emcc "$@" -c "$f" -o "$o/$(echo "${f#*/lib/}" | tr / _).o"' \
+      {} "$obj" $WEB_CFLAGS $WEB_OPT -DHAVE_CONFIG_H -DBUILDING_LIBCURL -DCURL_STATICLIB -I"$obj" -I"$src/include" -I"$src/lib"
+  rm -f "$prefix/lib/libcurl.a"
+  emar rcs "$prefix/lib/libcurl.a" "$obj"/*.o
+  mkdir -p "$prefix/include/curl"
+  install -m 644 "$src"/include/curl/*.h "$prefix/include/curl/"
+  write_pc libcurl 7.88.1 -lcurl
 }
 
 # The app reads models' images itself (its own PNG reader), so the glTF library is built
@@ -202,10 +230,39 @@ build_headers() {
   cp -r /usr/share/cmake/glm /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
 }
 
+# The modules' sources that hold nothing the recogniser, the camera or the page reach (found by
+# following their link through OpenCV's objects): half of what OpenCV would compile. When the
+# app comes to call something in one of them, the page's link names it; take it off this list.
+opencv_unused=(
+  core/src/{async,bindings_utils,command_line_parser,conjugate_gradient,cuda_gpu_mat,cuda_gpu_mat_nd,cuda_host_mem}.cpp
+  core/src/{cuda_info,cuda_stream,directx,downhill_simplex,gl_core_3_1,glob,hal_internal,lpsolver,ocl,opengl,ovx}.cpp
+  core/src/{stl,types,va_intel}.cpp core/src/opencl/runtime/{opencl_clblas,opencl_clfft,opencl_core}.cpp
+  core/src/parallel/{parallel_openmp,parallel_tbb}.cpp core/src/utils/{datafile,filesystem,samples}.cpp
+  imgproc/src/{accum,accum.dispatch,approx,blend,canny,clahe,colormap,connectedcomponents,contours,cornersubpix}.cpp
+  imgproc/src/{distransform,emd,floodfill,gabor,generalized_hough,geometry,grabcut,histogram,hough}.cpp
+  imgproc/src/{intelligent_scissors,intersection,linefit,lsd,main,matchcontours,min_enclosing_triangle,moments}.cpp
+  imgproc/src/{phasecorr,rotcalipers,samplers,segmentation,spatialgradient,subdivision2d}.cpp
+  imgcodecs/src/{grfmt_exr,grfmt_gdal,grfmt_gdcm,grfmt_hdr,grfmt_jpeg,grfmt_jpeg2000,grfmt_jpeg2000_openjpeg}.cpp
+  imgcodecs/src/{grfmt_pam,grfmt_pfm,grfmt_pxm,grfmt_sunras,grfmt_tiff,grfmt_webp}.cpp
+  features2d/src/{affine_feature,agast,agast_score,akaze,bagofwords,blobdetector,brisk,draw,dynamic,evaluation}.cpp
+  features2d/src/{gftt,kaze,main,mser,sift.dispatch}.cpp
+  features2d/src/kaze/{AKAZEFeatures,KAZEFeatures,fed,nldiffusion_functions}.cpp
+  calib3d/src/{calibinit,calibration_handeye,checkchessboard,chessboard,circlesgrid,dls,fisheye,five-point}.cpp
+  calib3d/src/{homography_decomp,main,posit,quadsubpix,stereobm,stereosgbm,triangulate,upnp}.cpp
+  video/src/{bgfg_KNN,bgfg_gaussmix2,camshift,dis_flow,ecc,kalman,optflowgf,optical_flow_io,variational_refinement}.cpp
+  video/src/tracking/detail/{tracker_feature,tracker_feature_set,tracker_mil_model,tracker_mil_state,tracker_model}.cpp
+  video/src/tracking/detail/{tracker_sampler,tracker_sampler_algorithm,tracker_state_estimator,tracking_feature}.cpp
+  video/src/tracking/detail/tracking_online_mil.cpp video/src/tracking/{tracker,tracker_dasiamrpn,tracker_goturn,tracker_mil}.cpp
+  flann/src/flann.cpp
+)
+
 # The five modules the recogniser and the camera use, PNG only in imgcodecs, OpenCV's own
 # parallel loop over pthreads (capped by the app at run time).
 build_opencv() {
-  cmake_build "$(unpack opencv)" -DBUILD_LIST=core,imgproc,imgcodecs,features2d,calib3d,video,flann \
+  local src
+  src="$(unpack opencv)"
+  (cd "$src/modules" && rm -f "${opencv_unused[@]}")
+  cmake_build "$src" -DBUILD_LIST=core,imgproc,imgcodecs,features2d,calib3d,video,flann \
     -DCV_ENABLE_INTRINSICS=OFF -DCPU_BASELINE= -DCPU_DISPATCH= -DWITH_PTHREADS_PF=ON -DBUILD_opencv_apps=OFF \
     -DBUILD_TESTS=OFF -DBUILD_PERF_TESTS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOCS=OFF -DBUILD_JAVA=OFF -DBUILD_opencv_python3=OFF \
     -DBUILD_ZLIB=OFF -DBUILD_PNG=OFF -DWITH_PNG=ON -DPNG_LIBRARY="$prefix/lib/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$prefix/include" \
@@ -219,9 +276,42 @@ build_opencv() {
     -DOPENCV_EXTRA_MODULES_PATH= -DOPENCV_FORCE_3RDPARTY_BUILD=OFF
 }
 
+# Builds the libraries named, one after another; a failure ends the chain (and its subshell).
+build_chain() {
+  local p
+  for p in "$@"; do step "${p//./_}"; done
+}
+
+# Runs the chains side by side and fails when any of them failed.
+build_chains() {
+  local pids=() chain pid failed=0
+  for chain in "${chains[@]}"; do
+    # shellcheck disable=SC2086 # a chain is a list of names
+    build_chain $chain &
+    pids+=("$!")
+  done
+  for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+  return "$failed"
+}
+
+# The installed files name the prefix relative to themselves, so the cache folder can be moved
+# or copied whole: pkg-config files by their own folder, CMake's exported targets by the prefix
+# they work out from where they are.
+make_relocatable() {
+  local file
+  for file in "$prefix"/lib/pkgconfig/*.pc; do
+    sed -i "s|$prefix|\${pcfiledir}/../..|g" "$file"
+  done
+  for file in $(grep -rls --include='*.cmake' -F "$prefix" "$prefix/lib/cmake" || true); do
+    if grep -q '_IMPORT_PREFIX' "$file"; then sed -i "s|$prefix|\${_IMPORT_PREFIX}|g" "$file"; fi
+  done
+}
+
 fetch_sources
 start=$SECONDS
-for p in headers "${packages[@]}"; do step "${p//./_}"; done
+build_chain headers "${first[@]}"
+build_chains
+make_relocatable
 touch "$prefix/.complete"
 rm -rf "$work"
 say "done in $((SECONDS - start)) s: $prefix"

@@ -10,7 +10,19 @@ mkdir -p "$work/obj" "$prefix/lib" "$prefix/include/unicode" "$prefix/share/icu"
 
 flags=($WEB_CFLAGS $WEB_OPT -std=c++17 -I"$src/common" -DU_COMMON_IMPLEMENTATION -DU_STATIC_IMPLEMENTATION
   -DU_ATTRIBUTE_DEPRECATED= -DUCONFIG_NO_LEGACY_CONVERSION=1 -DU_ENABLE_DYLOAD=0 -DU_HAVE_MMAP=0)
-ls "$src"/common/*.cpp |
+# Sources that hold nothing the app's text code reaches (found by following its link through
+# ICU's objects): character set converters, bidi (FriBiDi does it), IDNA, plugins. When the text
+# code comes to call something in one of them, the link names it; take it off this list.
+unused=(bytestriebuilder bytestrieiterator caniter cstr cwchar dtintrv filterednormalizer2 icudataver icuplug
+  localematcher localeprioritylist locdistance locdspnm loclikelysubtags lsr messagepattern normlzr pluralmap
+  propsvec punycode resbund_cnv restrace sharedobject simpleformatter static_unicode_sets ubidi ubidiln
+  ubiditransform ubidiwrt ucasemap ucasemap_titlecase_brkiter ucat ucnv ucnv2022 ucnv_bld ucnv_cb ucnv_cnv ucnv_ct
+  ucnv_err ucnv_ext ucnv_io ucnv_lmb ucnv_set ucnv_u16 ucnv_u32 ucnv_u7 ucnv_u8 ucnvbocu ucnvdisp ucnvhz ucnvisci
+  ucnvlat1 ucnvmbcs ucnvscsu ucnvsel ucurr uidna uinit uiter ulist unifiedcache uniset_closure unistr_case_locale
+  unistr_cnv unistr_props unistr_titlecase_brkiter unorm unormcmp ures_cnv usc_impl uscript uset uset_props ushape
+  usprep ustr_cnv ustr_titlecase_brkiter ustr_wcs ustrcase_locale util_props utrie utrie2_builder uts46 uvectr64
+  wintz)
+ls "$src"/common/*.cpp | grep -v -x -F -f <(printf "$src/common/%s.cpp\n" "${unused[@]}") |
   xargs -P "$jobs" -I{} sh -c 'f="$0" w="$1"; shift; em++ "$@" -c "$f" -o "$w/obj/$(basename "$f" .cpp).o"' \
     {} "$work" "${flags[@]}"
 rm -f "$prefix/lib/libicuuc.a"
