@@ -3,7 +3,8 @@
 # libraries once from Debian's sources (scripts/web/deps.sh, cached outside the clone), then the
 # page with Debian's emscripten into build-web/site/ (index.html, page.js, flashcards.js, .wasm,
 # .data, the sound worklet and the language packs). `./scripts/web.sh test` builds the same and
-# runs the web tests under node. Serve the page with `flashcards serve --web build-web/site`.
+# runs the web tests: the unit tests under node, then the page in headless chromium. Serve the
+# page with `flashcards serve --web build-web/site`.
 # FLASHCARDS_WEB_JOBS sets the parallel jobs (default: the number of cores).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -54,4 +55,5 @@ echo "web.sh: the page is built in build-web/site (dependencies: $deps); serve i
 
 if [ "${1:-build}" = test ]; then
   "$root/scripts/web/test.sh" "$root/build-web/cmake"
+  "$root/scripts/web/page_test.sh" "$root/build-web/site" "$root/build"
 fi

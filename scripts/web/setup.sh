@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the web build and its tests need from Debian: the emscripten toolchain, the tools
 # that unpack Debian's source packages, the fonts the page carries and the tool that cuts the CJK
-# ones down (python3-fonttools), and chromium for the page's tests. Adds deb-src lines for
+# ones down (python3-fonttools), and chromium and npm for the page's tests. Adds deb-src lines for
 # the suites apt already uses, so `apt-get source` can fetch the dependencies' sources.
 # Idempotent: nothing is installed or written twice.
 set -euo pipefail
@@ -33,6 +33,8 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# npm fetches puppeteer-core for the page's test; a machine whose node came from elsewhere keeps it.
+command -v npm >/dev/null || missing+=(npm)
 if [ ${#missing[@]} -gt 0 ] || [ -n "${need_update:-}" ]; then
   $sudo apt-get update -qq
 fi
