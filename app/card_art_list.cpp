@@ -1,5 +1,6 @@
 // Reading the list of cards to draw (card_art.h).
 #include <cmath>
+#include <cstdio>
 
 #include <nlohmann/json.hpp>
 
@@ -30,11 +31,17 @@ const Json& member(const Json& object, const char* key, Json::value_t kind, cons
   return *it;
 }
 
+std::string plain(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", value);
+  return text;
+}
+
 float number(const Json& object, const char* key, float fallback, float low, float high, const Where& where) {
   if (!object.contains(key)) return fallback;
   const double value = member(object, key, Json::value_t::number_float, where).get<double>();
   if (!(value >= low && value <= high))
-    where.fail(std::string("\"") + key + "\" must lie from " + std::to_string(low) + " to " + std::to_string(high));
+    where.fail(std::string("\"") + key + "\" must lie from " + plain(low) + " to " + plain(high));
   return static_cast<float>(value);
 }
 

@@ -145,7 +145,7 @@ TEST_F(CardArtTest, ABadListIsRefusedWithOneLineNamingTheFileAndTheFault) {
       {R"({"cards": [{"image": "a", "word": "a", "models": [{"model": "models/apple", "box": [0.6, 0, 0.5, 1]}]}]})",
        "card 1: model 1: \"box\" must lie within the picture"},
       {R"({"cards": [{"image": "a", "word": "a", "models": [{"model": "models/apple", "pitch": 120}]}]})",
-       "\"pitch\" must lie from -89"},
+       "\"pitch\" must lie from -89 to 89"},
       {"{\"cards\": [" + good + ", " + good + "]}", "the card image a is listed twice"},
       {R"({"cards": [{"image": "a", "word": "a", "models": [{"model": "models/unicorn"}]}]})",
        "cannot read the model models/unicorn ("},
