@@ -38,11 +38,17 @@ PictureHeader checkedHeader(const std::string& bytes, PictureLimits limits) {
 
 }  // namespace
 
+std::string ReadPictureBytes(const std::filesystem::path& file, PictureLimits limits, PictureHeader& header) {
+  std::string bytes, why;
+  if (!ReadRegularFile(file, kLargestPictureFile, bytes, why)) throw PictureError("unreadable: " + why);
+  header = checkedHeader(bytes, limits);
+  return bytes;
+}
+
 PictureFile ReadPicture(const std::filesystem::path& file, PictureLimits limits, int imreadFlags) {
   PictureFile out;
-  std::string why;
-  if (!ReadRegularFile(file, kLargestPictureFile, out.bytes, why)) throw PictureError("unreadable: " + why);
-  const PictureHeader header = checkedHeader(out.bytes, limits);
+  PictureHeader header;
+  out.bytes = ReadPictureBytes(file, limits, header);
   try {
     out.picture = cv::imdecode(cv::Mat(1, static_cast<int>(out.bytes.size()), CV_8U, out.bytes.data()), imreadFlags);
   } catch (const cv::Exception& e) {

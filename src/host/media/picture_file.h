@@ -9,6 +9,8 @@
 
 #include <opencv2/core/mat.hpp>
 
+#include "host/media/picture_header.h"
+
 namespace fc::host {
 
 // A picture file refused: the text says why (its format and size when the header gave them),
@@ -34,5 +36,7 @@ struct PictureFile {
 // file cannot be read, is above kLargestPictureFile, is in no format whose header is read here,
 // or its picture is outside `limits` on a side, by its header or as decoded.
 PictureFile ReadPicture(const std::filesystem::path& file, PictureLimits limits, int imreadFlags);
+// The same checks but the decoding: the file's bytes, and in `header` the size its header gives.
+std::string ReadPictureBytes(const std::filesystem::path& file, PictureLimits limits, PictureHeader& header);
 
 }  // namespace fc::host

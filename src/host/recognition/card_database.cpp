@@ -10,15 +10,18 @@
 #include <iterator>
 #include <map>
 
+#include "host/recognition/card_verifier.h"
+
 namespace fc::host {
 namespace {
 
-constexpr char kMagic[8] = {'F', 'C', 'C', 'A', 'R', 'D', 'S', '1'};
+constexpr char kMagic[8] = {'F', 'C', 'C', 'A', 'R', 'D', 'S', '2'};
 constexpr std::uint32_t kMostCards = kMostCardsInDatabase;
 // A thousand cards of a few thousand features each; anything larger is refused unread.
 constexpr std::uintmax_t kLargestFile = 256ull << 20;
 constexpr std::uint32_t kLargestSide = 4096;
 constexpr int kDescriptorBytes = 32;
+constexpr std::uint16_t kMostAnchors = 1000;
 
 class Reader {
  public:
@@ -62,6 +65,13 @@ void put(std::string& out, T value) {
   out.append(reinterpret_cast<const char*>(&value), sizeof(T));
 }
 
+cv::Point2f readPoint(Reader& in, const CardFeatures& card, const char* what) {
+  const float x = in.get<float>(what), y = in.get<float>(what);
+  if (!std::isfinite(x) || !std::isfinite(y) || x < -1 || y < -1 || x > card.width + 1 || y > card.height + 1)
+    in.fail(std::string(what) + " outside its image");
+  return {x, y};
+}
+
 CardFeatures readCard(Reader& in) {
   CardFeatures card;
   card.name = in.text(in.get<std::uint16_t>("a name's length"), "a name");
@@ -75,12 +85,15 @@ CardFeatures readCard(Reader& in) {
   card.descriptors.create(static_cast<int>(count), kDescriptorBytes, CV_8U);
   card.points.reserve(count);
   for (std::uint32_t i = 0; i < count; ++i) {
-    const float x = in.get<float>("a position"), y = in.get<float>("a position");
-    if (!std::isfinite(x) || !std::isfinite(y) || x < -1 || y < -1 || x > card.width + 1 || y > card.height + 1)
-      in.fail("a feature outside its image");
-    card.points.emplace_back(x, y);
+    card.points.push_back(readPoint(in, card, "a feature"));
     std::memcpy(card.descriptors.ptr(static_cast<int>(i)), in.take(kDescriptorBytes, "a descriptor"), kDescriptorBytes);
   }
+  const auto anchors = in.get<std::uint16_t>("an anchor count");
+  if (anchors > kMostAnchors) in.fail("more than " + std::to_string(kMostAnchors) + " anchors");
+  for (std::uint16_t i = 0; i < anchors; ++i) card.anchors.push_back(readPoint(in, card, "an anchor"));
+  const cv::Size likeness = LikenessSize({card.width, card.height});
+  card.likeness.create(likeness, CV_8U);
+  std::memcpy(card.likeness.data, in.take(likeness.area(), "the likeness reference"), likeness.area());
   return card;
 }
 
@@ -113,8 +126,8 @@ std::map<std::string, CardFeatures> readStored(const std::filesystem::path& file
 }
 
 // Why a stored entry cannot stand for the image (empty when it can).
-std::string staleness(const CardFeatures& entry, std::uint64_t hash, const cv::Mat& grey) {
-  if (entry.imageHash != hash || entry.width != grey.cols || entry.height != grey.rows)
+std::string staleness(const CardFeatures& entry, const CardImageStamp& image) {
+  if (entry.imageHash != image.hash || entry.width != image.width || entry.height != image.height)
     return "its image changed since the card database was built";
   if (entry.descriptors.rows < kFewestCardFeatures)
     return "its entry in the card database has " + std::to_string(entry.descriptors.rows) +
@@ -151,6 +164,17 @@ std::string WriteCardDatabase(const std::vector<CardFeatures>& cards) {
       put(out, card.points[i].y);
       out.append(reinterpret_cast<const char*>(card.descriptors.ptr(static_cast<int>(i))), kDescriptorBytes);
     }
+    const auto anchors = std::min<std::size_t>(card.anchors.size(), kMostAnchors);
+    put(out, static_cast<std::uint16_t>(anchors));
+    for (std::size_t i = 0; i < anchors; ++i) {
+      put(out, card.anchors[i].x);
+      put(out, card.anchors[i].y);
+    }
+    cv::Mat likeness = card.likeness;
+    if (likeness.size() != LikenessSize({card.width, card.height}) || likeness.type() != CV_8U)
+      likeness = cv::Mat::zeros(LikenessSize({card.width, card.height}), CV_8U);
+    const cv::Mat whole = likeness.isContinuous() ? likeness : likeness.clone();
+    out.append(reinterpret_cast<const char*>(whole.data), whole.total());
   }
   return out;
 }
@@ -177,20 +201,16 @@ std::vector<PreparedCard> PrepareCards(const std::filesystem::path& assetsDir, c
     PreparedCard& card = cards.emplace_back();
     const auto image = CardImagePath(assetsDir, scene, name);
     try {
-      std::uint64_t hash = 0;
-      const cv::Mat grey = ReadCardImage(name, image, hash);
+      const CardImageStamp stamp = StampCardImage(name, image);
       const auto it = stored.find(name);
-      const std::string stale = it == stored.end() ? "it has no entry in the card database" : staleness(it->second, hash, grey);
+      const std::string stale = it == stored.end() ? "it has no entry in the card database" : staleness(it->second, stamp);
       if (stale.empty()) {
         card.features = it->second;
-        AttachImage(*card.features, grey);
+        card.features->imageFile = image;
         continue;
       }
-      try {
-        card.features = BuildCardFeatures(name, grey, hash);
-      } catch (const CardImageError& e) {
-        throw CardImageError("card image " + name + " (" + image.string() + "): " + e.what());
-      }
+      card.features = BuildCardFeatures(name, image);
+      card.features->grey.release();  // read again while the card is in view
       if (hasDatabase) note("card " + name + ": " + stale + "; its features are built from " + image.string());
     } catch (const CardImageError& e) {
       card.refused = e.what();

@@ -4,9 +4,11 @@
 // finding features again. An entry is used only while its image is unchanged (the same hash);
 // a missing or stale entry is built from the image.
 //
-// File layout (little-endian): "FCCARDS1", u32 card count, then per card: u16 name length, the
+// File layout (little-endian): "FCCARDS2", u32 card count, then per card: u16 name length, the
 // name, u64 image hash, u32 width, u32 height, u32 feature count, then per feature f32 x, f32 y
-// and 32 descriptor bytes.
+// and 32 descriptor bytes; u16 anchor count, then per anchor f32 x, f32 y; and the likeness
+// reference, LikenessSize(width, height) bytes row by row (card_verifier.h). A file of another
+// layout (an older "FCCARDS1") is not read: its cards are built from their images.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -43,7 +45,8 @@ struct PreparedCard {
 
 // The features of the named cards of a scene, one per name in order, from its database where the
 // entry is fresh (the same image) and whole (enough features), else from the images. The file is
-// read once. When the scene has a database, `note` hears one line per card built afresh, saying
+// read once; a card's image is only hashed when its entry is fresh, and its features hold no image
+// (the recogniser reads it while the card is in view). When the scene has a database, `note` hears one line per card built afresh, saying
 // why, and one about a database that cannot be read.
 std::vector<PreparedCard> PrepareCards(const std::filesystem::path& assetsDir, const std::string& scene,
                                        const std::vector<std::string>& imageNames,

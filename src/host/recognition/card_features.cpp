@@ -12,6 +12,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "host/media/picture_file.h"
+#include "host/recognition/card_verifier.h"
 
 namespace fc::host {
 namespace {
@@ -78,16 +79,49 @@ std::uint64_t HashBytes(const std::string& bytes) {
   return hash;
 }
 
-cv::Mat ReadCardImage(const std::string& name, const std::filesystem::path& file, std::uint64_t& hash) {
+namespace {
+
+// Runs `read` on a card image's file; a missing or refused file is a CardImageError naming both.
+template <class Read>
+auto readCardFile(const std::string& name, const std::filesystem::path& file, Read read) {
   const std::string where = "card image " + name + " (" + file.string() + ")";
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) throw CardImageError(where + ": no such file");
   try {
+    return read();
+  } catch (const PictureError& e) {
+    throw CardImageError(where + ": " + e.what());
+  }
+}
+
+}  // namespace
+
+cv::Mat ReadCardImage(const std::string& name, const std::filesystem::path& file, std::uint64_t& hash) {
+  return readCardFile(name, file, [&] {
     PictureFile read = ReadPicture(file, kCardImageLimits, cv::IMREAD_GRAYSCALE);
     hash = HashBytes(read.bytes);
     return read.picture;
-  } catch (const PictureError& e) {
-    throw CardImageError(where + ": " + e.what());
+  });
+}
+
+CardImageStamp StampCardImage(const std::string& name, const std::filesystem::path& file) {
+  return readCardFile(name, file, [&] {
+    PictureHeader header;
+    const std::string bytes = ReadPictureBytes(file, kCardImageLimits, header);
+    return CardImageStamp{HashBytes(bytes), static_cast<int>(header.width), static_cast<int>(header.height)};
+  });
+}
+
+bool ReadImageAgain(CardFeatures& card) {
+  if (card.imageFile.empty()) return false;
+  try {
+    std::uint64_t hash = 0;
+    cv::Mat grey = ReadCardImage(card.name, card.imageFile, hash);
+    if (hash != card.imageHash || grey.cols != card.width || grey.rows != card.height) return false;
+    card.grey = std::move(grey);
+    return true;
+  } catch (const CardImageError&) {
+    return false;
   }
 }
 
@@ -95,14 +129,19 @@ CardFeatures BuildCardFeatures(const std::string& name, const std::filesystem::p
   std::uint64_t hash = 0;
   const cv::Mat grey = ReadCardImage(name, file, hash);
   try {
-    return BuildCardFeatures(name, grey, hash);
+    CardFeatures card = BuildCardFeatures(name, grey, hash);
+    card.imageFile = file;
+    return card;
   } catch (const CardImageError& e) {
     throw CardImageError("card image " + name + " (" + file.string() + "): " + e.what());
   }
 }
 
-void AttachImage(CardFeatures& card, const cv::Mat& grey) {
+namespace {
+
+void attachImage(CardFeatures& card, const cv::Mat& grey) {
   card.grey = grey;
+  card.likeness = LikenessReference(card);
   const int margin = std::max(8, grey.cols / 12);
   cv::Mat inner = cv::Mat::zeros(grey.size(), CV_8U);
   inner(cv::Rect(margin, margin, grey.cols - 2 * margin, grey.rows - 2 * margin)).setTo(255);
@@ -110,6 +149,8 @@ void AttachImage(CardFeatures& card, const cv::Mat& grey) {
   cv::goodFeaturesToTrack(grey, corners, 160, 0.02, std::max(6.0, grey.cols / 40.0), inner, 5);
   card.anchors = std::move(corners);
 }
+
+}  // namespace
 
 CardFeatures BuildCardFeatures(const std::string& name, const cv::Mat& grey, std::uint64_t imageHash) {
   CardFeatures card;
@@ -141,7 +182,7 @@ CardFeatures BuildCardFeatures(const std::string& name, const cv::Mat& grey, std
     throw CardImageError("too plain to recognise: " + std::to_string(distinct) + " distinct features, at least " +
                          std::to_string(kFewestCardFeatures) + " needed (add texture: shapes, edges, contrast)");
   cv::vconcat(rows, card.descriptors);
-  AttachImage(card, grey);
+  attachImage(card, grey);
   return card;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // What the recogniser knows of one printed card: binary features of its image, found at several
-// scales, with their positions in the full-size image. Built from the card's picture file, or
-// read back from a card database file (card_database.h).
+// scales, with their positions in the full-size image, the strong corners that pin a found card
+// down and a coarse copy of the image to tell the card from a look-alike. Built from the card's
+// picture file, or read back from a card database file (card_database.h). The full-size image
+// is needed only while the card is in view: a card read from a file lets it go and reads it again
+// when it is seen, so a thousand cards do not hold a thousand images.
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -24,10 +27,14 @@ struct CardFeatures {
   int width = 0, height = 0;        // of the full-size image, in pixels
   std::vector<cv::Point2f> points;  // one per descriptor row, in full-size image pixels
   cv::Mat descriptors;              // CV_8U, 32 bytes a row (ORB)
-  // Not kept in the database: the image itself and its strong corners away from the edge, which
-  // pin a found card's corners down to a fraction of a pixel (card_refiner.h).
-  cv::Mat grey;
+  // Strong corners away from the edge, which pin a found card's corners down to a fraction of a
+  // pixel (card_refiner.h), and the card as its sightings are compared with (card_verifier.h).
   std::vector<cv::Point2f> anchors;
+  cv::Mat likeness;
+  // Not kept in the database: the image itself (empty while let go) and the file it comes from
+  // (empty for a card made from a picture in memory, which keeps its image).
+  cv::Mat grey;
+  std::filesystem::path imageFile;
 };
 
 // Fewest distinct features a card image must have to be recognised reliably.
@@ -56,7 +63,16 @@ CardFeatures BuildCardFeatures(const std::string& name, const cv::Mat& grey, std
 
 // Reads a card image as greyscale (CardImageError when missing or not a picture) with its hash.
 cv::Mat ReadCardImage(const std::string& name, const std::filesystem::path& file, std::uint64_t& hash);
-// Sets `grey` and `anchors` of a card from its image.
-void AttachImage(CardFeatures& card, const cv::Mat& grey);
+
+// A card image's hash and size, from its file's bytes and header, without decoding it.
+struct CardImageStamp {
+  std::uint64_t hash = 0;
+  int width = 0, height = 0;
+};
+CardImageStamp StampCardImage(const std::string& name, const std::filesystem::path& file);
+
+// Reads a card's image from its file again, when it has one and it is unchanged (the same hash
+// and size); false when it cannot, and the card is then used without it.
+bool ReadImageAgain(CardFeatures& card);
 
 }  // namespace fc::host

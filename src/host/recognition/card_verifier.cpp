@@ -30,10 +30,6 @@ constexpr double kFlatCard = 4, kFlatPicture = 2;  // grey levels of spread in a
 constexpr double kAlike = 0.85;                    // least correlation of a patch that agrees
 constexpr int kLeastPatches = 24;                  // agreeing for a new sighting: a quarter of the card
 
-cv::Size coarseSize(cv::Size card) {
-  return {kCoarseWidth, std::max(kPatch, static_cast<int>(std::lround(kCoarseWidth * card.height / double(card.width))))};
-}
-
 // Takes coarse card pixels to full card pixels (pixel centres to pixel centres).
 cv::Matx33d fromCoarse(cv::Size coarse, cv::Size card) {
   const double sx = static_cast<double>(card.width) / coarse.width, sy = static_cast<double>(card.height) / coarse.height;
@@ -54,6 +50,10 @@ double correlation(const cv::Mat& a, const cv::Mat& b, double& spreadA, double& 
 }
 
 }  // namespace
+
+cv::Size LikenessSize(cv::Size card) {
+  return {kCoarseWidth, std::max(kPatch, static_cast<int>(std::lround(kCoarseWidth * card.height / double(card.width))))};
+}
 
 CameraIntrinsics AssumedIntrinsics(cv::Size picture) {
   CameraIntrinsics k;
@@ -100,13 +100,13 @@ bool PlausibleView(const CardSighting& s, const CameraIntrinsics& k) {
 cv::Mat LikenessReference(const CardFeatures& card) {
   cv::Mat reference;
   if (card.grey.empty()) return reference;
-  cv::resize(card.grey, reference, coarseSize({card.width, card.height}), 0, 0, cv::INTER_AREA);
+  cv::resize(card.grey, reference, LikenessSize({card.width, card.height}), 0, 0, cv::INTER_AREA);
   cv::GaussianBlur(reference, reference, {3, 3}, 0);
   return reference;
 }
 
-bool LooksLikeCard(const CardFeatures& card, const cv::Mat& reference, const cv::Mat& grey, const CardSighting& s,
-                   double leastShare) {
+bool LooksLikeCard(const CardFeatures& card, const cv::Mat& grey, const CardSighting& s, double leastShare) {
+  const cv::Mat& reference = card.likeness;
   if (reference.empty()) return true;  // nothing to compare with: the other checks decide
   const cv::Size cardSize(card.width, card.height), coarse = reference.size();
   const std::vector<cv::Point2f> quad(s.corners.begin(), s.corners.end());

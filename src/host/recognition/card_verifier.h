@@ -23,10 +23,11 @@ bool PlausibleView(const CardSighting& sighting, const CameraIntrinsics& intrins
 // (its picture, not only the band and border all cards share); a followed card only has to stay
 // on its card, and may be mostly hidden by a hand meanwhile.
 inline constexpr double kLeastShareNew = 0.3, kLeastShareFollowed = 0.1;
-// `reference`: the card's LikenessReference, made once per card.
-bool LooksLikeCard(const CardFeatures& card, const cv::Mat& reference, const cv::Mat& grey, const CardSighting& sighting,
-                   double leastShare);
+// Compared with the card's `likeness` (a card without one passes: the other checks decide).
+bool LooksLikeCard(const CardFeatures& card, const cv::Mat& grey, const CardSighting& sighting, double leastShare);
+// A card's likeness reference, made once from its image: LikenessSize of its size, 8-bit.
 cv::Mat LikenessReference(const CardFeatures& card);
+cv::Size LikenessSize(cv::Size card);
 
 // The intrinsics assumed when none are given: a phone's camera of about 60 degrees vertically.
 CameraIntrinsics AssumedIntrinsics(cv::Size picture);

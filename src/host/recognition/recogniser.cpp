@@ -9,6 +9,7 @@
 #include "host/recognition/card_verifier.h"
 #include "host/recognition/flow_tracker.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <utility>
@@ -18,6 +19,9 @@
 
 namespace fc::host {
 namespace {
+
+// Card images read again and held at once: the cards in view and a few seen a moment ago.
+constexpr std::size_t kHeldImages = 8;
 
 std::array<glm::vec2, 4> glmCorners(const std::array<cv::Point2f, 4>& corners) {
   std::array<glm::vec2, 4> out;
@@ -53,14 +57,17 @@ class Recogniser::Impl {
   // The sighting is a view of its card a camera can give and the picture shows the card there.
   bool lookedRight(const CardSighting& sighting, const cv::Mat& grey, double leastShare) const;
   void count(PictureReport& report);
+  // Reads the card's image again if it was let go, and lets go of the one held longest unused
+  // when more than a few are held (card_features.h).
+  void holdImage(int card);
   std::optional<CardPose> poseOf(int card, const std::array<cv::Point2f, 4>& corners, cv::Size picture) const;
 
-  std::vector<cv::Mat> likeness_;  // per card, what its sightings are compared with (card_verifier.h)
   std::vector<double> widths_;
   RecogniserSettings settings_;
   CardDetector detector_;
   FlowTracker flow_;
   std::vector<State> states_;
+  std::vector<int> heldImages_;  // cards whose image was read again, the most recently used last
   std::vector<cv::Mat> pyramid_, previousPyramid_;
   long long pictures_ = 0;
   bool flowFailed_ = false;
@@ -86,7 +93,6 @@ Recogniser::Impl::Impl(std::vector<CardFeatures> cards, std::vector<double> widt
       settings_(settings),
       detector_(cards_),
       states_(cards_.size()) {
-  for (const CardFeatures& card : cards_) likeness_.push_back(LikenessReference(card));
   cv::setNumThreads(1);
   widths_.resize(cards_.size(), 1.0);
 }
@@ -138,6 +144,7 @@ void Recogniser::Impl::follow(const std::vector<cv::Mat>& pyramid, const cv::Mat
       flowFailed_ = true;
       continue;
     }
+    holdImage(c);
     RefineSighting(cards_[c], grey, *s.sighting);
     if (!lookedRight(*s.sighting, grey, kLeastShareFollowed)) {  // drifted off the card: look for it afresh
       s.sighting.reset();
@@ -165,6 +172,9 @@ void Recogniser::Impl::detect(const cv::Mat& grey) {
 
 void Recogniser::Impl::take(CardSighting s, const cv::Mat& grey) {
   if (!SpreadOverCard(s, {cards_[s.card].width, cards_[s.card].height})) return;
+  // A rough look first, so a chance match of a card not in view does not cost reading its image.
+  if (!lookedRight(s, grey, kLeastShareFollowed)) return;
+  holdImage(s.card);
   RefineSighting(cards_[s.card], grey, s);
   if (!lookedRight(s, grey, kLeastShareNew)) return;
   states_[s.card].sighting = std::move(s);
@@ -172,7 +182,21 @@ void Recogniser::Impl::take(CardSighting s, const cv::Mat& grey) {
 
 bool Recogniser::Impl::lookedRight(const CardSighting& s, const cv::Mat& grey, double leastShare) const {
   const CameraIntrinsics k = intrinsics_ ? intrinsics_->scaledTo(grey.cols, grey.rows) : AssumedIntrinsics(grey.size());
-  return PlausibleView(s, k) && LooksLikeCard(cards_[s.card], likeness_[s.card], grey, s, leastShare);
+  return PlausibleView(s, k) && LooksLikeCard(cards_[s.card], grey, s, leastShare);
+}
+
+void Recogniser::Impl::holdImage(int card) {
+  std::erase(heldImages_, card);
+  if (cards_[card].grey.empty() && !ReadImageAgain(cards_[card])) return;
+  if (cards_[card].imageFile.empty()) return;  // made in memory: the card keeps its image
+  heldImages_.push_back(card);
+  for (auto it = heldImages_.begin(); heldImages_.size() > kHeldImages && it + 1 != heldImages_.end();)
+    if (states_[*it].sighting) {
+      ++it;
+    } else {
+      cards_[*it].grey.release();
+      it = heldImages_.erase(it);
+    }
 }
 
 void Recogniser::Impl::count(PictureReport& report) {

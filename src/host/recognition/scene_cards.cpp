@@ -57,8 +57,7 @@ SceneCards PrepareSceneCards(Host& host, const std::vector<SceneCard>& targets) 
   std::map<std::string, std::string> refused;
   for (const SceneCard& t : targets) {
     try {
-      std::uint64_t hash = 0;
-      ReadCardImage(t.imageName, CardImagePath(assets, scene, t.imageName), hash);
+      const std::uint64_t hash = StampCardImage(t.imageName, CardImagePath(assets, scene, t.imageName)).hash;
       keys.emplace_back(std::pair{t.imageName, hash});
       if (!built.contains(*keys.back())) wanted.push_back(t.imageName);
     } catch (const CardImageError& e) {
@@ -85,6 +84,8 @@ SceneCards PrepareSceneCards(Host& host, const std::vector<SceneCard>& targets) 
       continue;
     }
     out.features.push_back(found->second);
+    // Kept from another folder, perhaps: the image is read again from this scene's.
+    out.features.back().imageFile = CardImagePath(assets, scene, targets[i].imageName);
     out.targets.push_back(targets[i]);
   }
   for (Component* c : host.world().components())

@@ -92,7 +92,13 @@ TEST(CardDatabase, AFreshEntryIsUsedAndAStaleOrThinOneIsBuiltAgainWithOneLine) {
   EXPECT_TRUE(notes.empty());
   EXPECT_EQ(stored.points, built.points);
   EXPECT_EQ(cv::norm(stored.descriptors, built.descriptors, cv::NORM_HAMMING), 0);
-  EXPECT_FALSE(stored.anchors.empty());
+  EXPECT_EQ(stored.anchors, built.anchors);
+  EXPECT_EQ(cv::norm(stored.likeness, built.likeness, cv::NORM_L1), 0);
+  // Neither holds the image: it is read again, while unchanged, when the card is in view.
+  EXPECT_TRUE(built.grey.empty() && stored.grey.empty());
+  CardFeatures again = stored;
+  ASSERT_TRUE(ReadImageAgain(again));
+  EXPECT_EQ(again.grey.size(), cat.size());
   // An entry of the right image but with one feature (damaged, or written by hand) is not trusted.
   CardFeatures thin = built;
   thin.points.resize(1);
@@ -105,6 +111,8 @@ TEST(CardDatabase, AFreshEntryIsUsedAndAStaleOrThinOneIsBuiltAgainWithOneLine) {
       << notes[0];
   notes.clear();
   writePicture(CardImagePath(assets.path(), "S", "cat"), dog);
+  again.grey.release();
+  EXPECT_FALSE(ReadImageAgain(again)) << "another image is not the card's";
   prepared(assets.path(), "cat", note);
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_NE(notes[0].find("its image changed"), std::string::npos) << notes[0];
@@ -141,8 +149,8 @@ TEST(CardDatabase, DamagedFilesAreRefusedWithWhatIsWrong) {
     const char* says;
   } cases[] = {
       {"", "cut short"},
-      {"FCCARDS2" + good.substr(8), "wrong header"},
-      {good.substr(0, good.size() - 5), "more features than the file holds"},
+      {"FCCARDS1" + good.substr(8), "wrong header"},
+      {good.substr(0, good.size() - 5), "cut short in the likeness reference"},
       {good.substr(0, 30), "cut short"},
       {good + "x", "bytes after"},
       {hugeCount, "65535 cards, more than 1000 cards (the most a scene may have)"},

@@ -53,9 +53,8 @@ TEST(CardVerifier, ThePictureMustShowTheCardWhereTheSightingPutsIt) {
     for (auto& p : corners) p += c.shift;
     const CardSighting s = sightingAt(c.as, corners);
     const CardFeatures& card = DemoCardFeatures()[c.as];
-    const cv::Mat reference = LikenessReference(card);
-    EXPECT_EQ(LooksLikeCard(card, reference, grey, s, kLeastShareNew), c.asNew) << c.what;
-    EXPECT_EQ(LooksLikeCard(card, reference, grey, s, kLeastShareFollowed), c.asFollowed) << c.what;
+    EXPECT_EQ(LooksLikeCard(card, grey, s, kLeastShareNew), c.asNew) << c.what;
+    EXPECT_EQ(LooksLikeCard(card, grey, s, kLeastShareFollowed), c.asFollowed) << c.what;
   }
 }
 
