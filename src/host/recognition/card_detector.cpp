@@ -1,12 +1,17 @@
-// Detection of cards in a picture (card_detector.h). A picture feature counts for a card only
-// when its best match is clearly better than the best match elsewhere: at another card, or at
-// another spot of the same card (the same spot found at another scale is no rival).
-// Limits: matching goes through a locality-sensitive hash index (descriptor_index.h), so a few
-// true matches are missed; its tables are drawn from a fixed seed, so every run builds the same
-// index. Depends on OpenCV's features2d.
+// Detection of cards in a picture (card_detector.h). In the ranking, a picture feature points to a
+// card when its nearest sample is clearly nearer than the nearest of another card. In the
+// matching, a picture feature counts for a card when its best match there is clearly better than
+// the best at another spot of the same card (the same spot found at another scale is no rival);
+// cards are not rivals here, since with many cards some other card always has a near feature.
+// Limits: lookups go through locality-sensitive hash indexes (descriptor_index.h), so a few true
+// matches are missed; their tables are drawn from a fixed seed, so every run builds the same
+// indexes. A card the ranking misses in one picture is looked for in the next. Depends on
+// OpenCV's features2d.
 #include "host/recognition/card_detector.h"
 
 #include <algorithm>
+#include <bit>
+#include <numeric>
 
 namespace fc::host {
 namespace {
@@ -18,9 +23,23 @@ constexpr int kFewestInliers = 10;
 constexpr double kRansacPixels = 4;
 // Corners are found generously, then thinned to the budget with a share for every cell of a
 // grid, so a page of text beside a card cannot take the card's share.
-constexpr int kCandidates = 4000, kBudget = 1500;
+constexpr int kCandidateCorners = 4000, kBudget = 1500;
 constexpr int kNearBudget = 600;  // corners of a second look around where a card was
 constexpr int kGridColumns = 8, kGridRows = 6;
+// Ranking: a sample of each card's features stands for it, every one while all cards have at most
+// kSampledRows, else every few; the kRankingFeatures strongest picture features vote; the
+// kCandidates cards with the most votes (at least kLeastVotes) are matched in full. With no more
+// wanted cards than that, all are matched.
+constexpr int kSampledRows = 200000, kRankingFeatures = 600, kCandidates = 5, kLeastVotes = 2;
+constexpr int kWeakestShare = 8;  // a candidate has at least an eighth of the best one's votes and matches
+constexpr float kRankingRatio = 0.9f;
+constexpr int kCardTables = 4;
+
+// One card's index: short keys, about a row a bucket.
+DescriptorIndex::Shape cardShape(int rows) {
+  return {kCardTables, std::clamp(static_cast<int>(std::bit_width(static_cast<unsigned>(std::max(rows, 1)))) - 1, 6,
+                                  DescriptorIndex::kLongestKey)};
+}
 
 // Keeps `budget` of the keypoints: first the strongest of each cell up to an even share, then the
 // strongest of the rest.
@@ -46,64 +65,127 @@ void spreadOver(std::vector<cv::KeyPoint>& keys, cv::Size picture, int budget) {
 }  // namespace
 
 CardDetector::CardDetector(const std::vector<CardFeatures>& cards)
-    : orb_(cv::ORB::create(kCandidates, 1.2f, 8, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 20)),
+    : orb_(cv::ORB::create(kCandidateCorners, 1.2f, 8, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 20)),
       nearOrb_(cv::ORB::create(kNearBudget, 1.2f, 8, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 20)) {
-  std::vector<cv::Mat> all;
+  std::vector<cv::Mat> sample;
+  int rows = 0;
+  for (const CardFeatures& card : cards) rows += card.descriptors.rows;
+  const int every = rows / kSampledRows + 1;
   for (int c = 0; c < static_cast<int>(cards.size()); ++c) {
     sizes_.emplace_back(cards[c].width, cards[c].height);
     points_.push_back(&cards[c].points);
-    for (int p = 0; p < cards[c].descriptors.rows; ++p) sources_.push_back({c, p});
-    if (!cards[c].descriptors.empty()) all.push_back(cards[c].descriptors);
+    cardIndex_.push_back(std::make_unique<DescriptorIndex>(cards[c].descriptors, cardShape(cards[c].descriptors.rows)));
+    for (int p = 0; p < cards[c].descriptors.rows; p += every) {
+      sample.push_back(cards[c].descriptors.row(p));
+      sampleCard_.push_back(c);
+    }
   }
   cv::Mat joined;
-  if (!all.empty()) cv::vconcat(all, joined);
-  index_ = std::make_unique<DescriptorIndex>(joined);
+  if (!sample.empty()) cv::vconcat(sample, joined);
+  sampleIndex_ = std::make_unique<DescriptorIndex>(joined);
 }
 
 std::vector<CardSighting> CardDetector::detect(const cv::Mat& grey, const std::vector<bool>& wanted) {
-  if (sources_.empty()) return {};
+  if (sampleCard_.empty()) return {};
   std::vector<cv::KeyPoint> keys;
   orb_->detect(grey, keys);
   spreadOver(keys, grey.size(), kBudget);
-  return match(grey, keys, wanted);
+  cv::Mat descriptors;
+  orb_->compute(grey, keys, descriptors);
+  if (descriptors.empty()) return {};
+  return match(grey, keys, descriptors, rank(keys, descriptors, wanted));
 }
 
 std::vector<CardSighting> CardDetector::detectIn(const cv::Mat& grey, cv::Rect region, const std::vector<bool>& wanted) {
   region &= cv::Rect(0, 0, grey.cols, grey.rows);
-  if (sources_.empty() || region.width < 32 || region.height < 32) return {};
+  if (sampleCard_.empty() || region.width < 32 || region.height < 32) return {};
   std::vector<cv::KeyPoint> keys;
   nearOrb_->detect(grey(region), keys);
   for (cv::KeyPoint& k : keys) k.pt += cv::Point2f(static_cast<float>(region.x), static_cast<float>(region.y));
-  return match(grey, keys, wanted);
-}
-
-std::vector<CardSighting> CardDetector::match(const cv::Mat& grey, std::vector<cv::KeyPoint>& keys,
-                                              const std::vector<bool>& wanted) {
-  std::vector<CardSighting> found;
   cv::Mat descriptors;
   orb_->compute(grey, keys, descriptors);
-  if (descriptors.empty()) return found;
-  index_->search(descriptors, near_);
-  std::vector<CardSighting> byCard(sizes_.size());
+  if (descriptors.empty()) return {};
+  std::vector<int> cards;
+  for (int c = 0; c < static_cast<int>(wanted.size()); ++c)
+    if (wanted[c]) cards.push_back(c);
+  return match(grey, keys, descriptors, cards);
+}
+
+std::vector<int> CardDetector::rank(const std::vector<cv::KeyPoint>& keys, const cv::Mat& descriptors,
+                                    const std::vector<bool>& wanted) {
+  std::vector<int> cards;
+  for (int c = 0; c < static_cast<int>(wanted.size()); ++c)
+    if (wanted[c]) cards.push_back(c);
+  if (static_cast<int>(cards.size()) <= kCandidates) return cards;
+  std::vector<int> strongest(keys.size());
+  std::iota(strongest.begin(), strongest.end(), 0);
+  const std::size_t voters = std::min<std::size_t>(strongest.size(), kRankingFeatures);
+  std::partial_sort(strongest.begin(), strongest.begin() + static_cast<std::ptrdiff_t>(voters), strongest.end(),
+                    [&](int a, int b) { return keys[a].response > keys[b].response; });
+  cv::Mat queries(static_cast<int>(voters), descriptors.cols, descriptors.type());
+  for (std::size_t i = 0; i < voters; ++i) descriptors.row(strongest[i]).copyTo(queries.row(static_cast<int>(i)));
+  sampleIndex_->search(queries, near_);
+  std::vector<int> votes(wanted.size(), 0);
+  for (const DescriptorIndex::Neighbours& n : near_) {
+    if (n.count == 0 || n.at[0].distance > kWorstDistance) continue;
+    const int best = sampleCard_[n.at[0].row];
+    int rival = 256;
+    for (int k = 1; k < n.count; ++k)
+      if (sampleCard_[n.at[k].row] != best) {
+        rival = n.at[k].distance;
+        break;
+      }
+    if (n.at[0].distance < kRankingRatio * rival) ++votes[best];
+  }
+  const int most = *std::max_element(votes.begin(), votes.end());
+  std::erase_if(cards, [&](int c) { return votes[c] < std::max(kLeastVotes, most / kWeakestShare); });
+  std::stable_sort(cards.begin(), cards.end(), [&](int a, int b) { return votes[a] > votes[b]; });
+  if (static_cast<int>(cards.size()) > kCandidates) cards.resize(kCandidates);
+  return cards;
+}
+
+void CardDetector::matchCard(int card, const cv::Mat& descriptors, std::vector<Match>& matches) {
+  cardIndex_[card]->search(descriptors, near_);
+  const std::vector<cv::Point2f>& points = *points_[card];
   for (std::size_t q = 0; q < near_.size(); ++q) {
     const DescriptorIndex::Neighbours& candidates = near_[q];
     if (candidates.count == 0 || candidates.at[0].distance > kWorstDistance) continue;
-    const Source best = sources_[candidates.at[0].row];
-    const cv::Point2f bestAt = (*points_[best.card])[best.point];
-    int rival = 256;
-    for (int k = 1; k < candidates.count; ++k) {
-      const Source other = sources_[candidates.at[k].row];
-      if (other.card == best.card && cv::norm((*points_[other.card])[other.point] - bestAt) < kSameSpot) continue;
-      rival = candidates.at[k].distance;
-      break;
+    const int nearest = candidates.at[0].distance;
+    Match& m = matches[q];
+    if (m.card >= 0 && m.distance <= nearest) {  // nearer at another card: this one is its rival
+      m.rival = std::min(m.rival, nearest);
+      continue;
     }
-    if (candidates.at[0].distance >= kRatio * rival || !wanted[best.card]) continue;
-    byCard[best.card].cardPoints.push_back(bestAt);
-    byCard[best.card].picturePoints.push_back(keys[q].pt);
+    const cv::Point2f at = points[candidates.at[0].row];
+    int rival = m.card >= 0 ? m.distance : 256;
+    for (int k = 1; k < candidates.count; ++k)
+      if (cv::norm(points[candidates.at[k].row] - at) >= kSameSpot) {
+        rival = std::min(rival, candidates.at[k].distance);
+        break;
+      }
+    m = {card, nearest, rival, at};
   }
-  for (int c = 0; c < static_cast<int>(byCard.size()); ++c) {
+}
+
+std::vector<CardSighting> CardDetector::match(const cv::Mat& grey, const std::vector<cv::KeyPoint>& keys,
+                                              const cv::Mat& descriptors, const std::vector<int>& cards) {
+  // Each picture feature counts for the candidate card it matches nearest, when clearly nearer.
+  std::vector<Match> matches(keys.size());
+  for (int c : cards) matchCard(c, descriptors, matches);
+  std::vector<CardSighting> byCard(sizes_.size());
+  for (std::size_t q = 0; q < matches.size(); ++q)
+    if (matches[q].card >= 0 && matches[q].distance < kRatio * matches[q].rival) {
+      byCard[matches[q].card].cardPoints.push_back(matches[q].at);
+      byCard[matches[q].card].picturePoints.push_back(keys[q].pt);
+    }
+  // A card with far fewer matches than the best matched has only chance ones: it is not fitted.
+  std::size_t most = 0;
+  for (int c : cards) most = std::max(most, byCard[c].cardPoints.size());
+  std::vector<CardSighting> found;
+  for (int c : cards) {
     CardSighting& s = byCard[c];
     s.card = c;
+    if (s.cardPoints.size() * kWeakestShare < most) continue;
     if (FitSighting(s, sizes_[c], grey.size(), kRansacPixels, kFewestInliers)) found.push_back(std::move(s));
   }
   return found;

@@ -1,7 +1,9 @@
 #pragma once
-// Finds cards in a camera picture from scratch: ORB features of the picture matched against every
-// card's features at once (so each picture feature goes to at most one card), a ratio test, then
-// a checked RANSAC homography per card (card_sighting.h).
+// Finds cards in a camera picture from scratch, in two steps so the cost hardly grows with the
+// number of cards: the picture's strongest features are looked up among a sample of every card's
+// features, and the cards they point to most are ranked; then all the picture's features are
+// matched against each of the few best-ranked cards' own features (a ratio test within the card),
+// and a checked RANSAC homography is fitted per card (card_sighting.h).
 #include <memory>
 #include <vector>
 
@@ -18,26 +20,35 @@ class CardDetector {
  public:
   explicit CardDetector(const std::vector<CardFeatures>& cards);
 
-  // Sightings of the cards whose `wanted` entry is true, at most one per card, in card order.
+  // Sightings of the cards whose `wanted` entry is true, at most one per card.
   std::vector<CardSighting> detect(const cv::Mat& grey, const std::vector<bool>& wanted);
   // The same with the corners of `region` of the picture alone, and a budget of their own: a
   // second look where a card was last seen, in case the picture's other corners took its share.
   std::vector<CardSighting> detectIn(const cv::Mat& grey, cv::Rect region, const std::vector<bool>& wanted);
 
  private:
-  struct Source {
-    int card;
-    int point;
+  // The wanted cards most of the strongest picture features point to, best first.
+  std::vector<int> rank(const std::vector<cv::KeyPoint>& keys, const cv::Mat& descriptors, const std::vector<bool>& wanted);
+  std::vector<CardSighting> match(const cv::Mat& grey, const std::vector<cv::KeyPoint>& keys, const cv::Mat& descriptors,
+                                  const std::vector<int>& cards);
+  struct Match {
+    int card = -1;
+    int distance = 0;
+    int rival = 256;  // the nearest at another spot of the card or at another candidate card
+    cv::Point2f at;   // on the card
   };
-  std::vector<CardSighting> match(const cv::Mat& grey, std::vector<cv::KeyPoint>& keys, const std::vector<bool>& wanted);
+  // Gives each picture feature that matches `card` nearer than the card it has that card, and
+  // keeps the nearest rival of each.
+  void matchCard(int card, const cv::Mat& descriptors, std::vector<Match>& matches);
 
   std::vector<cv::Size> sizes_;
   std::vector<const std::vector<cv::Point2f>*> points_;
-  std::vector<Source> sources_;  // one per row of the matcher's descriptors
   cv::Ptr<cv::ORB> orb_;      // over the whole picture, and describes every corner
   cv::Ptr<cv::ORB> nearOrb_;  // in a region
-  std::unique_ptr<DescriptorIndex> index_;
-  std::vector<DescriptorIndex::Neighbours> near_;  // per picture feature, kept to spare allocations
+  std::unique_ptr<DescriptorIndex> sampleIndex_;     // a sample of every card's features
+  std::vector<int> sampleCard_;                      // per row of the sample, its card
+  std::vector<std::unique_ptr<DescriptorIndex>> cardIndex_;  // per card, all its features
+  std::vector<DescriptorIndex::Neighbours> near_;    // per picture feature, kept to spare allocations
 };
 
 }  // namespace fc::host

@@ -9,6 +9,9 @@
 namespace fc::host {
 namespace {
 
+// Enough for a sample of four inliers with 99 % odds when a quarter of the matches are inliers.
+constexpr int kRansacRounds = 1000;
+
 bool plausibleQuad(const std::array<cv::Point2f, 4>& corners, cv::Size picture) {
   std::vector<cv::Point2f> quad(corners.begin(), corners.end());
   if (!cv::isContourConvex(quad)) return false;
@@ -27,7 +30,7 @@ bool plausibleQuad(const std::array<cv::Point2f, 4>& corners, cv::Size picture) 
 bool FitSighting(CardSighting& s, cv::Size cardSize, cv::Size pictureSize, double threshold, int fewestInliers) {
   if (static_cast<int>(s.cardPoints.size()) < fewestInliers) return false;
   std::vector<unsigned char> inlier;
-  cv::Mat h = cv::findHomography(s.cardPoints, s.picturePoints, cv::RANSAC, threshold, inlier, 2000, 0.995);
+  cv::Mat h = cv::findHomography(s.cardPoints, s.picturePoints, cv::RANSAC, threshold, inlier, kRansacRounds, 0.995);
   if (h.empty()) return false;
   std::vector<cv::Point2f> cardIn, pictureIn;
   for (std::size_t i = 0; i < inlier.size(); ++i)

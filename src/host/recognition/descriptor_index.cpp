@@ -13,7 +13,6 @@
 namespace fc::host {
 namespace {
 
-constexpr int kTables = 6;
 constexpr int kDescriptorBytes = 32;
 
 // Bits that differ between two descriptors. On x86-64 built twice, with and without the
@@ -50,31 +49,41 @@ void keep(DescriptorIndex::Neighbours& found, DescriptorIndex::Neighbour n) {
 
 }  // namespace
 
-DescriptorIndex::DescriptorIndex(const cv::Mat& descriptors) {
-  CV_Assert(descriptors.empty() || (descriptors.type() == CV_8U && descriptors.cols == kDescriptorBytes));
-  rows_.resize(descriptors.rows);
-  for (int r = 0; r < descriptors.rows; ++r) std::memcpy(rows_[r].data(), descriptors.ptr(r), kDescriptorBytes);
+DescriptorIndex::DescriptorIndex(const cv::Mat& descriptors, Shape shape)
+    : rows_(descriptors.isContinuous() ? descriptors : descriptors.clone()),
+      keyBits_(std::clamp(shape.keyBits, 1, kLongestKey)) {
+  CV_Assert(rows_.empty() || (rows_.type() == CV_8U && rows_.cols == kDescriptorBytes));
+  const auto count = static_cast<std::size_t>(rows_.rows);
   std::mt19937 random(0x5eed);
-  for (int t = 0; t < kTables; ++t) {
+  for (int t = 0; t < shape.tables; ++t) {
     Table table;
     std::array<std::uint8_t, 256> order;
     std::iota(order.begin(), order.end(), 0);
-    for (int i = 0; i < kKeyBits; ++i) std::swap(order[i], order[i + random() % (256 - i)]);
-    std::copy(order.begin(), order.begin() + kKeyBits, table.bits.begin());
-    table.starts.assign((std::size_t{1} << kKeyBits) + 1, 0);
-    std::vector<std::uint32_t> keys(rows_.size());
-    for (std::size_t r = 0; r < rows_.size(); ++r) ++table.starts[(keys[r] = keyOf(table, rows_[r])) + 1];
+    for (int i = 0; i < keyBits_; ++i) {
+      std::swap(order[i], order[i + random() % (256 - i)]);
+      table.bits[i] = order[i];
+    }
+    table.starts.assign((std::size_t{1} << keyBits_) + 1, 0);
+    std::vector<std::uint32_t> keys(count);
+    for (std::size_t r = 0; r < count; ++r)
+      ++table.starts[(keys[r] = keyOf(table, row(static_cast<std::uint32_t>(r)))) + 1];
     std::partial_sum(table.starts.begin(), table.starts.end(), table.starts.begin());
-    table.rows.resize(rows_.size());
+    table.rows.resize(count);
     std::vector<std::uint32_t> next(table.starts.begin(), table.starts.end() - 1);
-    for (std::size_t r = 0; r < rows_.size(); ++r) table.rows[next[keys[r]]++] = static_cast<std::uint32_t>(r);
+    for (std::size_t r = 0; r < count; ++r) table.rows[next[keys[r]]++] = static_cast<std::uint32_t>(r);
     tables_.push_back(std::move(table));
   }
 }
 
+DescriptorIndex::Descriptor DescriptorIndex::row(std::uint32_t r) const {
+  Descriptor d;
+  std::memcpy(d.data(), rows_.ptr(static_cast<int>(r)), kDescriptorBytes);
+  return d;
+}
+
 std::uint32_t DescriptorIndex::keyOf(const Table& table, const Descriptor& d) const {
   std::uint32_t key = 0;
-  for (int i = 0; i < kKeyBits; ++i)
+  for (int i = 0; i < keyBits_; ++i)
     key |= static_cast<std::uint32_t>((d[table.bits[i] >> 6] >> (table.bits[i] & 63)) & 1) << i;
   return key;
 }
@@ -88,15 +97,15 @@ void DescriptorIndex::search(const cv::Mat& queries, std::vector<Neighbours>& fo
     for (std::size_t q = 0; q < queries_.size(); ++q) {
       const std::uint32_t key = keyOf(table, queries_[q]);
       measureBucket(table, key, queries_[q], found[q]);
-      for (int b = 0; b < kKeyBits; ++b) measureBucket(table, key ^ (1u << b), queries_[q], found[q]);
+      for (int b = 0; b < keyBits_; ++b) measureBucket(table, key ^ (1u << b), queries_[q], found[q]);
     }
 }
 
 void DescriptorIndex::measureBucket(const Table& table, std::uint32_t key, const Descriptor& query,
                                     Neighbours& found) const {
   for (std::uint32_t i = table.starts[key]; i < table.starts[key + 1]; ++i) {
-    const std::uint32_t row = table.rows[i];
-    keep(found, {static_cast<int>(row), bitsApart(query.data(), rows_[row].data())});
+    const std::uint32_t r = table.rows[i];
+    keep(found, {static_cast<int>(r), bitsApart(query.data(), row(r).data())});
   }
 }
 
