@@ -6,8 +6,9 @@
 // detecting on every picture, and the same following found cards by optical flow between
 // detections. FLASHCARDS_EVAL_SCALE shortens every clip (1: the full set, 20,000 card-free
 // pictures, of which the peers see the first 2,000). Recall counts the pictures of a whole card
-// from its foundAfter-th on (before that no recogniser may say it); how soon cards are found is
-// its own row.
+// from its foundAfter-th on (before that no recogniser may say it), and only with the reported
+// corners near the truth (evalset::NearEnough); the recall of any report, however far off, is
+// printed beside it. How soon cards are found is its own row.
 #include <sched.h>
 #include <time.h>
 
@@ -138,6 +139,7 @@ std::string peerFigure(const char* format, double plain, double following) {
 }  // namespace
 
 int main() {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   pinToOneCore();
   const char* scaleText = std::getenv("FLASHCARDS_EVAL_SCALE");
   const double scale = scaleText ? std::atof(scaleText) : 1.0;
@@ -149,16 +151,16 @@ int main() {
   evalset::ClipScore oursStill;
   Peers still;
   int confusions = 0, worstFound = 0, worstLost = 0;
-  std::printf("%-16s %8s %8s %8s %7s %6s %6s %9s %9s %9s %9s\n", "condition", "pictures", "recall", "corners",
+  std::printf("%-17s %8s %8s %8s %8s %7s %6s %6s %9s %9s %9s %9s\n", "condition", "pictures", "recall", "any", "corners",
               "confuse", "found", "lost", "track ms", "detect ms", "plain", "+flow");
   for (const evalset::Clip& clip : evalset::EvaluationSet(cards.art, scale)) {
     const evalset::ClipScore s = runOurs(clip, cards);
     const int peerPictures = isCardFree(clip.condition) ? std::max(20, static_cast<int>(2000 * scale)) : clip.frames;
     const Peers peers{runPeer(clip, cards, false, peerPictures), runPeer(clip, cards, true, peerPictures)};
-    std::printf("%-16s %8d %7.1f%% %6.2fpx %7d %6d %6d %9.2f %9.2f %8.1f%% %8.1f%%\n", clip.condition.c_str(),
-                clip.frames, 100 * s.recall(), s.medianCornerError(), s.confusions(), s.worstFoundAfter(),
+    std::printf("%-17s %8d %7.1f%% %7.1f%% %6.2fpx %7d %6d %6d %9.2f %9.2f %8.1f%% %8.1f%%\n", clip.condition.c_str(),
+                clip.frames, 100 * s.recallNear(), 100 * s.recall(), s.medianCornerError(), s.confusions(), s.worstFoundAfter(),
                 s.worstLostAfter(), evalset::Mean(s.trackingMs()), evalset::Mean(s.detectionMs()),
-                100 * peers.plain.recall(), 100 * peers.following.recall());
+                100 * peers.plain.recallNear(), 100 * peers.following.recallNear());
     tracking.insert(tracking.end(), s.trackingMs().begin(), s.trackingMs().end());
     detection.insert(detection.end(), s.detectionMs().begin(), s.detectionMs().end());
     plainMs.insert(plainMs.end(), peers.plain.detectionMs().begin(), peers.plain.detectionMs().end());
@@ -175,12 +177,12 @@ int main() {
                 "<= 1", ours <= 1);
       continue;
     }
-    const std::string peer = peerFigure("%.1f %%", 100 * peers.plain.recall(), 100 * peers.following.recall());
-    const bool beats = s.recall() >= peers.plain.recall() && s.recall() >= peers.following.recall();
+    const std::string peer = peerFigure("%.1f %%", 100 * peers.plain.recallNear(), 100 * peers.following.recallNear());
+    const bool beats = s.recallNear() >= peers.plain.recallNear() && s.recallNear() >= peers.following.recallNear();
     const double goal = goalOf(clip.condition);
     if (goal >= 0.98) {
-      table.row("recall, " + clip.condition, Figure("%.1f %%", 100 * s.recall()), peer, ">= 98 %, beats both peers",
-                s.recall() >= goal && beats);
+      table.row("recall, " + clip.condition, Figure("%.1f %%", 100 * s.recallNear()), peer, ">= 98 %, beats both peers",
+                s.recallNear() >= goal && beats);
       errors.push_back(s.medianCornerError());
       plainErrors.push_back(peers.plain.medianCornerError());
       followingErrors.push_back(peers.following.medianCornerError());
@@ -188,7 +190,8 @@ int main() {
       worstLost = std::max(worstLost, s.worstLostAfter());
     } else {
       const std::string wanted = goal > 0 ? Figure(">= %.0f %%, beats both peers", 100 * goal) : "reported, beats both peers";
-      table.row("recall, " + clip.condition, Figure("%.1f %%", 100 * s.recall()), peer, wanted, s.recall() >= goal && beats);
+      table.row("recall, " + clip.condition, Figure("%.1f %%", 100 * s.recallNear()), peer, wanted,
+                s.recallNear() >= goal && beats);
     }
     if (clip.condition == "still card") {
       still = peers;

@@ -2,7 +2,7 @@
 // written as a scene's card images. Measured: building the card database from the images, starting
 // with it (reading it and readying the recogniser, in a process of its own so its memory is its
 // own), and on clips of the evaluation set, detection time, recall and confusions with all 1,000
-// cards beside the same with 20. Beside ours, in the same run, the plain OpenCV pipeline of
+// cards beside the same with 20 (building on the cores the benchmark may use, the rest on one). Beside ours, in the same run, the plain OpenCV pipeline of
 // bench/evalset/plain_pipeline.h (brute-force matching against every card) started with the same
 // cards and timed on the same pictures. Times are the thread's CPU time on a pinned core, so a
 // busy machine does not count against them; start-up and building are also given as wall time.
@@ -179,8 +179,11 @@ std::vector<cv::Mat> greysOf(const fs::path& assets, int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  pinToOneCore();
-  if (argc >= 4 && std::string(argv[1]) == "--start") return startOnly(argv[2], std::atoi(argv[3]), argc > 4);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  if (argc >= 4 && std::string(argv[1]) == "--start") {
+    pinToOneCore();
+    return startOnly(argv[2], std::atoi(argv[3]), argc > 4);
+  }
   const char* scaleText = std::getenv("FLASHCARDS_EVAL_SCALE");
   const double scale = scaleText ? std::atof(scaleText) : 1.0;
   const fs::path assets = fs::temp_directory_path() / ("flashcards-thousand-" + std::to_string(getpid()));
@@ -195,7 +198,9 @@ int main(int argc, char** argv) {
     std::ofstream(host::CardDatabasePath(assets, kScene), std::ios::binary) << host::WriteCardDatabase(many);
   }
   const double buildWall = wallMs(wall), buildCpu = threadMs() - cpu;
-  std::printf("build of %d cards: %.1f s wall, %.1f s CPU\n", kMany, buildWall / 1e3, buildCpu / 1e3);
+  std::printf("build of %d cards: %.1f s wall (the cards are built on up to 8 threads; %.1f s CPU on this one)\n",
+              kMany, buildWall / 1e3, buildCpu / 1e3);
+  pinToOneCore();  // the rest is timed on one core
 
   const Start ours = measureStart(assets, kMany, false), oursFew = measureStart(assets, kFew, false);
   const Start peer = measureStart(assets, kMany, true), peerFew = measureStart(assets, kFew, true);
@@ -228,12 +233,12 @@ int main(int argc, char** argv) {
       std::printf("%-16s %8d %8d f %8d f\n", clip.condition.c_str(), clip.frames, withFew.falsePictures(), withMany.falsePictures());
       continue;
     }
-    worstDrop = std::max(worstDrop, withFew.recall() - withMany.recall());
-    std::printf("%-16s %8d %8.1f%% %8.1f%% %8.2f %8.2f\n", clip.condition.c_str(), clip.frames, 100 * withFew.recall(),
-                100 * withMany.recall(), evalset::Median(withFew.detectionMs()), evalset::Median(withMany.detectionMs()));
-    table.row("recall with 1,000 cards, " + clip.condition, Figure("%.1f %%", 100 * withMany.recall()),
-              Figure("%.1f %% with 20 cards", 100 * withFew.recall()), "within 2 points of 20 cards",
-              withFew.recall() - withMany.recall() <= 0.02);
+    worstDrop = std::max(worstDrop, withFew.recallNear() - withMany.recallNear());
+    std::printf("%-16s %8d %8.1f%% %8.1f%% %8.2f %8.2f\n", clip.condition.c_str(), clip.frames, 100 * withFew.recallNear(),
+                100 * withMany.recallNear(), evalset::Median(withFew.detectionMs()), evalset::Median(withMany.detectionMs()));
+    table.row("recall with 1,000 cards, " + clip.condition, Figure("%.1f %%", 100 * withMany.recallNear()),
+              Figure("%.1f %% with 20 cards", 100 * withFew.recallNear()), "within 2 points of 20 cards",
+              withFew.recallNear() - withMany.recallNear() <= 0.02);
   }
   const double msMany = evalset::Median(detectMany), msFew = evalset::Median(detectFew);
   const std::string peerMs = Figure("%.0f ms plain", evalset::Median(peerMsMany)) + Figure(" (%.1f ms with 20)", evalset::Median(peerMsFew));

@@ -15,6 +15,10 @@ double cornerDistance(const std::array<cv::Point2f, 4>& a, const std::array<cv::
 
 }  // namespace
 
+double NearEnough(const std::array<cv::Point2f, 4>& truth) {
+  return std::max(3.0, 0.05 * cv::norm(truth[2] - truth[0]));
+}
+
 double Median(std::vector<double> values) {
   if (values.empty()) return 0;
   std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
@@ -50,7 +54,10 @@ void ClipScore::add(const Frame& frame, const std::vector<Reported>& found, cons
     const int since = wholeSince_.try_emplace(card, frame_).first->second;
     if (frame_ - since < settle_) continue;  // not yet countable as found, by design
     ++whole_;
-    reported_ += std::any_of(found.begin(), found.end(), [&](const Reported& r) { return r.card == card; }) ? 1 : 0;
+    const auto it = std::find_if(found.begin(), found.end(), [&](const Reported& r) { return r.card == card; });
+    if (it == found.end()) continue;
+    ++reported_;
+    reportedNear_ += cornerDistance(it->corners, t->corners) <= NearEnough(t->corners) ? 1 : 0;
   }
   for (const auto& [card, t] : truth)
     if (t->inView) seenInView_.insert(card);

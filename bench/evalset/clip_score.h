@@ -29,6 +29,8 @@ class ClipScore {
 
   int wholeFrames() const { return whole_; }
   double recall() const { return whole_ ? static_cast<double>(reported_) / whole_ : 1; }
+  // The same counting only cards reported with their corners near the truth (NearEnough).
+  double recallNear() const { return whole_ ? static_cast<double>(reportedNear_) / whole_ : 1; }
   double medianCornerError() const;
   double jitter() const;  // mean corner motion between consecutive seen pictures, px
   int confusions() const { return confusions_; }
@@ -41,7 +43,7 @@ class ClipScore {
 
  private:
   int settle_;
-  int frame_ = 0, whole_ = 0, reported_ = 0, confusions_ = 0, falsePictures_ = 0, foundEvents_ = 0;
+  int frame_ = 0, whole_ = 0, reported_ = 0, reportedNear_ = 0, confusions_ = 0, falsePictures_ = 0, foundEvents_ = 0;
   int worstFound_ = 0, worstLost_ = 0;
   std::vector<double> errors_, motion_, trackingMs_, detectionMs_;
   std::map<int, int> wholeSince_, goneSince_;
@@ -49,6 +51,9 @@ class ClipScore {
   std::map<int, std::array<cv::Point2f, 4>> lastCorners_;
 };
 
+// How far (mean corner distance, px) reported corners may be from the truth and still count as
+// near: 5 % of the card's diagonal, at least 3 px.
+double NearEnough(const std::array<cv::Point2f, 4>& truth);
 double Median(std::vector<double> values);
 double Mean(const std::vector<double>& values);
 

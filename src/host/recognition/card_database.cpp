@@ -1,6 +1,7 @@
 // Reading and writing the card database file (layout in card_database.h) and preparing a scene's
 // cards from it and from their images. Reading checks every count and position against the
 // file's size and the image, so a damaged or hostile file is refused, never trusted.
+// Cards to build from their images are built on up to eight threads at once.
 // Depends on OpenCV's core for the descriptor matrices.
 #include "host/recognition/card_database.h"
 
@@ -8,7 +9,10 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <algorithm>
+#include <atomic>
 #include <map>
+#include <thread>
 
 #include "host/recognition/card_verifier.h"
 
@@ -22,6 +26,7 @@ constexpr std::uintmax_t kLargestFile = 256ull << 20;
 constexpr std::uint32_t kLargestSide = 4096;
 constexpr int kDescriptorBytes = 32;
 constexpr std::uint16_t kMostAnchors = 1000;
+constexpr std::size_t kBuildThreads = 8;
 
 class Reader {
  public:
@@ -135,6 +140,20 @@ std::string staleness(const CardFeatures& entry, const CardImageStamp& image) {
   return "";
 }
 
+// Runs `build` for each of `items` on a few threads of their own: cards are independent, and a
+// thousand take half a minute on one core.
+void buildEach(const std::vector<std::size_t>& items, const std::function<void(std::size_t)>& build) {
+  const std::size_t threads = std::min<std::size_t>({items.size(), kBuildThreads, std::max(1u, std::thread::hardware_concurrency())});
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t at; (at = next++) < items.size();) build(items[at]);
+  };
+  std::vector<std::thread> workers;
+  for (std::size_t t = 1; t < threads; ++t) workers.emplace_back(work);
+  work();
+  for (std::thread& w : workers) w.join();
+}
+
 }  // namespace
 
 std::vector<CardFeatures> ReadCardDatabase(const std::string& bytes, const std::string& source) {
@@ -196,26 +215,39 @@ std::vector<PreparedCard> PrepareCards(const std::filesystem::path& assetsDir, c
   const bool hasDatabase = std::filesystem::is_regular_file(databaseFile, ec);
   const std::map<std::string, CardFeatures> stored =
       hasDatabase ? readStored(databaseFile, note) : std::map<std::string, CardFeatures>{};
-  std::vector<PreparedCard> cards;
-  for (const std::string& name : imageNames) {
-    PreparedCard& card = cards.emplace_back();
-    const auto image = CardImagePath(assetsDir, scene, name);
+  std::vector<PreparedCard> cards(imageNames.size());
+  std::vector<std::size_t> toBuild;
+  std::vector<std::string> why(imageNames.size());
+  for (std::size_t i = 0; i < imageNames.size(); ++i) {
+    const std::string& name = imageNames[i];
     try {
-      const CardImageStamp stamp = StampCardImage(name, image);
+      const CardImageStamp stamp = StampCardImage(name, CardImagePath(assetsDir, scene, name));
       const auto it = stored.find(name);
-      const std::string stale = it == stored.end() ? "it has no entry in the card database" : staleness(it->second, stamp);
-      if (stale.empty()) {
-        card.features = it->second;
-        card.features->imageFile = image;
+      why[i] = it == stored.end() ? "it has no entry in the card database" : staleness(it->second, stamp);
+      if (!why[i].empty()) {
+        toBuild.push_back(i);
         continue;
       }
-      card.features = BuildCardFeatures(name, image);
-      card.features->grey.release();  // read again while the card is in view
-      if (hasDatabase) note("card " + name + ": " + stale + "; its features are built from " + image.string());
+      cards[i].features = it->second;
+      cards[i].features->imageFile = CardImagePath(assetsDir, scene, name);
     } catch (const CardImageError& e) {
-      card.refused = e.what();
+      cards[i].refused = e.what();
     }
   }
+  buildEach(toBuild, [&](std::size_t i) {
+    try {
+      cards[i].features = BuildCardFeatures(imageNames[i], CardImagePath(assetsDir, scene, imageNames[i]));
+      cards[i].features->grey.release();  // read again while the card is in view
+    } catch (const CardImageError& e) {
+      cards[i].refused = e.what();
+    } catch (const std::exception& e) {  // on a thread of its own: nothing may escape
+      cards[i].refused = "card image " + imageNames[i] + ": cannot be worked on: " + e.what();
+    }
+  });
+  for (std::size_t i : toBuild)
+    if (hasDatabase && cards[i].features)
+      note("card " + imageNames[i] + ": " + why[i] + "; its features are built from " +
+           CardImagePath(assetsDir, scene, imageNames[i]).string());
   return cards;
 }
 
