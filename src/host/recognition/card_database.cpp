@@ -26,6 +26,7 @@ constexpr std::uintmax_t kLargestFile = 256ull << 20;
 constexpr std::uint32_t kLargestSide = 4096;
 constexpr int kDescriptorBytes = 32;
 constexpr std::uint16_t kMostAnchors = 1000;
+constexpr std::uint32_t kMostCardFeatures = 20000;  // a card's own index numbers them in 16 bits
 constexpr std::size_t kBuildThreads = 8;
 
 class Reader {
@@ -86,6 +87,8 @@ CardFeatures readCard(Reader& in) {
   card.width = static_cast<int>(width);
   card.height = static_cast<int>(height);
   const auto count = in.get<std::uint32_t>("a feature count");
+  if (count > kMostCardFeatures)
+    in.fail(std::to_string(count) + " features, more than the " + std::to_string(kMostCardFeatures) + " a card may have");
   if (count > in.left() / (8 + kDescriptorBytes)) in.fail("more features than the file holds");
   card.descriptors.create(static_cast<int>(count), kDescriptorBytes, CV_8U);
   card.points.reserve(count);
@@ -213,7 +216,7 @@ std::vector<PreparedCard> PrepareCards(const std::filesystem::path& assetsDir, c
   const auto databaseFile = CardDatabasePath(assetsDir, scene);
   std::error_code ec;
   const bool hasDatabase = std::filesystem::is_regular_file(databaseFile, ec);
-  const std::map<std::string, CardFeatures> stored =
+  std::map<std::string, CardFeatures> stored =
       hasDatabase ? readStored(databaseFile, note) : std::map<std::string, CardFeatures>{};
   std::vector<PreparedCard> cards(imageNames.size());
   std::vector<std::size_t> toBuild;
@@ -228,7 +231,8 @@ std::vector<PreparedCard> PrepareCards(const std::filesystem::path& assetsDir, c
         toBuild.push_back(i);
         continue;
       }
-      cards[i].features = it->second;
+      cards[i].features = std::move(it->second);  // a name is asked for once
+      stored.erase(it);
       cards[i].features->imageFile = CardImagePath(assetsDir, scene, name);
     } catch (const CardImageError& e) {
       cards[i].refused = e.what();

@@ -26,13 +26,15 @@ constexpr double kRansacPixels = 4;
 constexpr int kCandidateCorners = 4000, kBudget = 1500;
 constexpr int kNearBudget = 600;  // corners of a second look around where a card was
 constexpr int kGridColumns = 8, kGridRows = 6;
-// Ranking: a sample of each card's features stands for it, every one while all cards have at most
-// kSampledRows, else every few; the kRankingFeatures strongest picture features vote; the
+// Ranking: a sample of each card's features stands for it, every few so the sample holds at most
+// mostUnranked; the kRankingFeatures strongest picture features vote; the
 // kCandidates cards with the most votes (at least kLeastVotes) are matched in full. With no more
 // wanted cards than that, all are matched.
-constexpr int kSampledRows = 200000, kRankingFeatures = 600, kCandidates = 5, kLeastVotes = 2;
+constexpr int kRankingFeatures = 600, kCandidates = 5, kLeastVotes = 2;
 constexpr int kWeakestShare = 8;  // a candidate has at least an eighth of the best one's votes and matches
-constexpr float kRankingRatio = 0.9f;
+constexpr float kRankingRatio = 0.8f;
+// A vote is a near match: among many cards some sample is always within kWorstDistance by chance.
+constexpr int kFarthestVote = 56;
 constexpr int kCardTables = 4;
 
 // One card's index: short keys, about a row a bucket.
@@ -64,20 +66,23 @@ void spreadOver(std::vector<cv::KeyPoint>& keys, cv::Size picture, int budget) {
 
 }  // namespace
 
-CardDetector::CardDetector(const std::vector<CardFeatures>& cards)
+CardDetector::CardDetector(const std::vector<CardFeatures>& cards, int mostUnranked)
     : orb_(cv::ORB::create(kCandidateCorners, 1.2f, 8, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 20)),
       nearOrb_(cv::ORB::create(kNearBudget, 1.2f, 8, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 20)) {
   std::vector<cv::Mat> sample;
   int rows = 0;
   for (const CardFeatures& card : cards) rows += card.descriptors.rows;
-  const int every = rows / kSampledRows + 1;
+  const int every = rows / std::max(1, mostUnranked) + 1;
+  ranked_ = every > 1;
   for (int c = 0; c < static_cast<int>(cards.size()); ++c) {
     sizes_.emplace_back(cards[c].width, cards[c].height);
     points_.push_back(&cards[c].points);
-    cardIndex_.push_back(std::make_unique<DescriptorIndex>(cards[c].descriptors, cardShape(cards[c].descriptors.rows)));
+    if (ranked_)
+      cardIndex_.push_back(std::make_unique<CardDescriptorIndex>(cards[c].descriptors, cardShape(cards[c].descriptors.rows)));
     for (int p = 0; p < cards[c].descriptors.rows; p += every) {
       sample.push_back(cards[c].descriptors.row(p));
       sampleCard_.push_back(c);
+      samplePoint_.push_back(p);
     }
   }
   cv::Mat joined;
@@ -93,7 +98,7 @@ std::vector<CardSighting> CardDetector::detect(const cv::Mat& grey, const std::v
   cv::Mat descriptors;
   orb_->compute(grey, keys, descriptors);
   if (descriptors.empty()) return {};
-  return match(grey, keys, descriptors, rank(keys, descriptors, wanted));
+  return ranked_ ? match(grey, keys, descriptors, rank(keys, descriptors, wanted)) : matchAll(grey, keys, descriptors, wanted);
 }
 
 std::vector<CardSighting> CardDetector::detectIn(const cv::Mat& grey, cv::Rect region, const std::vector<bool>& wanted) {
@@ -105,6 +110,7 @@ std::vector<CardSighting> CardDetector::detectIn(const cv::Mat& grey, cv::Rect r
   cv::Mat descriptors;
   orb_->compute(grey, keys, descriptors);
   if (descriptors.empty()) return {};
+  if (!ranked_) return matchAll(grey, keys, descriptors, wanted);
   std::vector<int> cards;
   for (int c = 0; c < static_cast<int>(wanted.size()); ++c)
     if (wanted[c]) cards.push_back(c);
@@ -127,7 +133,7 @@ std::vector<int> CardDetector::rank(const std::vector<cv::KeyPoint>& keys, const
   sampleIndex_->search(queries, near_);
   std::vector<int> votes(wanted.size(), 0);
   for (const DescriptorIndex::Neighbours& n : near_) {
-    if (n.count == 0 || n.at[0].distance > kWorstDistance) continue;
+    if (n.count == 0 || n.at[0].distance > kFarthestVote) continue;
     const int best = sampleCard_[n.at[0].row];
     int rival = 256;
     for (int k = 1; k < n.count; ++k)
@@ -137,8 +143,7 @@ std::vector<int> CardDetector::rank(const std::vector<cv::KeyPoint>& keys, const
       }
     if (n.at[0].distance < kRankingRatio * rival) ++votes[best];
   }
-  const int most = *std::max_element(votes.begin(), votes.end());
-  std::erase_if(cards, [&](int c) { return votes[c] < std::max(kLeastVotes, most / kWeakestShare); });
+  std::erase_if(cards, [&](int c) { return votes[c] < kLeastVotes; });
   std::stable_sort(cards.begin(), cards.end(), [&](int a, int b) { return votes[a] > votes[b]; });
   if (static_cast<int>(cards.size()) > kCandidates) cards.resize(kCandidates);
   return cards;
@@ -169,23 +174,53 @@ void CardDetector::matchCard(int card, const cv::Mat& descriptors, std::vector<M
 
 std::vector<CardSighting> CardDetector::match(const cv::Mat& grey, const std::vector<cv::KeyPoint>& keys,
                                               const cv::Mat& descriptors, const std::vector<int>& cards) {
-  // Each picture feature counts for the candidate card it matches nearest, when clearly nearer.
   std::vector<Match> matches(keys.size());
   for (int c : cards) matchCard(c, descriptors, matches);
+  return fit(grey, keys, matches, cards, true);
+}
+
+std::vector<CardSighting> CardDetector::matchAll(const cv::Mat& grey, const std::vector<cv::KeyPoint>& keys,
+                                                 const cv::Mat& descriptors, const std::vector<bool>& wanted) {
+  sampleIndex_->search(descriptors, near_);
+  std::vector<Match> matches(keys.size());
+  for (std::size_t q = 0; q < near_.size(); ++q) {
+    const DescriptorIndex::Neighbours& candidates = near_[q];
+    if (candidates.count == 0 || candidates.at[0].distance > kWorstDistance) continue;
+    const int card = sampleCard_[candidates.at[0].row];
+    if (!wanted[card]) continue;
+    const cv::Point2f at = (*points_[card])[samplePoint_[candidates.at[0].row]];
+    int rival = 256;
+    for (int k = 1; k < candidates.count; ++k) {
+      const int other = candidates.at[k].row;
+      if (sampleCard_[other] == card && cv::norm((*points_[card])[samplePoint_[other]] - at) < kSameSpot) continue;
+      rival = candidates.at[k].distance;
+      break;
+    }
+    matches[q] = {card, candidates.at[0].distance, rival, at};
+  }
+  std::vector<int> cards;
+  for (int c = 0; c < static_cast<int>(wanted.size()); ++c)
+    if (wanted[c]) cards.push_back(c);
+  return fit(grey, keys, matches, cards, false);
+}
+
+std::vector<CardSighting> CardDetector::fit(const cv::Mat& grey, const std::vector<cv::KeyPoint>& keys,
+                                            const std::vector<Match>& matches, const std::vector<int>& cards,
+                                            bool dropWeak) {
   std::vector<CardSighting> byCard(sizes_.size());
   for (std::size_t q = 0; q < matches.size(); ++q)
     if (matches[q].card >= 0 && matches[q].distance < kRatio * matches[q].rival) {
       byCard[matches[q].card].cardPoints.push_back(matches[q].at);
       byCard[matches[q].card].picturePoints.push_back(keys[q].pt);
     }
-  // A card with far fewer matches than the best matched has only chance ones: it is not fitted.
+  // Among ranked candidates, one with far fewer matches than the best has only chance ones.
   std::size_t most = 0;
   for (int c : cards) most = std::max(most, byCard[c].cardPoints.size());
   std::vector<CardSighting> found;
   for (int c : cards) {
     CardSighting& s = byCard[c];
     s.card = c;
-    if (s.cardPoints.size() * kWeakestShare < most) continue;
+    if (dropWeak && s.cardPoints.size() * kWeakestShare < most) continue;
     if (FitSighting(s, sizes_[c], grey.size(), kRansacPixels, kFewestInliers)) found.push_back(std::move(s));
   }
   return found;

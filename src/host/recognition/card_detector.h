@@ -1,9 +1,10 @@
 #pragma once
-// Finds cards in a camera picture from scratch, in two steps so the cost hardly grows with the
-// number of cards: the picture's strongest features are looked up among a sample of every card's
+// Finds cards in a camera picture from scratch. With few cards, ORB features of the picture are
+// matched against every card's at once. With many, in two steps so the cost hardly grows with
+// their number: the picture's strongest features are looked up among a sample of every card's
 // features, and the cards they point to most are ranked; then all the picture's features are
-// matched against each of the few best-ranked cards' own features (a ratio test within the card),
-// and a checked RANSAC homography is fitted per card (card_sighting.h).
+// matched against each of the few best-ranked cards' own features. Either way a ratio test keeps
+// the clear matches, and a checked RANSAC homography is fitted per card (card_sighting.h).
 #include <memory>
 #include <vector>
 
@@ -18,7 +19,9 @@ namespace fc::host {
 
 class CardDetector {
  public:
-  explicit CardDetector(const std::vector<CardFeatures>& cards);
+  // Cards with more than `mostUnranked` features in all are ranked first.
+  static constexpr int kMostUnranked = 200000;
+  explicit CardDetector(const std::vector<CardFeatures>& cards, int mostUnranked = kMostUnranked);
 
   // Sightings of the cards whose `wanted` entry is true, at most one per card.
   std::vector<CardSighting> detect(const cv::Mat& grey, const std::vector<bool>& wanted);
@@ -29,14 +32,21 @@ class CardDetector {
  private:
   // The wanted cards most of the strongest picture features point to, best first.
   std::vector<int> rank(const std::vector<cv::KeyPoint>& keys, const cv::Mat& descriptors, const std::vector<bool>& wanted);
+  // Matches against the named cards' own indexes (many cards).
   std::vector<CardSighting> match(const cv::Mat& grey, const std::vector<cv::KeyPoint>& keys, const cv::Mat& descriptors,
                                   const std::vector<int>& cards);
+  // Matches against every card at once through the index of all their features (few cards): a
+  // picture feature counts for its nearest card when clearly nearer than any other.
+  std::vector<CardSighting> matchAll(const cv::Mat& grey, const std::vector<cv::KeyPoint>& keys,
+                                     const cv::Mat& descriptors, const std::vector<bool>& wanted);
   struct Match {
     int card = -1;
     int distance = 0;
     int rival = 256;  // the nearest at another spot of the card or at another candidate card
     cv::Point2f at;   // on the card
   };
+  std::vector<CardSighting> fit(const cv::Mat& grey, const std::vector<cv::KeyPoint>& keys,
+                                const std::vector<Match>& matches, const std::vector<int>& cards, bool dropWeak);
   // Gives each picture feature that matches `card` nearer than the card it has that card, and
   // keeps the nearest rival of each.
   void matchCard(int card, const cv::Mat& descriptors, std::vector<Match>& matches);
@@ -45,9 +55,10 @@ class CardDetector {
   std::vector<const std::vector<cv::Point2f>*> points_;
   cv::Ptr<cv::ORB> orb_;      // over the whole picture, and describes every corner
   cv::Ptr<cv::ORB> nearOrb_;  // in a region
-  std::unique_ptr<DescriptorIndex> sampleIndex_;     // a sample of every card's features
-  std::vector<int> sampleCard_;                      // per row of the sample, its card
-  std::vector<std::unique_ptr<DescriptorIndex>> cardIndex_;  // per card, all its features
+  bool ranked_ = false;  // many cards: ranked first, then matched each in its own index
+  std::unique_ptr<DescriptorIndex> sampleIndex_;     // a sample of every card's features (all of them for few cards)
+  std::vector<int> sampleCard_, samplePoint_;        // per row of the sample, its card and feature
+  std::vector<std::unique_ptr<CardDescriptorIndex>> cardIndex_;  // per card, all its features
   std::vector<DescriptorIndex::Neighbours> near_;    // per picture feature, kept to spare allocations
 };
 

@@ -18,23 +18,30 @@ struct IndexShape {
   int keyBits = kLongestKey;  // 1 to kLongestKey
 };
 
-class DescriptorIndex {
- public:
+struct DescriptorNeighbour {
+  int row = -1;
+  int distance = 0;  // bits that differ
+};
+
+struct DescriptorNeighbours {
   static constexpr int kNearest = 4;
+  std::array<DescriptorNeighbour, kNearest> at;  // nearest first; ties by row
+  int count = 0;
+};
+
+// `RowNumber`: wide enough for every row's number (16 bits for one card's features).
+template <class RowNumber>
+class BasicDescriptorIndex {
+ public:
+  static constexpr int kNearest = DescriptorNeighbours::kNearest;
   static constexpr int kLongestKey = IndexShape::kLongestKey;
   using Shape = IndexShape;
-  struct Neighbour {
-    int row = -1;
-    int distance = 0;  // bits that differ
-  };
-  struct Neighbours {
-    std::array<Neighbour, kNearest> at;  // nearest first; ties by row
-    int count = 0;
-  };
+  using Neighbour = DescriptorNeighbour;
+  using Neighbours = DescriptorNeighbours;
 
   // `descriptors`: CV_8U, 32 bytes a row, kept (not copied) by the index. The bits each table
   // samples come from a fixed seed, so the same rows always give the same index.
-  explicit DescriptorIndex(const cv::Mat& descriptors, Shape shape = {});
+  explicit BasicDescriptorIndex(const cv::Mat& descriptors, Shape shape = {});
 
   // The nearest rows found for each row of `queries` (CV_8U, 32 bytes a row).
   void search(const cv::Mat& queries, std::vector<Neighbours>& found);
@@ -42,8 +49,8 @@ class DescriptorIndex {
  private:
   struct Table {
     std::array<std::uint8_t, kLongestKey> bits;  // the descriptor bits of the key, lowest first
-    std::vector<std::uint32_t> starts;        // per key, where its rows begin in `rows`; one past the last key
-    std::vector<std::uint32_t> rows;          // the rows, grouped by key
+    std::vector<RowNumber> starts;  // per key, where its rows begin in `rows`; one past the last key
+    std::vector<RowNumber> rows;    // the rows, grouped by key
   };
   using Descriptor = std::array<std::uint64_t, 4>;
   std::uint32_t keyOf(const Table& table, const Descriptor& d) const;
@@ -56,5 +63,8 @@ class DescriptorIndex {
   std::vector<Table> tables_;
   std::vector<Descriptor> queries_;  // the last search's, kept to spare allocations
 };
+
+using DescriptorIndex = BasicDescriptorIndex<std::uint32_t>;
+using CardDescriptorIndex = BasicDescriptorIndex<std::uint16_t>;  // at most 65,535 rows
 
 }  // namespace fc::host

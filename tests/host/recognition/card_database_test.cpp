@@ -140,6 +140,10 @@ TEST(CardDatabase, DamagedFilesAreRefusedWithWhatIsWrong) {
   std::string hugeCount = good;
   hugeCount[8] = '\xff';
   hugeCount[9] = '\xff';
+  std::string tooMany = good;
+  const std::size_t featureCount = 8 + 4 + 2 + 3 + 8 + 4 + 4;
+  const std::uint32_t many = 70000;
+  tooMany.replace(featureCount, 4, reinterpret_cast<const char*>(&many), 4);
   std::string outside = good;
   const std::size_t firstX = 8 + 4 + 2 + 3 + 8 + 4 + 4 + 4;
   const float far = 1e6f;
@@ -155,6 +159,7 @@ TEST(CardDatabase, DamagedFilesAreRefusedWithWhatIsWrong) {
       {good + "x", "bytes after"},
       {hugeCount, "65535 cards, more than 1000 cards (the most a scene may have)"},
       {outside, "outside its image"},
+      {tooMany, "70000 features, more than the 20000 a card may have"},
   };
   for (const auto& c : cases) {
     const std::string error = errorOf([&] { ReadCardDatabase(c.bytes, "S.cards"); });
