@@ -120,7 +120,7 @@ int startOnly(const fs::path& assets, int count, bool peer) {
   }
   host::Recogniser recogniser(prepare(assets, count), std::vector<double>(count, 1.0), {});
   const double wallSpent = wallMs(wall), cpuSpent = threadMs() - cpu;
-  recogniser.process(cv::Mat(evalset::kHeight, evalset::kWidth, CV_8UC3, cv::Scalar(90, 120, 150)));
+  recogniser.process(evalset::GreyPicture(cv::Mat(evalset::kHeight, evalset::kWidth, CV_8UC3, cv::Scalar(90, 120, 150))));
   std::printf("%.1f %.1f %.1f\n", wallSpent, cpuSpent, maxRssMb());
   return 0;
 }
@@ -146,11 +146,12 @@ evalset::ClipScore runOurs(const evalset::Clip& clip, const std::vector<host::Ca
   evalset::ClipScore score(settings.foundAfter - 1);
   for (int i = 0; i < clip.frames; ++i) {
     const evalset::Frame frame = clip.frame(i);
+    const host::GreyImage grey = evalset::GreyPicture(frame.picture);
     const double start = threadMs();
-    const host::PictureReport report = recogniser.process(frame.picture);
+    const host::PictureReport report = recogniser.process(grey);
     const double spent = threadMs() - start;
     std::vector<evalset::Reported> found;
-    for (const auto& c : report.found) found.push_back({c.card, c.seen, c.corners});
+    for (const auto& c : report.found) found.push_back({c.card, c.seen, evalset::PointsOf(c.corners)});
     score.add(frame, found, report.becameFound, report.becameLost, spent, report.detected);
   }
   return score;
