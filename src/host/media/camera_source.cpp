@@ -1,9 +1,12 @@
-// The camera source's worker and hand-out: stands in for the phone's camera pipeline, which
-// decodes pictures beside the app and gives the newest to the screen. Here one worker reads and
-// decodes (scaled down to fit, turned into RGB and grey, mirrored when asked) ahead of the main thread
-// into a queue of a few pictures; the main thread takes from it and never decodes.
-// Limits: one worker per source; a device read that never returns holds up the end of the run
-// by one read. Depends on the frame reader.
+// The camera source's reading and hand-out: stands in for the phone's camera pipeline, which
+// decodes pictures beside the app and gives the newest to the screen. Here the host's worker
+// pool reads and decodes one picture at a time (scaled down to fit, turned into RGB and grey,
+// mirrored when asked) ahead of the main thread, into a queue of a few pictures; taking one makes
+// room and starts the next read. The main thread never decodes and never sleeps on a source: a
+// file read live waits, decoded, until its time comes.
+// Limits: one picture read at a time per source; a camera device's read holds a pool worker
+// until the camera gives its picture, and a read that never returns holds up the end of the run
+// by one read. Depends on the frame reader and the worker pool.
 #include "host/media/camera_source.h"
 
 #include <cstdio>
@@ -24,61 +27,65 @@ CameraSource::CameraSource(std::string source, CameraOptions options)
     throw CameraError("the camera source " + name_ + " opened as a " + KindName(kind()) +
                       " but gave no picture: " + end.why);
   liveStart_ = std::chrono::steady_clock::now();
-  worker_ = std::thread([this] { work(); });
+  std::lock_guard lock(mutex_);
+  readMore();
 }
 
 CameraSource::~CameraSource() {
+  std::shared_ptr<PoolWork> reading;
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
+    reading = reading_;
   }
-  changed_.notify_all();
-  worker_.join();
+  if (reading) reading->settle();
 }
 
-void CameraSource::work() {
-  for (;;) {
-    SourceEnd end;
-    const std::shared_ptr<const CameraFrame> decoded = reader_.next(end);
-    const bool paced = options_.pacing == CameraPacing::Live && kind() != SourceKind::Device;
-    if (decoded && paced && !waitForPace(decoded->seconds)) return;
-    std::unique_lock lock(mutex_);
-    if (!decoded) {
-      ended_ = true;
-      end_ = end;
-      changed_.notify_all();
-      return;
-    }
-    hold(decoded);
-    changed_.wait(lock, [this] { return stopping_ || ended_ || queue_.size() < options_.queued; });
-    if (stopping_ || ended_) return;
+void CameraSource::readMore() {
+  if (busy_ || ended_ || stopping_) return;
+  const bool room = options_.pacing == CameraPacing::Live ? !coming_ : queue_.size() < options_.queued;
+  if (!room) return;
+  busy_ = true;
+  // The pool's work outlives no source: the destructor settles it first.
+  reading_ = WorkerPool::shared().run([this] { readOne(); });
+}
+
+void CameraSource::readOne() {
+  SourceEnd end;
+  std::shared_ptr<const CameraFrame> picture = reader_.next(end);  // only this work reads
+  std::lock_guard lock(mutex_);
+  busy_ = false;
+  if (!picture) {
+    ended_ = true;
+    end_ = end;
+  } else {
+    hold(std::move(picture));
   }
+  changed_.notify_all();
+  readMore();
 }
 
 // Called with the lock held.
-void CameraSource::hold(const std::shared_ptr<const CameraFrame>& picture) {
-  if (ended_) return;
-  if (options_.pacing == CameraPacing::Live)
-    current_ = picture;
+void CameraSource::hold(std::shared_ptr<const CameraFrame> picture) {
+  if (ended_ || stopping_) return;
+  if (options_.pacing == CameraPacing::Recorded)
+    queue_.push_back(std::move(picture));
+  else if (kind() == SourceKind::Device)
+    current_ = std::move(picture);  // a camera's picture is due as it comes
   else
-    queue_.push_back(picture);
-  changed_.notify_all();
+    coming_ = std::move(picture);  // a file's waits for its time (newest)
 }
 
-// A file read live shows each picture at its time after the first; false when stopping.
-bool CameraSource::waitForPace(double seconds) {
-  std::unique_lock lock(mutex_);
-  const auto due = liveStart_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                    std::chrono::duration<double>(seconds));
-  changed_.wait_until(lock, due, [this] { return stopping_; });
-  return !stopping_;
+bool CameraSource::due(const CameraFrame& picture) const {
+  return std::chrono::steady_clock::now() >= liveStart_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                              std::chrono::duration<double>(picture.seconds));
 }
 
 bool CameraSource::takeUpTo(double seconds) {
   while (!queue_.empty() && queue_.front()->seconds <= seconds + kSameTime) {
     current_ = std::move(queue_.front());
     queue_.pop_front();
-    changed_.notify_all();
+    readMore();  // there is room for one more
   }
   return !queue_.empty() || ended_;
 }
@@ -97,7 +104,7 @@ bool CameraSource::knows(double seconds) {
 void CameraSource::waitToKnow(double seconds, std::chrono::milliseconds limit) {
   std::unique_lock lock(mutex_);
   const auto deadline = std::chrono::steady_clock::now() + limit;
-  // Taking pictures up to `seconds` makes room in the queue for the worker to decode past it.
+  // Taking pictures up to `seconds` makes room in the queue for the pool to read past it.
   while (!takeUpTo(seconds))
     if (!changed_.wait_until(lock, deadline, [this] { return !queue_.empty() || ended_; })) return;
 }
@@ -114,6 +121,11 @@ void CameraSource::giveUp(std::chrono::duration<double> waited) {
 
 std::shared_ptr<const CameraFrame> CameraSource::newest() {
   std::lock_guard lock(mutex_);
+  if (coming_ && due(*coming_)) {
+    current_ = std::move(coming_);
+    coming_.reset();
+    readMore();
+  }
   return current_;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// A camera source read and decoded on a worker thread (see camera_source.cpp). The main thread
-// asks it for the picture of each frame: with recorded pacing the picture due at a time on the
-// source's own clock (the headless runner waits for the worker to know it first, so runs stay
-// deterministic), with live pacing the newest one decoded. Pictures wait in a small queue, so memory stays bounded.
+// A camera source read and decoded on the host's worker pool (see camera_source.cpp). The main
+// thread asks it for the picture of each frame: with recorded pacing the picture due at a time
+// on the source's own clock (the headless runner waits for the pool to read it first, so runs
+// stay deterministic), with live pacing the newest one due. Pictures wait in a small queue, so
+// memory stays bounded.
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -11,9 +12,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "host/camera/camera_feed.h"
+#include "host/loop/worker_pool.h"
 #include "host/media/frame_reader.h"
 
 namespace fc::host {
@@ -32,10 +33,10 @@ struct CameraOptions {
 
 class CameraSource : public CameraFeed {
  public:
-  // Opens the source and decodes its first picture, then starts the worker. Throws CameraError
-  // naming the source and what was tried.
+  // Opens the source and decodes its first picture, then reads on in the pool. Throws
+  // CameraError naming the source and what was tried.
   CameraSource(std::string source, CameraOptions options);
-  ~CameraSource() override;  // stops the worker
+  ~CameraSource() override;  // withdraws the reading, or waits for the one picture being read
   CameraSource(const CameraSource&) = delete;
   CameraSource& operator=(const CameraSource&) = delete;
 
@@ -45,7 +46,7 @@ class CameraSource : public CameraFeed {
   bool still() const override { return kind() == SourceKind::StillImage; }
 
   // Recorded pacing: the last picture at or before `seconds`, never waiting. It is sure once
-  // knows(seconds): the worker decoded past it, or the source ended.
+  // knows(seconds): the pool read past it, or the source ended.
   std::shared_ptr<const CameraFrame> pictureAt(double seconds) override;
   bool knows(double seconds) override;
   void waitToKnow(double seconds, std::chrono::milliseconds limit) override;
@@ -58,10 +59,13 @@ class CameraSource : public CameraFeed {
   std::optional<SourceEnd> takeEndNote() override;
 
  private:
-  void work();
-  void hold(const std::shared_ptr<const CameraFrame>& picture);
+  // Under the lock: starts reading the next picture in the pool unless one is being read, the
+  // source ended or there is no room for it.
+  void readMore();
+  void readOne();  // in the pool
+  void hold(std::shared_ptr<const CameraFrame> picture);
   bool takeUpTo(double seconds);  // under the lock; true once the picture at `seconds` is sure
-  bool waitForPace(double seconds);
+  bool due(const CameraFrame& picture) const;  // live pacing of a file: its time has come
 
   std::string name_;
   CameraOptions options_;
@@ -72,9 +76,10 @@ class CameraSource : public CameraFeed {
   std::condition_variable changed_;
   std::deque<std::shared_ptr<const CameraFrame>> queue_;  // recorded pacing: in order
   std::shared_ptr<const CameraFrame> current_;            // the last handed out, or the newest
-  bool ended_ = false, stopping_ = false, noted_ = false;
+  std::shared_ptr<const CameraFrame> coming_;             // live pacing of a file: read, not yet due
+  std::shared_ptr<PoolWork> reading_;                     // the picture being read
+  bool busy_ = false, ended_ = false, stopping_ = false, noted_ = false;
   SourceEnd end_;
-  std::thread worker_;
 };
 
 // The camera service's reader of named sources (camera_service.h's CameraBackends).
