@@ -45,11 +45,6 @@ cmake --build "$root/build-web/cmake" -j "$jobs" --target flashcards_page
 )
 mkdir -p "$root/build-web/site/packs"
 cp "$root"/build/packs/*.zip "$root/build-web/site/packs/"
-# Brotli copies of the program and its data, which `flashcards serve --web` sends to a browser
-# that takes brotli (a quarter of the size); it compresses the text files itself.
-for file in flashcards.wasm flashcards.data; do
-  brotli -f -q 9 -o "$root/build-web/site/$file.br" "$root/build-web/site/$file"
-done
 echo "web.sh: the page is built in build-web/site (dependencies: $deps); serve it with" \
   "build/flashcards serve --web build-web/site" >&2
 

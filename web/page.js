@@ -182,13 +182,25 @@
   };
 
   // --- starting ---
+  // The packs' folder: packs/ beside the page, or another folder of the same origin named by
+  // ?packs=PATH. A server of another origin is not taken from the address: a link could point a
+  // child's page at anyone's packs.
+  function packServer() {
+    const own = new URL('packs/', location.href);
+    const asked = new URLSearchParams(location.search).get('packs');
+    if (!asked) return own.href;
+    let named = null;
+    try { named = new URL(asked, location.href); } catch (error) { /* not an address */ }
+    if (named && named.origin === location.origin) return named.href;
+    say('packs: ' + asked + ' is not of this page\'s origin; using ' + own.href);
+    return own.href;
+  }
   let tapped = false;
   function startWhenReady() {
     if (!tapped || !report.ready || report.started) return;
     report.started = true;
     $('start').hidden = true;
-    const query = new URLSearchParams(location.search);
-    const packs = query.get('packs') || new URL('packs/', location.href).href;
+    const packs = packServer();
     Module.ccall('flashcards_start', null, ['string'], [packs]);
     say('started');
     setInterval(saveDevice, 2000);

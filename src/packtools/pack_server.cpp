@@ -88,6 +88,15 @@ std::optional<std::string> ReadAll(int fd) {
   }
 }
 
+// True when the file behind `a` was last changed before the one behind `b`.
+bool OlderThan(int a, int b) {
+  struct stat first {}, second {};
+  if (::fstat(a, &first) != 0 || ::fstat(b, &second) != 0) return true;
+  const auto& x = first.st_mtim;
+  const auto& y = second.st_mtim;
+  return x.tv_sec != y.tv_sec ? x.tv_sec < y.tv_sec : x.tv_nsec < y.tv_nsec;
+}
+
 std::string_view PackContentType(const std::filesystem::path& file) {
   return file.extension() == ".zip" ? "application/zip" : "application/octet-stream";
 }
@@ -99,12 +108,14 @@ void Answer(int root, PackServer::Serving serving, const httplib::Request& reque
   }
   const std::string path = site && request.path.ends_with('/') ? request.path + "index.html" : request.path;
   // The page's program and data (which cpp-httplib does not compress, as it does text) may lie
-  // beside a brotli copy (FILE.br, made by scripts/web.sh), which a browser that takes brotli
-  // gets in their place.
-  Descriptor file;
-  if (site && AcceptsBrotli(request.get_header_value("Accept-Encoding"))) file = OpenServed(root, path + ".br");
-  const bool brotli = bool(file);
-  if (!brotli) file = OpenServed(root, path);
+  // beside a brotli copy (FILE.br, made with them), which a browser that takes brotli gets in
+  // their place; a copy older than its file is stale and left alone.
+  Descriptor file = OpenServed(root, path);
+  bool brotli = false;
+  if (file && site && AcceptsBrotli(request.get_header_value("Accept-Encoding"))) {
+    Descriptor copy = OpenServed(root, path + ".br");
+    if (copy && !OlderThan(copy.get(), file.get())) file = std::move(copy), brotli = true;
+  }
   std::optional<std::string> body;
   if (file) body = ReadAll(file.get());
   if (!body) {

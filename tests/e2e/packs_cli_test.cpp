@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <sstream>
 
@@ -178,6 +179,12 @@ TEST_F(PacksCliTest, ServeWebGivesAPageItsContentTypesAndIsolationAndPacksNeithe
   auto plain = client.Get("/flashcards.data", {{"Accept-Encoding", "br"}});
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->body, "d") << "a file with no brotli copy is sent as it is";
+  testing::WriteFile(dir / "site/flashcards.data.br", "stale");
+  fs::last_write_time(dir / "site/flashcards.data.br",
+                      fs::last_write_time(dir / "site/flashcards.data") - std::chrono::seconds(10));
+  auto stale = client.Get("/flashcards.data", {{"Accept-Encoding", "br"}});
+  ASSERT_TRUE(stale);
+  EXPECT_EQ(stale->body, "d") << "a brotli copy older than its file is not sent";
   fs::create_directories(dir / "other");  // each server writes serve.txt where it runs
   testing::Served packs(dir / "other", "../site/packs --port 0");
   ASSERT_NE(packs.port(), 0) << packs.text();
