@@ -128,8 +128,9 @@ class Raster {
   std::vector<float> depth_;
   std::vector<int> columns_;        // the source column of each pixel of a row, kept between frames
   std::vector<int> cornerWeights_;  // a rounded rectangle's corner columns beside its straight edges
-  std::vector<ShadedTriangle> shaded_;        // the triangles of the mesh being drawn, on screen
-  std::vector<std::vector<std::uint32_t>> bands_;  // each band's triangles, in drawing order
+  std::vector<std::uint8_t> blendColour_, blendWeights_;  // a coverage mask's row, byte by byte
+  std::vector<ShadedTriangle> shaded_;                    // the triangles of the mesh being drawn, on screen
+  std::vector<std::vector<std::uint32_t>> bands_;         // each band's triangles, in drawing order
   std::unique_ptr<RowWorkers> workers_;
   struct Area {
     int x0 = INT_MAX, x1 = -1, y0 = INT_MAX, y1 = -1;  // inclusive; empty when x1 < x0

@@ -1,6 +1,7 @@
 // The rasteriser's blended overlays: rounded rectangles and coverage masks (see raster.h).
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "host/draw/raster.h"
@@ -8,11 +9,61 @@
 namespace fc::host {
 namespace {
 
+// (p * (255 - w) + c * w) / 255, rounded: the division by 255 exact for every sum it gets, in 16 bits
+// so that compilers turn the byte loop of blendBytes into vector code.
+std::uint8_t blendByte(std::uint8_t p, std::uint8_t c, std::uint8_t w) {
+  const auto sum = static_cast<std::uint16_t>(p * (255 - w) + c * w + 127);
+  return static_cast<std::uint8_t>((sum + 1 + (sum >> 8)) >> 8);
+}
+
 void blendPixel(std::uint8_t* p, Rgb colour, int weight) {  // weight 0 to 255
-  const int keep = 255 - weight;
-  p[0] = static_cast<std::uint8_t>((p[0] * keep + colour.r * weight + 127) / 255);
-  p[1] = static_cast<std::uint8_t>((p[1] * keep + colour.g * weight + 127) / 255);
-  p[2] = static_cast<std::uint8_t>((p[2] * keep + colour.b * weight + 127) / 255);
+  const auto w = static_cast<std::uint8_t>(weight);
+  p[0] = blendByte(p[0], colour.r, w);
+  p[1] = blendByte(p[1], colour.g, w);
+  p[2] = blendByte(p[2], colour.b, w);
+}
+
+// Weight 0 leaves a byte as it is and 255 gives the colour's, so whole rows blend without a test.
+void blendBytes(std::uint8_t* pixels, const std::uint8_t* colour, const std::uint8_t* weights, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) pixels[i] = blendByte(pixels[i], colour[i], weights[i]);
+}
+
+// The part of a mask's row [from, to) outside which it is zero, found eight bytes at a time: a
+// glyph's rows are empty at their ends, and often all through.
+std::pair<std::size_t, std::size_t> inkedSpan(const std::uint8_t* mask, std::size_t count) {
+  auto blank = [mask](std::size_t at) {
+    std::uint64_t eight;
+    std::memcpy(&eight, mask + at, 8);
+    return eight == 0;
+  };
+  std::size_t from = 0, to = count;
+  while (from + 8 <= to && blank(from)) from += 8;
+  while (from < to && mask[from] == 0) ++from;
+  while (to >= from + 8 && blank(to - 8)) to -= 8;
+  while (to > from && mask[to - 1] == 0) --to;
+  return {from, to};
+}
+
+// Bytes blended at a time by the vector code compilers make of blendBytes.
+constexpr std::size_t kVector = 16;
+
+// Pixels [from, to) of a row (its first pixel at `row`, `room` bytes from there to the image's end)
+// blended by their mask weights at `alpha`, with `colours` holding the colour byte by byte and
+// `weights` room for the run's weights and a vector more.
+void blendMaskRun(std::uint8_t* row, std::size_t room, const std::uint8_t* mask, std::size_t from, std::size_t to,
+                  int alpha, const std::uint8_t* colours, std::uint8_t* weights) {
+  for (std::size_t x = from; x < to; ++x) {
+    const std::uint32_t weight = alpha == 255 ? mask[x] : (mask[x] * alpha + 127) / 255;
+    const std::uint32_t spread = weight * 0x01010101u;  // stored four bytes wide, the fourth overwritten
+    std::memcpy(weights + (x - from) * 3, &spread, 4);
+  }
+  // Bytes past the run, weighted 0 and so left as they are, make it whole vectors: no byte-wise tail.
+  std::size_t count = (to - from) * 3;
+  if (const std::size_t whole = (count + kVector - 1) / kVector * kVector; whole <= room - from * 3) {
+    std::memset(weights + count, 0, kVector);
+    count = whole;
+  }
+  blendBytes(row + from * 3, colours, weights, count);
 }
 
 // How much of the pixel centred at (x, y) a rounded rectangle covers, from the distance of the
@@ -78,12 +129,22 @@ void Raster::blendCoverage(int left, int top, int width, int height, const std::
   auto [b0, b1] = pixelRange(clip.y, clip.height, image_.height);
   const int x0 = std::max(left, cx0), x1 = std::min(left + width, cx1);
   const int y0 = std::max(top, image_.height - b1), y1 = std::min(top + height, image_.height - b0);
+  if (x0 >= x1 || y0 >= y1) return;
   alpha = std::clamp(alpha, 0, 255);
+  // The colour and each pixel's weight byte by byte, so that one plain loop blends a row's bytes.
+  const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * 3;
+  blendColour_.resize(bytes + kVector);
+  blendWeights_.resize(bytes + kVector);
+  std::uint8_t* const colours = blendColour_.data();
+  std::uint8_t* const weights = blendWeights_.data();
+  for (std::size_t i = 0; i + 3 <= bytes + kVector; i += 3)
+    colours[i] = colour.r, colours[i + 1] = colour.g, colours[i + 2] = colour.b;
   for (int y = y0; y < y1; ++y) {
     const std::uint8_t* mask = coverage + static_cast<std::size_t>(y - top) * width + (x0 - left);
-    std::uint8_t* p = image_.at(x0, y);
-    for (int x = x0; x < x1; ++x, ++mask, p += 3)
-      if (*mask) blendPixel(p, colour, alpha == 255 ? *mask : (*mask * alpha + 127) / 255);
+    std::uint8_t* row = image_.at(x0, y);
+    const std::size_t room = static_cast<std::size_t>(image_.pixels.data() + image_.pixels.size() - row);
+    const auto [from, to] = inkedSpan(mask, static_cast<std::size_t>(x1 - x0));
+    blendMaskRun(row, room, mask, from, to, alpha, colours, weights);
   }
 }
 
