@@ -111,16 +111,38 @@ class Raster {
   void drawClipped(const glm::vec4 (&clip)[3], Rgb colour);
   void fillTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, Rgb colour);
   void markDepth(int x0, int x1, int y0, int y1);
-  // A shaded triangle on screen: its edge functions, its rows and what its corners carry, each
-  // divided by the corner's w so it interpolates linearly on screen.
+  struct Area {
+    int x0 = INT_MAX, x1 = -1, y0 = INT_MAX, y1 = -1;  // inclusive; empty when x1 < x0
+    void add(const Area& other);
+  };
+  // A shaded mesh's corner on screen: pixels from the left and from the top, and what it carries
+  // divided by its w, so that it interpolates linearly on screen.
+  struct ScreenCorner {
+    double x, y;
+    float z, inverseW, u, v, light;
+  };
+  // What every triangle sharing a vertex asks of it, worked out once a vertex.
+  struct ProjectedVertex {
+    ScreenCorner screen;  // where it lands, used when all three corners are inside the clip planes
+    double ndcX, ndcY;    // x / w and y / w, which tell which way a face turns
+    bool inside;          // inside every clip plane
+  };
+  // A shaded triangle on screen: its edge functions, its rows, what its corners carry and how
+  // that changes from one column to the next.
   struct ShadedTriangle {
     double a[3], b[3], c[3];  // edge i: a x + b y + c, weighting corner i
+    double inverseA[3];
     bool inclusive[3];
     double inverseArea;
     float z[3], inverseW[3], u[3], v[3], light[3];
+    float dz, dw, du, dv, dl;
     int x0, x1, y0, y1;
   };
-  void setUpShaded(const ShadedMesh& mesh, const ShadedVertex (&corners)[3]);
+  void setUpShaded(const ShadedMesh& mesh, std::size_t triangle, std::vector<ShadedTriangle>& out, Area& area) const;
+  ScreenCorner onScreen(const ShadedVertex& p) const;
+  // A triangle of positive area on screen, kept in `out` unless it misses the screen.
+  void addShaded(const ScreenCorner* const (&corners)[3], double turn, std::vector<ShadedTriangle>& out,
+                 Area& area) const;
   void fillShadedRows(const ShadedTriangle& t, const ShadedMesh& mesh, int rowFrom, int rowTo);
   void resetDepth();
 
@@ -128,13 +150,13 @@ class Raster {
   std::vector<float> depth_;
   std::vector<int> columns_;        // the source column of each pixel of a row, kept between frames
   std::vector<int> cornerWeights_;  // a rounded rectangle's corner columns beside its straight edges
-  std::vector<std::uint8_t> blendColour_, blendWeights_;  // a coverage mask's row, byte by byte
-  std::vector<ShadedTriangle> shaded_;                    // the triangles of the mesh being drawn, on screen
-  std::vector<std::vector<std::uint32_t>> bands_;         // each band's triangles, in drawing order
+  std::vector<std::uint8_t> blendColour_, blendWeights_;   // a coverage mask's row, byte by byte
+  std::vector<ProjectedVertex> projected_;                 // the vertices of the mesh being drawn
+  std::vector<std::vector<ShadedTriangle>> chunks_;        // its triangles on screen, a chunk at a time
+  std::vector<Area> chunkAreas_;                           // what each chunk covers
+  std::vector<std::vector<const ShadedTriangle*>> bands_;  // each band's triangles, in drawing order
   std::unique_ptr<RowWorkers> workers_;
-  struct Area {
-    int x0 = INT_MAX, x1 = -1, y0 = INT_MAX, y1 = -1;  // inclusive; empty when x1 < x0
-  } dirty_;
+  Area dirty_;
 };
 
 }  // namespace fc::host

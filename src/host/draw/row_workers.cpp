@@ -1,8 +1,30 @@
 // The band threads (see row_workers.h): helpers wait for a round, take bands from a shared
 // counter until none are left, and the caller waits until every helper has finished its last.
+// A frame's rounds follow one another closely (a mesh's vertices, its triangles, its rows, then
+// the next mesh), so both sides look for what they wait for a short while before they sleep:
+// a helper that sleeps between rounds would spend much of a round being woken.
 #include "host/draw/row_workers.h"
 
+#include <chrono>
+
 namespace fc::host {
+namespace {
+
+constexpr auto kLookFor = std::chrono::microseconds(200);
+
+// True once `ready` is, looking for a while; false when it still is not.
+template <class Ready>
+bool lookFor(Ready ready) {
+  const auto until = std::chrono::steady_clock::now() + kLookFor;
+  while (!ready())
+    if (std::chrono::steady_clock::now() >= until)
+      return false;
+    else
+      std::this_thread::yield();
+  return true;
+}
+
+}  // namespace
 
 RowWorkers::RowWorkers(int threads) {
   for (int i = 1; i < threads; ++i) helpers_.emplace_back([this] { help(); });
@@ -30,9 +52,10 @@ void RowWorkers::takeBands() {
 void RowWorkers::help() {
   unsigned long seen = 0;
   for (;;) {
+    lookFor([&] { return stopping_.load() || round_.load() != seen; });
     {
       std::unique_lock lock(mutex_);
-      start_.wait(lock, [&] { return stopping_ || round_ != seen; });
+      start_.wait(lock, [&] { return stopping_.load() || round_.load() != seen; });
       if (stopping_) return;
       seen = round_;
       ++busy_;
@@ -57,6 +80,8 @@ void RowWorkers::run(int count, const std::function<void(int)>& work) {
   }
   start_.notify_all();
   takeBands();
+  // Every band has been taken; the helpers finish the last ones.
+  lookFor([&] { return busy_.load() == 0; });
   std::unique_lock lock(mutex_);
   done_.wait(lock, [&] { return busy_ == 0 && next_ >= count_; });
   work_ = nullptr;

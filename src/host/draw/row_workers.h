@@ -3,6 +3,7 @@
 // on the calling thread and the helpers, each band once, and returns when all are done. Bands
 // are independent (each writes its own rows), so the result is the same for any number of
 // threads; only the time changes.
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -29,9 +30,11 @@ class RowWorkers {
   std::mutex mutex_;
   std::condition_variable start_, done_;
   const std::function<void(int)>* work_ = nullptr;
-  int count_ = 0, next_ = 0, busy_ = 0;
-  unsigned long round_ = 0;
-  bool stopping_ = false;
+  int count_ = 0, next_ = 0;
+  // Changed under the mutex; read without it too, while a thread looks for a round or its end.
+  std::atomic<int> busy_ = 0;
+  std::atomic<unsigned long> round_ = 0;
+  std::atomic<bool> stopping_ = false;
 };
 
 }  // namespace fc::host

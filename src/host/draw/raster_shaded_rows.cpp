@@ -1,0 +1,97 @@
+// The rows of a shaded triangle (see raster_shaded.cpp): for each row, the run of pixel centres
+// inside it, then its pixels from the run's first on, each carried value stepped along the row.
+#include <algorithm>
+#include <utility>
+
+#include "host/draw/raster.h"
+
+namespace fc::host {
+namespace {
+
+// Pixel centres exactly on an edge belong to one of the two triangles sharing it.
+bool inside(bool inclusive, double value) { return value > 0 || (value == 0 && inclusive); }
+
+// The columns [from, to] within [x0, x1] whose centres lie inside all three edges on a row (empty
+// when from > to), `rest` being each edge's b y + c there. Along a row an edge's value a x + rest,
+// rounded as it is, only grows (a > 0) or only falls (a < 0), so the columns inside it are one
+// run: from an estimate of where the edge crosses the row (`inverseA` is each 1 / a), the exact
+// tests step to the run's end, so that the estimate changes no pixel.
+std::pair<int, int> coveredColumns(const double (&a)[3], const double (&inverseA)[3], const bool (&inclusive)[3],
+                                   const double (&rest)[3], int x0, int x1) {
+  int from = x0, to = x1;
+  for (int i = 0; i < 3; ++i) {
+    auto in = [&](int x) { return inside(inclusive[i], a[i] * (x + 0.5) + rest[i]); };
+    if (a[i] == 0) {
+      if (!in(from)) return {1, 0};
+      continue;
+    }
+    // The column after the crossing: the first inside it, or the first outside it. NaN and
+    // crossings far off the row land on the row's ends.
+    const double crossing = -rest[i] * inverseA[i] - 0.5;
+    int x = crossing >= from ? (crossing < to ? static_cast<int>(crossing) + 1 : to + 1) : from;
+    if (a[i] > 0) {
+      while (x > from && in(x - 1)) --x;
+      while (x <= to && !in(x)) ++x;
+      from = x;
+    } else {
+      while (x <= to && in(x)) ++x;
+      while (x > from && !in(x - 1)) --x;
+      to = x - 1;
+    }
+    if (from > to) return {1, 0};
+  }
+  return {from, to};
+}
+
+// The texel a coordinate falls on, scaled to the texture's size; NaN and overflow land on an edge.
+int texelIndex(float scaled, int size) {
+  return scaled > 0 ? (scaled < float(size) ? static_cast<int>(scaled) : size - 1) : 0;
+}
+
+}  // namespace
+
+void Raster::fillShadedRows(const ShadedTriangle& t, const ShadedMesh& mesh, int rowFrom, int rowTo) {
+  const RgbImage* texture = mesh.texture;
+  const float width = texture ? float(texture->width) : 1, height = texture ? float(texture->height) : 1;
+  const glm::vec3 scale = mesh.colour * (texture ? 1.0f : 255.0f);
+  for (int y = std::max(rowFrom, t.y0); y < std::min(rowTo, t.y1 + 1); ++y) {
+    const double py = y + 0.5;
+    double rest[3];
+    for (int i = 0; i < 3; ++i) rest[i] = t.b[i] * py + t.c[i];
+    const std::pair<int, int> run = coveredColumns(t.a, t.inverseA, t.inclusive, rest, t.x0, t.x1);
+    const int from = run.first, to = run.second;
+    if (from > to) continue;
+    const double px = from + 0.5;
+    double weight[3];
+    for (int i = 0; i < 3; ++i) weight[i] = (t.a[i] * px + rest[i]) * t.inverseArea;
+    auto at = [&weight](const float(&value)[3]) {
+      return static_cast<float>(weight[0] * value[0] + weight[1] * value[1] + weight[2] * value[2]);
+    };
+    float z = at(t.z), w = at(t.inverseW), u = at(t.u), v = at(t.v), l = at(t.light);
+    float* depth = depth_.data() + static_cast<std::size_t>(y) * image_.width;
+    std::uint8_t* pixel = image_.at(from, y);
+    // The row's pixels with their texel: the same steps with a texture or without one.
+    auto fill = [&](auto texelAt) {
+      for (int x = from; x <= to; ++x, pixel += 3, z += t.dz, w += t.dw, u += t.du, v += t.dv, l += t.dl) {
+        if (!(z < depth[x])) continue;
+        depth[x] = z;
+        const float perspective = 1.0f / w;
+        const float light = l * perspective;
+        const std::uint8_t* texel = texelAt(perspective);
+        for (int c = 0; c < 3; ++c)
+          pixel[c] = static_cast<std::uint8_t>(std::min(255.0f, texel[c] * (scale[c] * light) + 0.5f));
+      }
+    };
+    if (texture) {
+      fill([&](float perspective) {
+        return texture->at(texelIndex(u * perspective * width, texture->width),
+                           texelIndex(v * perspective * height, texture->height));
+      });
+    } else {
+      static constexpr std::uint8_t kWhite[3] = {1, 1, 1};
+      fill([](float) { return kWhite; });
+    }
+  }
+}
+
+}  // namespace fc::host
