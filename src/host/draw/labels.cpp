@@ -58,8 +58,7 @@ void LabelPainter::draw(const TextLabel& label, Raster& raster) {
                                      : ScreenRect{0, 0, float(raster.width()), float(raster.height())};
   const Colour c = label.colour();
   for (const text::PlacedGlyph& g : block.glyphs)
-    raster.blendCoverage(left + g.x, top + g.y, g.image->width, g.image->height, g.image->coverage.data(),
-                         Rgb{c.r, c.g, c.b}, alpha, clip);
+    raster.blendCoverage(left + g.x, top + g.y, g.image->mask, Rgb{c.r, c.g, c.b}, alpha, clip);
 }
 
 }  // namespace fc::host

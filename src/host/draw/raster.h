@@ -25,8 +25,9 @@
 #include <glm/glm.hpp>
 
 #include "host/draw/mesh.h"
-#include "host/image/image.h"
 #include "host/draw/row_workers.h"
+#include "host/image/coverage_mask.h"
+#include "host/image/image.h"
 
 namespace fc::host {
 
@@ -101,6 +102,8 @@ class Raster {
   // from the left and `top` from the top, blended in `colour` at `alpha`, cut to `clip`.
   void blendCoverage(int left, int top, int width, int height, const std::uint8_t* coverage, Rgb colour, int alpha,
                      const ScreenRect& clip);
+  // The same for a mask laid out for blending (a glyph's, kept): the same bytes, sooner.
+  void blendCoverage(int left, int top, const CoverageMask& mask, Rgb colour, int alpha, const ScreenRect& clip);
 
   const RgbImage& image() const { return image_; }
 

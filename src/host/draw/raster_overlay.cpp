@@ -23,6 +23,11 @@ void blendPixel(std::uint8_t* p, Rgb colour, int weight) {  // weight 0 to 255
   p[2] = blendByte(p[2], colour.b, w);
 }
 
+// A weight at `alpha`, rounded.
+std::uint32_t scaled(std::uint32_t weight, int alpha) {
+  return (weight * static_cast<std::uint32_t>(alpha) + 127) / 255;
+}
+
 // Weight 0 leaves a byte as it is and 255 gives the colour's, so whole rows blend without a test.
 void blendBytes(std::uint8_t* pixels, const std::uint8_t* colour, const std::uint8_t* weights, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) pixels[i] = blendByte(pixels[i], colour[i], weights[i]);
@@ -45,7 +50,15 @@ std::pair<std::size_t, std::size_t> inkedSpan(const std::uint8_t* mask, std::siz
 }
 
 // Bytes blended at a time by the vector code compilers make of blendBytes.
-constexpr std::size_t kVector = 16;
+constexpr std::size_t kVector = CoverageMask::kVector;
+
+// The colour's bytes over `bytes` and a vector more, in `buffer`.
+const std::uint8_t* repeated(std::vector<std::uint8_t>& buffer, Rgb colour, std::size_t bytes) {
+  buffer.resize(bytes + kVector);
+  for (std::size_t i = 0; i + 3 <= buffer.size(); i += 3)
+    buffer[i] = colour.r, buffer[i + 1] = colour.g, buffer[i + 2] = colour.b;
+  return buffer.data();
+}
 
 // Pixels [from, to) of a row (its first pixel at `row`, `room` bytes from there to the image's end)
 // blended by their mask weights at `alpha`, with `colours` holding the colour byte by byte and
@@ -53,7 +66,7 @@ constexpr std::size_t kVector = 16;
 void blendMaskRun(std::uint8_t* row, std::size_t room, const std::uint8_t* mask, std::size_t from, std::size_t to,
                   int alpha, const std::uint8_t* colours, std::uint8_t* weights) {
   for (std::size_t x = from; x < to; ++x) {
-    const std::uint32_t weight = alpha == 255 ? mask[x] : (mask[x] * alpha + 127) / 255;
+    const std::uint32_t weight = alpha == 255 ? mask[x] : scaled(mask[x], alpha);
     const std::uint32_t spread = weight * 0x01010101u;  // stored four bytes wide, the fourth overwritten
     std::memcpy(weights + (x - from) * 3, &spread, 4);
   }
@@ -133,18 +146,47 @@ void Raster::blendCoverage(int left, int top, int width, int height, const std::
   alpha = std::clamp(alpha, 0, 255);
   // The colour and each pixel's weight byte by byte, so that one plain loop blends a row's bytes.
   const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * 3;
-  blendColour_.resize(bytes + kVector);
+  const std::uint8_t* const colours = repeated(blendColour_, colour, bytes);
   blendWeights_.resize(bytes + kVector);
-  std::uint8_t* const colours = blendColour_.data();
   std::uint8_t* const weights = blendWeights_.data();
-  for (std::size_t i = 0; i + 3 <= bytes + kVector; i += 3)
-    colours[i] = colour.r, colours[i + 1] = colour.g, colours[i + 2] = colour.b;
   for (int y = y0; y < y1; ++y) {
     const std::uint8_t* mask = coverage + static_cast<std::size_t>(y - top) * width + (x0 - left);
     std::uint8_t* row = image_.at(x0, y);
     const std::size_t room = static_cast<std::size_t>(image_.pixels.data() + image_.pixels.size() - row);
     const auto [from, to] = inkedSpan(mask, static_cast<std::size_t>(x1 - x0));
     blendMaskRun(row, room, mask, from, to, alpha, colours, weights);
+  }
+}
+
+void Raster::blendCoverage(int left, int top, const CoverageMask& mask, Rgb colour, int alpha, const ScreenRect& clip) {
+  auto [cx0, cx1] = pixelRange(clip.x, clip.width, image_.width);
+  auto [b0, b1] = pixelRange(clip.y, clip.height, image_.height);
+  const int x0 = std::max(left, cx0), x1 = std::min(left + mask.width, cx1);
+  const int y0 = std::max(top, image_.height - b1), y1 = std::min(top + mask.height, image_.height - b0);
+  if (x0 >= x1 || y0 >= y1) return;
+  alpha = std::clamp(alpha, 0, 255);
+  const std::uint8_t* const colours = repeated(blendColour_, colour, mask.stride);
+  blendWeights_.resize(mask.stride);
+  for (int y = y0; y < y1; ++y) {
+    const auto row = static_cast<std::size_t>(y - top);
+    const CoverageMask::Ink ink = mask.ink[row];
+    const int from = std::max(ink.from, x0 - left), to = std::min(ink.to, x1 - left);
+    if (from >= to) continue;
+    const std::size_t first = static_cast<std::size_t>(from) * 3;
+    const std::uint8_t* weights = mask.channels.data() + row * mask.stride + first;
+    std::uint8_t* pixels = image_.at(left + from, y);
+    // Past its ink a row is zero to its end, which keeps the bytes there as they are: unless the
+    // clip cuts the ink, the run is blended in whole vectors, with no byte-wise tail.
+    std::size_t count = static_cast<std::size_t>(to - from) * 3;
+    const std::size_t whole = (count + kVector - 1) / kVector * kVector;
+    if (to == ink.to && first + whole <= mask.stride &&
+        whole <= static_cast<std::size_t>(image_.pixels.data() + image_.pixels.size() - pixels))
+      count = whole;
+    if (alpha != 255) {
+      for (std::size_t i = 0; i < count; ++i) blendWeights_[i] = static_cast<std::uint8_t>(scaled(weights[i], alpha));
+      weights = blendWeights_.data();
+    }
+    blendBytes(pixels, colours, weights, count);
   }
 }
 

@@ -23,6 +23,7 @@ GlyphImage render(FT_Face face, unsigned index) {
     std::memcpy(&image.coverage[static_cast<std::size_t>(row) * image.width], bitmap.buffer + row * bitmap.pitch,
                 image.width);
   }
+  image.mask = CoverageMask::of(image.coverage.data(), image.width, image.height);
   return image;
 }
 

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "host/image/coverage_mask.h"
 #include "host/text/font_set.h"
 
 namespace fc::host::text {
@@ -14,6 +15,7 @@ struct GlyphImage {
   int left = 0, top = 0;  // the bitmap's top-left from the glyph's origin, x right, y up
   int width = 0, height = 0;
   std::vector<std::uint8_t> coverage;  // rows top down, 0 (none) to 255 (full)
+  CoverageMask mask;                   // the same, laid out for blending
 };
 
 class GlyphCache {
