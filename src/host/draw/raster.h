@@ -137,7 +137,7 @@ class Raster {
     double inverseA[3];
     bool inclusive[3];
     double inverseArea;
-    float z[3], inverseW[3], u[3], v[3], light[3];
+    double z[3], inverseW[3], u[3], v[3], light[3];  // the corners' floats, widened once
     float dz, dw, du, dv, dl;
     int x0, x1, y0, y1;
   };

@@ -195,7 +195,7 @@ void Raster::addShaded(const ScreenCorner* const (&p)[3], double turn, std::vect
   t.y1 = std::min(image_.height - 1, static_cast<int>(std::ceil(std::max({p[0]->y, p[1]->y, p[2]->y}))));
   if (t.x0 > t.x1 || t.y0 > t.y1) return;
   // How each carried value changes from one column to the next, the same all over the triangle.
-  auto step = [&t](const float(&value)[3]) {
+  auto step = [&t](const double(&value)[3]) {
     return static_cast<float>((t.a[0] * value[0] + t.a[1] * value[1] + t.a[2] * value[2]) * t.inverseArea);
   };
   t.dz = step(t.z), t.dw = step(t.inverseW), t.du = step(t.u), t.dv = step(t.v), t.dl = step(t.light);

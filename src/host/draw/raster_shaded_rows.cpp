@@ -1,6 +1,7 @@
 // The rows of a shaded triangle (see raster_shaded.cpp): for each row, the run of pixel centres
 // inside it, then its pixels from the run's first on, each carried value stepped along the row.
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "host/draw/raster.h"
@@ -43,6 +44,22 @@ std::pair<int, int> coveredColumns(const double (&a)[3], const double (&inverseA
   return {from, to};
 }
 
+// Four floats or ints worked on at once, the fourth unused: a pixel's three channels each get
+// the same arithmetic, lane by lane, as one at a time would give them.
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = std::int32_t __attribute__((vector_size(16)));
+
+// A texel lit: its channels times the colour's scale and the light, rounded, at most 255.
+void shade(std::uint8_t* pixel, const std::uint8_t* texel, Float4 scale, float light) {
+  const Int4 channels = {texel[0], texel[1], texel[2], 0};
+  const Float4 value = __builtin_convertvector(channels, Float4) * (scale * light) + 0.5f;
+  const Float4 top = {255.0f, 255.0f, 255.0f, 255.0f};
+  const Int4 bytes = __builtin_convertvector(value < top ? value : top, Int4);
+  pixel[0] = static_cast<std::uint8_t>(bytes[0]);
+  pixel[1] = static_cast<std::uint8_t>(bytes[1]);
+  pixel[2] = static_cast<std::uint8_t>(bytes[2]);
+}
+
 // The texel a coordinate falls on, scaled to the texture's size; NaN and overflow land on an edge.
 int texelIndex(float scaled, int size) {
   return scaled > 0 ? (scaled < float(size) ? static_cast<int>(scaled) : size - 1) : 0;
@@ -54,6 +71,7 @@ void Raster::fillShadedRows(const ShadedTriangle& t, const ShadedMesh& mesh, int
   const RgbImage* texture = mesh.texture;
   const float width = texture ? float(texture->width) : 1, height = texture ? float(texture->height) : 1;
   const glm::vec3 scale = mesh.colour * (texture ? 1.0f : 255.0f);
+  const Float4 scale4 = {scale.x, scale.y, scale.z, 0.0f};
   for (int y = std::max(rowFrom, t.y0); y < std::min(rowTo, t.y1 + 1); ++y) {
     const double py = y + 0.5;
     double rest[3];
@@ -64,7 +82,7 @@ void Raster::fillShadedRows(const ShadedTriangle& t, const ShadedMesh& mesh, int
     const double px = from + 0.5;
     double weight[3];
     for (int i = 0; i < 3; ++i) weight[i] = (t.a[i] * px + rest[i]) * t.inverseArea;
-    auto at = [&weight](const float(&value)[3]) {
+    auto at = [&weight](const double(&value)[3]) {
       return static_cast<float>(weight[0] * value[0] + weight[1] * value[1] + weight[2] * value[2]);
     };
     float z = at(t.z), w = at(t.inverseW), u = at(t.u), v = at(t.v), l = at(t.light);
@@ -77,9 +95,7 @@ void Raster::fillShadedRows(const ShadedTriangle& t, const ShadedMesh& mesh, int
         depth[x] = z;
         const float perspective = 1.0f / w;
         const float light = l * perspective;
-        const std::uint8_t* texel = texelAt(perspective);
-        for (int c = 0; c < 3; ++c)
-          pixel[c] = static_cast<std::uint8_t>(std::min(255.0f, texel[c] * (scale[c] * light) + 0.5f));
+        shade(pixel, texelAt(perspective), scale4, light);
       }
     };
     if (texture) {
