@@ -34,11 +34,14 @@ const std::string kLeakSuppressions = "LSAN_OPTIONS=suppressions=" FLASHCARDS_SO
 // A sample that a file of 16-bit samples holds exactly and that is never silence.
 float RampSample(int i) { return float((1000 + (i * 7919) % 15000) * (i % 2 ? -1 : 1)) / 32768; }
 
+constexpr int kClipFrames = 48000;
+
 class PlayTest : public ::testing::Test {
  protected:
   PlayTest() {
     testing::WriteFile(dir / "assets/settings.json", R"({"firstScene": "S"})");
-    // A 40 x 30 screen: grey, a red square at the bottom left; a half-second clip that plays once.
+    // A 40 x 30 screen: grey, a red square at the bottom left; a one-second clip that plays once,
+    // longer than the runs, so every frame the mixer hands the device holds a sample of it.
     testing::WriteFile(dir / "assets/scenes/S.json", R"({"objects": [
       {"name": "Back", "components": [{"type": "CameraBackground", "colour": [90, 90, 90]}]},
       {"name": "Mark", "components": [{"type": "ImageControl", "rect": [0, 0, 10, 10], "colour": [200, 0, 0]}]},
@@ -48,8 +51,8 @@ class PlayTest : public ::testing::Test {
     info.channels = 1;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
     fs::create_directories(dir / "assets/resources");
-    std::vector<float> ramp(24000);
-    for (int i = 0; i < 24000; ++i) ramp[std::size_t(i)] = RampSample(i);
+    std::vector<float> ramp(kClipFrames);
+    for (int i = 0; i < kClipFrames; ++i) ramp[std::size_t(i)] = RampSample(i);
     SNDFILE* file = sf_open((dir / "assets/resources/ramp.wav").c_str(), SFM_WRITE, &info);
     sf_writef_float(file, ramp.data(), sf_count_t(ramp.size()));
     sf_close(file);
@@ -76,27 +79,33 @@ std::vector<float> WithoutSilence(const std::vector<float>& stereo) {
 }
 
 // The frames of `device` in order, each found in `file` at or after the last: how many frames
-// of `file` were left out between them; -1 when one is not found.
-long FramesLeftOut(const std::vector<float>& device, const std::vector<float>& file) {
+// of `file` were left out between them, and how many followed the last one heard; the left out
+// count is -1 when one is not found.
+struct LeftOut {
+  long between = 0, after = 0;
+};
+LeftOut FramesLeftOut(const std::vector<float>& device, const std::vector<float>& file) {
   std::size_t at = 0;
-  long skipped = 0;
+  LeftOut out;
   for (std::size_t i = 0; i + 1 < device.size(); i += 2) {
     while (at + 1 < file.size() &&
            (std::abs(file[at] - device[i]) > 1.0f / 32768 || std::abs(file[at + 1] - device[i + 1]) > 1.0f / 32768)) {
       at += 2;
-      ++skipped;
+      ++out.between;
     }
-    if (at + 1 >= file.size()) return -1;
+    if (at + 1 >= file.size()) return {-1, 0};
     at += 2;
   }
-  return skipped + long(file.size() - at) / 2;
+  out.after = long(file.size() - at) / 2;
+  return out;
 }
 
 TEST_F(PlayTest, TheSamplesThatReachTheSoundDeviceAreThoseOfTheAudioFile) {
   // The disk driver takes samples ten times faster than they are played, so the silence it gets
   // when the buffer runs dry is left out of the comparison. A busy machine may still make the
-  // frames late and then fast, so that the buffer overflows: the frames lost must be the ones
-  // the command reports lost.
+  // frames late and then fast, so that the ring overflows: the frames lost must be the ones the
+  // command reports lost. The clip outlasts the run, so a lost frame is never silence, which
+  // would leave nothing to see; what is still queued when the run ends is at most a ring's worth.
   const Outcome o =
       play("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=device.raw SDL_DISKAUDIODELAY=1",
            "wait 45\nquit\n", "--audio-out heard.wav");
@@ -118,13 +127,15 @@ TEST_F(PlayTest, TheSamplesThatReachTheSoundDeviceAreThoseOfTheAudioFile) {
   std::vector<float> heard(std::size_t(info.frames * info.channels));
   sf_readf_float(file, heard.data(), info.frames);
   sf_close(file);
-  EXPECT_EQ(info.frames, 45 * 800);
+  constexpr long kRunFrames = 45 * 800, kRingFrames = 800 + 1024;
+  EXPECT_EQ(info.frames, kRunFrames);
 
   const std::vector<float> fromDevice = WithoutSilence(device), fromFile = WithoutSilence(heard);
-  ASSERT_EQ(fromFile.size(), 2u * 24000) << "the whole clip is in the file";
-  ASSERT_LT(lost, 12000) << o.err;
-  EXPECT_EQ(FramesLeftOut(fromDevice, fromFile), lost)
-      << "the device heard the file's frames in order, less those lost";
+  ASSERT_EQ(fromFile.size(), 2u * kRunFrames) << "every frame of the run holds the clip";
+  ASSERT_LT(lost, kRunFrames / 3) << o.err;
+  const LeftOut leftOut = FramesLeftOut(fromDevice, fromFile);
+  EXPECT_EQ(leftOut.between, lost) << "the device heard the file's frames in order, less those lost";
+  EXPECT_LE(leftOut.after, kRingFrames) << "at most what the ring held was still queued at the end";
 }
 
 TEST_F(PlayTest, WithoutASoundDeviceOneLineSaysSoAndTheAppPlaysSilent) {
