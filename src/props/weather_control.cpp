@@ -28,8 +28,9 @@ void WeatherControl::CreatWeather(std::string weather) {
   }
   prefabInstance = Instantiate(*prop);
 
-  if (!card) return;
-  prefabInstance.setParent(card, true);
+  GameObject place = card ? card : stage;
+  if (!place) return;
+  prefabInstance.setParent(place, true);
   ChangjingGuiWei(prefabInstance);
 }
 
@@ -40,6 +41,7 @@ void WeatherControl::ChangjingGuiWei(GameObject kk) {
 }
 
 void WeatherControl::Describe(Schema& s) {
+  s.field("stage", stage);
   s.operation("CreatWeather", &WeatherControl::CreatWeather);
   s.operation("ChangjingGuiWei", &WeatherControl::ChangjingGuiWei);
 }

@@ -52,8 +52,8 @@ TEST_F(WeatherDemoTest, TheButtonsPlaceWeatherSnapThePropBackAndSwitchThePanels)
   EXPECT_EQ(log.find("\terror\t"), std::string::npos) << log;
 
   // Rain replaced snow; the card, seen and lost, left the stand-by picture shown.
-  EXPECT_TRUE(Find(dumps[0], "yu"));
-  EXPECT_FALSE(Find(dumps[0], "xue"));
+  EXPECT_TRUE(Find(dumps[0], "Sky/yu"));
+  EXPECT_FALSE(Find(dumps[0], "Sky/xue"));
   EXPECT_TRUE(Shown(dumps[0], "Canvas/StandBy"));
   EXPECT_GT((*Find(dumps[1], "Stage/Balloon"))["localPosition"][0].get<double>(), 1.0) << "dragged to the right";
   EXPECT_FALSE(Shown(dumps[1], "Canvas/StandBy")) << "the card is tracked again";
@@ -69,10 +69,11 @@ TEST_F(WeatherDemoTest, TheButtonsPlaceWeatherSnapThePropBackAndSwitchThePanels)
       {"Canvas/VR/VrPlane", false}, {"Canvas/VR/ARPlane", true},  {"Canvas/Picture", false}};
   for (const auto& [path, shown] : panels) EXPECT_EQ(Shown(final, path), shown) << path;
 
-  EXPECT_FALSE(Find(final, "yu"));
-  const json* sun = Find(final, "qing");
-  ASSERT_TRUE(sun) << "no card is tracked in this scene: the sun stands at its template's pose";
-  EXPECT_EQ((*sun)["localPosition"], json::parse("[0.0, 0.0, 2.2]"));
+  EXPECT_FALSE(Find(final, "Sky/yu"));
+  EXPECT_FALSE(Find(final, "qing")) << "not at the scene's top, where its template would leave it";
+  const json* sun = Find(final, "Sky/qing");
+  ASSERT_TRUE(sun) << "no card is tracked in this scene: the sun stands in the sky above the tips";
+  EXPECT_EQ((*sun)["localPosition"], json::parse("[0.0, 0.0, 0.0]"));
   EXPECT_EQ((*Find(final, "MusicPlayer"))["components"][0]["state"]["clip"], "qing01");
 }
 

@@ -1,6 +1,6 @@
 // Weather props: one at a time across every WeatherControl, placed at the origin of the card
-// found last with the weather's sound on the main player, or left at the template's own pose
-// when no card is tracked.
+// found last with the weather's sound on the main player; when no card is tracked, placed at the
+// scene's stage for weather, or left at the template's own pose without one.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,6 +36,10 @@ class WeatherControlTest : public ::testing::Test {
       {"name":"cat-target","position":[1,2,3],"rotation":[0,45,0],"scale":[2,2,2]},
       {"name":"dog-target","position":[-3,0,8],"rotation":[0,0,30]}]})");
     t.writeScene("Other", R"({"objects":[{"name":"Weather","components":[{"type":"WeatherControl"}]}]})");
+    t.writeScene("Sky", R"({"objects":[
+      {"name":"Weather","components":[{"type":"WeatherControl","stage":"Sky"}]},
+      {"name":"Sky","position":[0,1,0],"scale":[4,4,4]},
+      {"name":"cat-target","position":[1,2,3]}]})");
     t.loadScene("Cards");
     weather = t.object("Weather").getComponent<WeatherControl>();
     moreWeather = t.object("MoreWeather").getComponent<WeatherControl>();
@@ -116,6 +120,21 @@ TEST_F(WeatherControlTest, WithNoCardTrackedTheSoundPlaysAndThePropStandsAtItsTe
   EXPECT_EQ(mainClip(), "xue01");
   EXPECT_TRUE(MusicManger::player->isPlaying());
   EXPECT_FALSE(t.logged("WeatherControl: no template at daoju/xue"));
+}
+
+TEST_F(WeatherControlTest, WithNoCardTrackedAStagedSceneShowsThePropAtItsStageAndATrackedCardStillWins) {
+  t.loadScene("Sky");
+  WeatherControl* staged = t.object("Weather").getComponent<WeatherControl>();
+  staged->CreatWeather("xue");
+  expectAtOriginOf(WeatherControl::prefabInstance, "Sky");
+  ExpectNear(WeatherControl::prefabInstance.lossyScale(), {4, 4, 4});
+  EXPECT_EQ(mainClip(), "xue01");
+
+  found("cat-target");
+  staged->CreatWeather("yu");
+  t.step();
+  EXPECT_EQ(t.object("Sky").childCount(), 0u) << "the snow is gone from the stage";
+  expectAtOriginOf(WeatherControl::prefabInstance, "cat-target");
 }
 
 TEST_F(WeatherControlTest, AWeatherSoundCutsASpokenNameOff) {
