@@ -360,6 +360,21 @@ std::uint64_t PictureOf(const std::string& line) { return std::stoull(line.subst
 bool IsYarn(const std::uint8_t* p) { return p[0] > 120 && p[1] < 90 && p[2] > 80 && p[2] + 15 < p[0]; }
 // The cat's ginger coat, lit or in shade.
 bool IsGinger(const std::uint8_t* p) { return p[0] > 150 && p[1] > 70 && p[1] + 40 < p[0] && p[2] < 80; }
+// Ginger pixels beyond the card's left edge, where the camera picture shows no printed art, only
+// a drawn cat that stands over the edge.
+int GingerLeftOf(const host::RgbImage& image, const testing::CardCorners& card) {
+  const glm::vec2 top = card.at[0], down = card.at[3] - card.at[0], across = card.at[1] - card.at[0];
+  const std::array<glm::vec2, 2> box = card.box(card.width() / 3);
+  int ginger = 0;
+  for (int y = std::max(0, int(box[0].y)); y < std::min(image.height, int(box[1].y)); ++y)
+    for (int x = std::max(0, int(box[0].x)); x < std::min(image.width, int(box[1].x)); ++x) {
+      const glm::vec2 d = glm::vec2(x, y) - top;
+      const float along = glm::dot(d, down) / glm::dot(down, down);
+      const bool outside = glm::dot(d, across) < 0;
+      if (outside && along >= 0 && along <= 1 && IsGinger(image.at(x, y))) ++ginger;
+    }
+  return ginger;
+}
 bool IsPale(const std::uint8_t* p) {  // what a blank sheet over the card would be
   return std::min({p[0], p[1], p[2]}) > 190 && std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) < 15;
 }
@@ -394,8 +409,8 @@ TEST_F(TourTest, TheCatCardInTheCameraVideoIsFoundAndLostByTheRecogniserWithItsP
   ASSERT_TRUE(Find(held, "GongJu/catWithYarn"));
 
   // In the frames the cat and its yarn ball stand on the card's place in the picture (three
-  // times the video's on the screen), in its lower half, and the card's own art shows above
-  // them: no sheet covers it. Once the card has gone, they stay where the card was last seen.
+  // times the video's on the screen), in its lower half, the cat by the card's left edge, and
+  // the card's own art shows above them: no sheet covers it. Once the card has gone, they stay where the card was last seen.
   const std::map<int, testing::CardCorners> corners = testing::DemoCardCorners();
   struct Shot {
     const char* frame;
@@ -411,6 +426,8 @@ TEST_F(TourTest, TheCatCardInTheCameraVideoIsFoundAndLostByTheRecogniserWithItsP
     ASSERT_GT(cat.pixels - printed, 1500) << printed << " ginger pixels of the printed card";
     EXPECT_LT(glm::distance(cat.centre, card.centre()), card.width() / 2);
     EXPECT_GT(cat.high.y, card.centre().y + card.width() / 4) << "standing in the card's lower half";
+    EXPECT_GT(GingerLeftOf(image, card), 300)
+        << "at the card's left edge, beside the printed cat rather than over its legs";
     const testing::Blob yarn = testing::FindBlob(image, IsYarn, card.box(0));
     EXPECT_GT(yarn.pixels, 300);
     EXPECT_LT(glm::distance(yarn.centre, card.centre()), card.width() * 0.75f);
