@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libraries the web build links, with Debian's emscripten, from Debian's own source
 # packages (`apt-get source`), keeping only the parts the app uses. The result is cached outside
-# the clone under a key made of this script's hash and the compiler's version, so a second run
-# only prints the folder. Prints the install prefix (include/, lib/, lib/pkgconfig/, share/) on
+# the clone under a key made of the recipe's hash (this script and the files it reads beside it)
+# and the compiler's version, so a second run only prints the folder. Prints the install prefix (include/, lib/, lib/pkgconfig/, share/) on
 # stdout; progress goes to stderr.
 #   FLASHCARDS_WEB_CACHE  the cache folder (default: ~/.cache/flashcards-web)
 #   FLASHCARDS_WEB_JOBS   parallel compile jobs (default: the number of cores)
