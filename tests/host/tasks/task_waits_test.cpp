@@ -70,7 +70,7 @@ Task StartsAndKills(Owner* other) {
 }
 
 TEST(TaskWaits, ATaskStartedAndKilledInOneWalkIsNeverResumed) {
-  RegisterComponent<Owner>("Owner");
+  RegisterComponent<Owner>("WaitingOwner");
   testing::TestHost t;
   t.host();
   Owner* killer = CreateObject("killer").addComponent<Owner>();
