@@ -41,28 +41,38 @@ CameraSource::~CameraSource() {
   if (reading) reading->settle();
 }
 
-void CameraSource::readMore() {
-  if (busy_ || ended_ || stopping_) return;
-  const bool room = options_.pacing == CameraPacing::Live ? !coming_ : queue_.size() < options_.queued;
-  if (!room) return;
-  busy_ = true;
-  // The pool's work outlives no source: the destructor settles it first.
-  reading_ = WorkerPool::shared().run([this] { readOne(); });
+bool CameraSource::room() const {
+  if (ended_ || stopping_) return false;
+  return options_.pacing == CameraPacing::Live ? !coming_ : queue_.size() < options_.queued;
 }
 
-void CameraSource::readOne() {
-  SourceEnd end;
-  std::shared_ptr<const CameraFrame> picture = reader_.next(end);  // only this work reads
-  std::lock_guard lock(mutex_);
-  busy_ = false;
-  if (!picture) {
-    ended_ = true;
-    end_ = end;
-  } else {
-    hold(std::move(picture));
+void CameraSource::readMore() {
+  if (busy_ || !room()) return;
+  busy_ = true;
+  // The pool's work outlives no source: the destructor settles it first.
+  reading_ = WorkerPool::shared().run([this] { readOn(); });
+}
+
+// Recorded pacing reads on while the queue has room, so a run that waits for pictures waits for
+// their decoding alone, not for a worker to wake for each; a live source gives the pool back
+// after each picture, as a camera's come only at its own pace.
+void CameraSource::readOn() {
+  for (;;) {
+    SourceEnd end;
+    std::shared_ptr<const CameraFrame> picture = reader_.next(end);  // only this work reads
+    std::lock_guard lock(mutex_);
+    if (!picture) {
+      ended_ = true;
+      end_ = end;
+    } else {
+      hold(std::move(picture));
+    }
+    changed_.notify_all();
+    if (options_.pacing == CameraPacing::Recorded && room()) continue;
+    busy_ = false;
+    readMore();
+    return;
   }
-  changed_.notify_all();
-  readMore();
 }
 
 // Called with the lock held.

@@ -62,7 +62,8 @@ class CameraSource : public CameraFeed {
   // Under the lock: starts reading the next picture in the pool unless one is being read, the
   // source ended or there is no room for it.
   void readMore();
-  void readOne();  // in the pool
+  void readOn();      // in the pool
+  bool room() const;  // under the lock: the next picture has somewhere to go
   void hold(std::shared_ptr<const CameraFrame> picture);
   bool takeUpTo(double seconds);  // under the lock; true once the picture at `seconds` is sure
   bool due(const CameraFrame& picture) const;  // live pacing of a file: its time has come
