@@ -1,8 +1,9 @@
 // The band threads (see row_workers.h): helpers wait for a round, take bands from a shared
 // counter until none are left, and the caller waits until every helper has finished its last.
-// A frame's rounds follow one another closely (a mesh's vertices, its triangles, its rows, then
-// the next mesh), so both sides look for what they wait for a short while before they sleep:
-// a helper that sleeps between rounds would spend much of a round being woken.
+// Helpers sleep between rounds: a sleeping thread woken for work is soon on a core, where one
+// that yields its core while it looks for work waits behind everything else on a busy machine.
+// The caller, which goes on drawing once the round ends, looks for that end a short while before
+// it sleeps: a helper's last band is usually done by then.
 #include "host/draw/row_workers.h"
 
 #include <chrono>
@@ -10,17 +11,14 @@
 namespace fc::host {
 namespace {
 
-constexpr auto kLookFor = std::chrono::microseconds(200);
+constexpr auto kLookFor = std::chrono::microseconds(50);
 
 // True once `ready` is, looking for a while; false when it still is not.
 template <class Ready>
 bool lookFor(Ready ready) {
   const auto until = std::chrono::steady_clock::now() + kLookFor;
   while (!ready())
-    if (std::chrono::steady_clock::now() >= until)
-      return false;
-    else
-      std::this_thread::yield();
+    if (std::chrono::steady_clock::now() >= until) return false;
   return true;
 }
 
@@ -52,10 +50,9 @@ void RowWorkers::takeBands() {
 void RowWorkers::help() {
   unsigned long seen = 0;
   for (;;) {
-    lookFor([&] { return stopping_.load() || round_.load() != seen; });
     {
       std::unique_lock lock(mutex_);
-      start_.wait(lock, [&] { return stopping_.load() || round_.load() != seen; });
+      start_.wait(lock, [&] { return stopping_ || round_ != seen; });
       if (stopping_) return;
       seen = round_;
       ++busy_;

@@ -31,10 +31,9 @@ class RowWorkers {
   std::condition_variable start_, done_;
   const std::function<void(int)>* work_ = nullptr;
   int count_ = 0, next_ = 0;
-  // Changed under the mutex; read without it too, while a thread looks for a round or its end.
-  std::atomic<int> busy_ = 0;
-  std::atomic<unsigned long> round_ = 0;
-  std::atomic<bool> stopping_ = false;
+  std::atomic<int> busy_ = 0;  // changed under the mutex; read without it too, for the round's end
+  unsigned long round_ = 0;
+  bool stopping_ = false;
 };
 
 }  // namespace fc::host

@@ -1,5 +1,5 @@
-// The band threads: each band of a round runs once, whether the helpers were still looking for
-// the round or had gone to sleep.
+// The band threads: each band of a round runs once, whether rounds follow one another closely or
+// the helpers have slept long between them.
 #include "host/draw/row_workers.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +12,8 @@
 namespace fc::host {
 namespace {
 
-// Rounds in quick succession (helpers still looking for the next) and after a pause long enough
-// for them to sleep: every band of every round runs once, and the round has ended when run returns.
+// Rounds in quick succession and after pauses: every band of every round runs once, and the
+// round has ended when run returns.
 TEST(RowWorkers, EveryBandRunsOnceWhetherHelpersAreAwakeOrAsleep) {
   for (int threads : {1, 2, 4}) {
     RowWorkers workers(threads);
