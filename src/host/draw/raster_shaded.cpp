@@ -112,11 +112,16 @@ void Raster::drawShaded(const ShadedMesh& mesh) {
   if (chunks_.size() < static_cast<std::size_t>(chunkCount)) chunks_.resize(static_cast<std::size_t>(chunkCount));
   chunkAreas_.assign(static_cast<std::size_t>(chunkCount), Area{});
   workers_->run(chunkCount, [&](int chunk) {
-    std::vector<ShadedTriangle>& out = chunks_[static_cast<std::size_t>(chunk)];
+    // The chunk's triangles and area are made in the thread's own variables and stored once:
+    // the chunks' vectors and areas lie side by side, and threads writing beside one another
+    // pass the memory between their cores on every write.
+    std::vector<ShadedTriangle> out = std::move(chunks_[static_cast<std::size_t>(chunk)]);
+    Area area;
     out.clear();
     const std::size_t end = std::min(triangles, (static_cast<std::size_t>(chunk) + 1) * kChunk);
-    for (std::size_t t = static_cast<std::size_t>(chunk) * kChunk; t < end; ++t)
-      setUpShaded(mesh, t, out, chunkAreas_[static_cast<std::size_t>(chunk)]);
+    for (std::size_t t = static_cast<std::size_t>(chunk) * kChunk; t < end; ++t) setUpShaded(mesh, t, out, area);
+    chunks_[static_cast<std::size_t>(chunk)] = std::move(out);
+    chunkAreas_[static_cast<std::size_t>(chunk)] = area;
   });
   const int bandCount = (image_.height + kBandRows - 1) / kBandRows;
   bands_.resize(static_cast<std::size_t>(bandCount));
