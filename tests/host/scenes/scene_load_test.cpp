@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include <algorithm>
@@ -124,24 +126,40 @@ TEST(BackgroundWork, AStepWaitsForNothingAndTheRunnersWaitHandsOverInTime) {
   EXPECT_EQ(handedOver, (std::vector<std::uint64_t>{2, 4}));
 }
 
+// The limit leaves a busy machine room for the quick job; the late one is held until the test
+// lets it go, so it is late however the machine runs, and a frame that waited for it would take
+// the job's five seconds instead of the limit.
 TEST(BackgroundWork, WorkIsHandedOverAtTheNextFrameStartAndLateWorkWhenItFinishes) {
   testing::TestHost t;
-  t.config().waitLimitSeconds = 0.05;
+  t.config().waitLimitSeconds = 0.3;
   host::Host& host = t.host();
   std::vector<std::uint64_t> handedOver;
-  auto job = [&](int ms) {
-    return std::make_shared<host::ThreadJob>([ms] { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); },
-                                             [&] { handedOver.push_back(host.frame()); });
-  };
-  host.background().add(job(20), host.frame());  // slower than a frame, inside the limit
+  auto handOver = [&] { handedOver.push_back(host.frame()); };
+  host.background().add(
+      std::make_shared<host::ThreadJob>([] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }, handOver),
+      host.frame());  // slower than a frame, inside the limit
   t.step();
   EXPECT_EQ(handedOver, (std::vector<std::uint64_t>{1}));
 
-  host.background().add(job(400), host.frame());  // beyond the limit: the frame does not wait for it
-  auto before = std::chrono::steady_clock::now();
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool released = false;
+  host.background().add(std::make_shared<host::ThreadJob>(
+                            [&] {
+                              std::unique_lock lock(mutex);
+                              changed.wait_for(lock, std::chrono::seconds(5), [&] { return released; });
+                            },
+                            handOver),
+                        host.frame());  // beyond the limit: the frame does not wait for it
+  const auto before = std::chrono::steady_clock::now();
   t.step();
-  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(350));
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
   EXPECT_EQ(handedOver.size(), 1u);
+  {
+    const std::lock_guard lock(mutex);
+    released = true;
+  }
+  changed.notify_all();
   while (handedOver.size() < 2) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     host.step();
