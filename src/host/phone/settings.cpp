@@ -66,10 +66,13 @@ double numberSetting(const nlohmann::json& settings, const char* key, double lea
 }
 
 // Why libcurl's URL parser refuses `url`, or why it cannot be a base address; "" when it is fine.
+// The scheme is checked before (http, https or file), so the parser takes any scheme: a build of
+// libcurl without TLS (the web's, where the browser fetches) refused every https address.
 std::string urlProblem(const std::string& url) {
   std::unique_ptr<CURLU, void (*)(CURLU*)> parsed(curl_url(), curl_url_cleanup);
   if (!parsed) return "out of memory";
-  if (CURLUcode rc = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0); rc != CURLUE_OK)
+  if (CURLUcode rc = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME);
+      rc != CURLUE_OK)
     return curl_url_strerror(rc);
   for (CURLUPart part : {CURLUPART_QUERY, CURLUPART_FRAGMENT}) {
     char* text = nullptr;
