@@ -8,7 +8,6 @@
 // Without a display the window is SDL's offscreen one; without a sound card the audio device is
 // SDL's dummy one, which takes samples at the real rate. Medians (and the worst for sound).
 #include <SDL2/SDL.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_cpu.h"
 #include "bench_table.h"
 #include "host/audio/audio_system.h"
 #include "host/desktop/sound_device.h"
@@ -50,18 +50,6 @@ host::HostConfig DemoConfig(const std::filesystem::path& device, bool realtime) 
   config.realtime = realtime;
   config.logToStderr = false;
   return config;
-}
-
-void PinToOneCore() {
-  cpu_set_t cpus;
-  if (sched_getaffinity(0, sizeof cpus, &cpus) != 0) return;
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-    if (CPU_ISSET(cpu, &cpus)) {
-      CPU_ZERO(&cpus);
-      CPU_SET(cpu, &cpus);
-      sched_setaffinity(0, sizeof cpus, &cpus);
-      return;
-    }
 }
 
 // The floor under the window's: the least SDL does to show a ready frame of that size in a window
@@ -208,7 +196,7 @@ int main() {
   const auto device = std::filesystem::temp_directory_path() / ("live-bench-" + std::to_string(rd()));
   fc::bench::Table table;
   Sound(table, device / "sound");
-  PinToOneCore();
+  bench::PinToOneCore();
   Present(table, device / "present");
   std::error_code ec;
   std::filesystem::remove_all(device, ec);

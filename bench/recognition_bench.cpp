@@ -9,8 +9,6 @@
 // from its foundAfter-th on (before that no recogniser may say it), and only with the reported
 // corners near the truth (evalset::NearEnough); the recall of any report, however far off, is
 // printed beside it. How soon cards are found is its own row.
-#include <sched.h>
-#include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +19,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "bench_cpu.h"
 #include "bench_table.h"
 #include "evalset/card_clips.h"
 #include "evalset/clip_score.h"
@@ -32,29 +31,6 @@ namespace {
 
 using namespace fc;
 using bench::Figure;
-
-// CPU time of this thread, in milliseconds: the cost on one core, whatever else the machine runs.
-double threadMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-// Keeps the benchmark on the first core it may use, so ours and the peers share one core's caches.
-void pinToOneCore() {
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-    if (CPU_ISSET(cpu, &allowed)) {
-      cpu_set_t one;
-      CPU_ZERO(&one);
-      CPU_SET(cpu, &one);
-      sched_setaffinity(0, sizeof one, &one);
-      std::printf("pinned to core %d\n", cpu);
-      return;
-    }
-}
 
 struct Cards {
   std::vector<cv::Mat> art;                  // the demo's, which the clips show
@@ -91,9 +67,9 @@ evalset::ClipScore runOurs(const evalset::Clip& clip, const Cards& cards) {
   evalset::ClipScore score(settings.foundAfter - 1);
   for (int i = 0; i < clip.frames; ++i) {
     const evalset::Frame frame = clip.frame(i);
-    const double start = threadMs();
+    const double start = bench::ThreadCpuMs();
     const host::PictureReport report = recogniser.process(evalset::GreyPicture(frame.picture));
-    const double spent = threadMs() - start;
+    const double spent = bench::ThreadCpuMs() - start;
     std::vector<evalset::Reported> found;
     for (const auto& c : report.found) found.push_back({c.card, c.seen, evalset::PointsOf(c.corners)});
     score.add(frame, found, report.becameFound, report.becameLost, spent, report.detected);
@@ -107,12 +83,12 @@ evalset::ClipScore runPeer(const evalset::Clip& clip, const Cards& cards, bool f
   evalset::ClipScore score;
   for (int i = 0; i < std::min(clip.frames, most); ++i) {
     const evalset::Frame frame = clip.frame(i);
-    const double start = threadMs();
+    const double start = bench::ThreadCpuMs();
     cv::Mat grey;
     cv::cvtColor(frame.picture, grey, cv::COLOR_BGR2GRAY);
     std::vector<evalset::Reported> found;
     for (const auto& s : peer.process(grey)) found.push_back({s.card, true, s.corners});
-    score.add(frame, found, {}, {}, threadMs() - start, peer.detectedLast());
+    score.add(frame, found, {}, {}, bench::ThreadCpuMs() - start, peer.detectedLast());
   }
   return score;
 }
@@ -140,7 +116,7 @@ std::string peerFigure(const char* format, double plain, double following) {
 
 int main() {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  pinToOneCore();
+  if (const int core = bench::PinToOneCore(); core >= 0) std::printf("pinned to core %d\n", core);
   const char* scaleText = std::getenv("FLASHCARDS_EVAL_SCALE");
   const double scale = scaleText ? std::atof(scaleText) : 1.0;
   const auto extraDir = std::filesystem::temp_directory_path() / "flashcards-bench-cards";

@@ -7,9 +7,7 @@
 // cards and timed on the same pictures. Times are the thread's CPU time on a pinned core, so a
 // busy machine does not count against them; start-up and building are also given as wall time.
 // FLASHCARDS_EVAL_SCALE shortens the clips (1: the full clips).
-#include <sched.h>
 #include <sys/resource.h>
-#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -22,6 +20,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "bench_cpu.h"
 #include "bench_table.h"
 #include "evalset/card_clips.h"
 #include "evalset/clip_score.h"
@@ -43,28 +42,8 @@ const std::set<std::string> kConditions{"still card", "tilt 30", "tilt 60", "sca
                                         "motion blur", "on printed text", "card words"};
 constexpr int kPeerPictures = 12;  // the peer takes seconds a picture with 1,000 cards
 
-double threadMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
 double wallMs(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
-
-void pinToOneCore() {
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-    if (CPU_ISSET(cpu, &allowed)) {
-      cpu_set_t one;
-      CPU_ZERO(&one);
-      CPU_SET(cpu, &one);
-      sched_setaffinity(0, sizeof one, &one);
-      return;
-    }
 }
 
 double maxRssMb() {
@@ -109,17 +88,17 @@ std::vector<host::CardFeatures> prepare(const fs::path& assets, int count) {
 // picture looked at. Prints wall ms, CPU ms and the most memory the process held.
 int startOnly(const fs::path& assets, int count, bool peer) {
   const auto wall = std::chrono::steady_clock::now();
-  const double cpu = threadMs();
+  const double cpu = bench::ThreadCpuMs();
   const auto names = cardNames(count);
   if (peer) {
     std::vector<cv::Mat> greys;
     for (const auto& n : names) greys.push_back(cv::imread(host::CardImagePath(assets, kScene, n).string(), cv::IMREAD_GRAYSCALE));
     evalset::PlainPipeline pipeline(greys, false);
-    std::printf("%.1f %.1f %.1f\n", wallMs(wall), threadMs() - cpu, maxRssMb());
+    std::printf("%.1f %.1f %.1f\n", wallMs(wall), bench::ThreadCpuMs() - cpu, maxRssMb());
     return 0;
   }
   host::Recogniser recogniser(prepare(assets, count), std::vector<double>(count, 1.0), {});
-  const double wallSpent = wallMs(wall), cpuSpent = threadMs() - cpu;
+  const double wallSpent = wallMs(wall), cpuSpent = bench::ThreadCpuMs() - cpu;
   recogniser.process(evalset::GreyPicture(cv::Mat(evalset::kHeight, evalset::kWidth, CV_8UC3, cv::Scalar(90, 120, 150))));
   std::printf("%.1f %.1f %.1f\n", wallSpent, cpuSpent, maxRssMb());
   return 0;
@@ -147,9 +126,9 @@ evalset::ClipScore runOurs(const evalset::Clip& clip, const std::vector<host::Ca
   for (int i = 0; i < clip.frames; ++i) {
     const evalset::Frame frame = clip.frame(i);
     const host::GreyImage grey = evalset::GreyPicture(frame.picture);
-    const double start = threadMs();
+    const double start = bench::ThreadCpuMs();
     const host::PictureReport report = recogniser.process(grey);
-    const double spent = threadMs() - start;
+    const double spent = bench::ThreadCpuMs() - start;
     std::vector<evalset::Reported> found;
     for (const auto& c : report.found) found.push_back({c.card, c.seen, evalset::PointsOf(c.corners)});
     score.add(frame, found, report.becameFound, report.becameLost, spent, report.detected);
@@ -163,10 +142,10 @@ evalset::ClipScore runPeer(const evalset::Clip& clip, evalset::PlainPipeline& pe
     const evalset::Frame frame = clip.frame(i);
     cv::Mat grey;
     cv::cvtColor(frame.picture, grey, cv::COLOR_BGR2GRAY);
-    const double start = threadMs();
+    const double start = bench::ThreadCpuMs();
     std::vector<evalset::Reported> found;
     for (const auto& s : peer.process(grey)) found.push_back({s.card, true, s.corners});
-    score.add(frame, found, {}, {}, threadMs() - start, peer.detectedLast());
+    score.add(frame, found, {}, {}, bench::ThreadCpuMs() - start, peer.detectedLast());
   }
   return score;
 }
@@ -182,7 +161,7 @@ std::vector<cv::Mat> greysOf(const fs::path& assets, int count) {
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (argc >= 4 && std::string(argv[1]) == "--start") {
-    pinToOneCore();
+    bench::PinToOneCore();
     return startOnly(argv[2], std::atoi(argv[3]), argc > 4);
   }
   const char* scaleText = std::getenv("FLASHCARDS_EVAL_SCALE");
@@ -193,15 +172,15 @@ int main(int argc, char** argv) {
 
   // Building: every card's features from its image, and the database file.
   auto wall = std::chrono::steady_clock::now();
-  double cpu = threadMs();
+  double cpu = bench::ThreadCpuMs();
   std::vector<host::CardFeatures> many = prepare(assets, kMany);
   {
     std::ofstream(host::CardDatabasePath(assets, kScene), std::ios::binary) << host::WriteCardDatabase(many);
   }
-  const double buildWall = wallMs(wall), buildCpu = threadMs() - cpu;
+  const double buildWall = wallMs(wall), buildCpu = bench::ThreadCpuMs() - cpu;
   std::printf("build of %d cards: %.1f s wall (the cards are built on up to 8 threads; %.1f s CPU on this one)\n",
               kMany, buildWall / 1e3, buildCpu / 1e3);
-  pinToOneCore();  // the rest is timed on one core
+  bench::PinToOneCore();  // the rest is timed on one core
 
   const Start ours = measureStart(assets, kMany, false), oursFew = measureStart(assets, kFew, false);
   const Start peer = measureStart(assets, kMany, true), peerFew = measureStart(assets, kFew, true);
