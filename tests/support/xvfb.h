@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace fc::testing {
@@ -57,10 +58,18 @@ class Xvfb {
   static int displayToTry(int attempt) { return 100 + (int(getpid()) * 7 + attempt * 131) % 800; }
 
   // A server is ready once a client can open it: under load its socket appears well before it
-  // answers, and one that lost its number to another server exits at once. (Its -displayfd report
-  // was not used: under load servers failed to write it.)
+  // answers. (Its -displayfd report was not used: under load servers failed to write it.)
   static bool acceptsClients(const std::string& display) {
     return std::system(("xdpyinfo -display " + display + " >/dev/null 2>&1").c_str()) == 0;
+  }
+
+  // Whether the display's lock file names `pid`: a server that lost the number to another one
+  // started at the same moment would otherwise find the other answering, and the test would share
+  // that server (and its window manager) with another test.
+  static bool lockHeldBy(const std::string& lock, pid_t pid) {
+    std::ifstream file(lock);
+    long holder = 0;
+    return file >> holder && holder == pid;
   }
 
   void start(int number) {
@@ -76,8 +85,7 @@ class Xvfb {
     if (pid_ < 0) return;
     for (int wait = 0; wait < 400; ++wait) {  // 20 s: a busy machine starts it slowly
       if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;
-      if (access(socket.c_str(), F_OK) == 0 && acceptsClients(display)) {
-        if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;  // the one that answered is another's
+      if (access(socket.c_str(), F_OK) == 0 && lockHeldBy(lock, pid_) && acceptsClients(display)) {
         display_ = display;
         return;
       }
