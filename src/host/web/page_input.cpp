@@ -71,33 +71,27 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* self) {
 
 PageInput::PageInput(std::string canvas, int width, int height)
     : canvas_(std::move(canvas)), width_(width), height_(height), mouse_(fingers_, glm::vec2(width, height)) {
-  const char* target = canvas_.c_str();
-  const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
-  emscripten_set_touchstart_callback(target, this, EM_TRUE, onTouch);
-  emscripten_set_touchmove_callback(target, this, EM_TRUE, onTouch);
-  emscripten_set_touchend_callback(target, this, EM_TRUE, onTouch);
-  emscripten_set_touchcancel_callback(target, this, EM_TRUE, onTouch);
-  emscripten_set_mousedown_callback(target, this, EM_TRUE, onMouse);
-  emscripten_set_mousemove_callback(window, this, EM_TRUE, onMouse);
-  emscripten_set_mouseup_callback(window, this, EM_TRUE, onMouse);
-  emscripten_set_wheel_callback(target, this, EM_TRUE, onWheel);
-  emscripten_set_keydown_callback(window, this, EM_TRUE, onKey);
-  emscripten_set_keyup_callback(window, this, EM_TRUE, onKey);
+  listen(this);
 }
 
-PageInput::~PageInput() {
+PageInput::~PageInput() { listen(nullptr); }
+
+// Touches and the wheel are the canvas's; a press that began on it is followed (and keys are
+// taken) over the whole window. A null `self` takes every listener away again.
+void PageInput::listen(PageInput* self) {
   const char* target = canvas_.c_str();
   const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
-  emscripten_set_touchstart_callback(target, nullptr, EM_TRUE, nullptr);
-  emscripten_set_touchmove_callback(target, nullptr, EM_TRUE, nullptr);
-  emscripten_set_touchend_callback(target, nullptr, EM_TRUE, nullptr);
-  emscripten_set_touchcancel_callback(target, nullptr, EM_TRUE, nullptr);
-  emscripten_set_mousedown_callback(target, nullptr, EM_TRUE, nullptr);
-  emscripten_set_mousemove_callback(window, nullptr, EM_TRUE, nullptr);
-  emscripten_set_mouseup_callback(window, nullptr, EM_TRUE, nullptr);
-  emscripten_set_wheel_callback(target, nullptr, EM_TRUE, nullptr);
-  emscripten_set_keydown_callback(window, nullptr, EM_TRUE, nullptr);
-  emscripten_set_keyup_callback(window, nullptr, EM_TRUE, nullptr);
+  auto handler = [self](auto callback) { return self ? callback : nullptr; };
+  emscripten_set_touchstart_callback(target, self, EM_TRUE, handler(onTouch));
+  emscripten_set_touchmove_callback(target, self, EM_TRUE, handler(onTouch));
+  emscripten_set_touchend_callback(target, self, EM_TRUE, handler(onTouch));
+  emscripten_set_touchcancel_callback(target, self, EM_TRUE, handler(onTouch));
+  emscripten_set_mousedown_callback(target, self, EM_TRUE, handler(onMouse));
+  emscripten_set_mousemove_callback(window, self, EM_TRUE, handler(onMouse));
+  emscripten_set_mouseup_callback(window, self, EM_TRUE, handler(onMouse));
+  emscripten_set_wheel_callback(target, self, EM_TRUE, handler(onWheel));
+  emscripten_set_keydown_callback(window, self, EM_TRUE, handler(onKey));
+  emscripten_set_keyup_callback(window, self, EM_TRUE, handler(onKey));
 }
 
 std::optional<glm::vec2> PageInput::onScreen(glm::vec2 client) const {

@@ -35,6 +35,7 @@ class PageInput : public InputSource {
     bool down;
     Key key;
   };
+  void listen(PageInput* self);
   std::optional<glm::vec2> onScreen(glm::vec2 client) const;
   glm::vec2 clamped(glm::vec2 client) const;
 
