@@ -29,10 +29,13 @@ int main(int argc, char** argv) {
     const char* model;
     const char* clip;
     glm::vec3 at;
-  } shown[] = {{"cat", "walk", {-0.5f, 0, 0}}, {"lion", "idle", {0.6f, 0, 0.6f}}, {"snow", "idle", {0, 0.2f, -0.4f}},
+  } shown[] = {{"cat", "walk", {-0.5f, 0, 0}},
+               {"lion", "idle", {0.6f, 0, 0.6f}},
+               {"snow", "idle", {0, 0.2f, -0.4f}},
                {"sun", "idle", {0.2f, 0.6f, 1.2f}}};
+  RowWorkers workers(3);
   for (int threads : {1, 3}) {
-    Raster raster(270, 480);
+    Raster raster(270, 480, workers);
     raster.setThreads(threads);
     ModelPainter painter;
     std::vector<Model> loaded;

@@ -133,7 +133,7 @@ glm::vec3 clipToScreen(const glm::vec4& clip, int width, int height) {
   return {(ndc.x + 1) * 0.5f * width, (ndc.y + 1) * 0.5f * height, ndc.z};
 }
 
-Raster::Raster(int width, int height) {
+Raster::Raster(int width, int height, RowWorkers& workers) : workers_(&workers) {
   if (width <= 0 || height <= 0) throw std::invalid_argument("raster: the screen size must be positive");
   image_ = RgbImage(width, height);
   depth_.assign(static_cast<std::size_t>(width) * height, INFINITY);

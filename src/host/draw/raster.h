@@ -6,8 +6,9 @@
 // Limits: shapes in one flat colour per triangle (optionally lit by a fixed light); shaded meshes
 // (models) textured with nearest-pixel sampling, perspective-correct, lit per vertex; nearest-pixel
 // image sampling; transparency and anti-aliasing only for rounded rectangles and coverage masks
-// (text). Shaded meshes share their rows out among the raster's threads; the pixels are the same
-// for any number of them. Depends on GLM for the matrices.
+// (text). Shaded meshes share their rows out among the drawing threads it is given (the process's
+// own by default; it starts none itself); the pixels are the same for any number of them.
+// Depends on GLM for the matrices.
 //
 // Conventions: meshes reach clip space through the matrices given, with GLM's default depth
 // range (-w to w, nearer is smaller) and any handedness. Triangles are drawn from both sides;
@@ -17,7 +18,6 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
@@ -72,7 +72,8 @@ glm::vec3 clipToScreen(const glm::vec4& clip, int width, int height);
 
 class Raster {
  public:
-  Raster(int width, int height);  // throws std::invalid_argument when not positive
+  // Throws std::invalid_argument when not positive.
+  Raster(int width, int height, RowWorkers& workers = RowWorkers::shared());
   int width() const { return image_.width; }
   int height() const { return image_.height; }
 
@@ -87,7 +88,7 @@ class Raster {
   // Textured, lit, depth-tested; faces turned away are not drawn. An index past the vertices
   // throws std::out_of_range.
   void drawShaded(const ShadedMesh& mesh);
-  // How many threads draw shaded meshes (1 or more; the default is the machine's cores, at most 4).
+  // How many of the workers' threads draw shaded meshes at most (1 or more; the default is all).
   void setThreads(int threads);
   // Runs work(0) ... work(count - 1) on those threads, each once; for work whose parts are
   // independent, so the result does not depend on the threads (a mesh's vertices).
@@ -158,7 +159,8 @@ class Raster {
   std::vector<std::vector<ShadedTriangle>> chunks_;        // its triangles on screen, a chunk at a time
   std::vector<Area> chunkAreas_;                           // what each chunk covers
   std::vector<std::vector<const ShadedTriangle*>> bands_;  // each band's triangles, in drawing order
-  std::unique_ptr<RowWorkers> workers_;
+  RowWorkers* workers_;
+  int threads_ = INT_MAX;
   Area dirty_;
 };
 

@@ -10,7 +10,6 @@
 #include <array>
 #include <cmath>
 #include <stdexcept>
-#include <thread>
 
 #include "host/draw/raster.h"
 
@@ -69,12 +68,6 @@ ShadedPolygon clipped(const ShadedVertex (&corners)[3]) {
   return polygon;
 }
 
-// The default: the machine's cores, at most four.
-void ensureWorkers(std::unique_ptr<RowWorkers>& workers) {
-  if (!workers)
-    workers = std::make_unique<RowWorkers>(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)));
-}
-
 int parts(std::size_t count, std::size_t each) { return static_cast<int>((count + each - 1) / each); }
 
 }  // namespace
@@ -85,22 +78,18 @@ void Raster::Area::add(const Area& other) {
 
 void Raster::setThreads(int threads) {
   if (threads < 1) throw std::invalid_argument("raster: at least one thread draws");
-  if (!workers_ || workers_->threads() != threads) workers_ = std::make_unique<RowWorkers>(threads);
+  threads_ = threads;
 }
 
-void Raster::shareOut(int count, const std::function<void(int)>& work) {
-  ensureWorkers(workers_);
-  workers_->run(count, work);
-}
+void Raster::shareOut(int count, const std::function<void(int)>& work) { workers_->run(count, work, threads_); }
 
 void Raster::drawShaded(const ShadedMesh& mesh) {
-  ensureWorkers(workers_);
   const std::size_t vertexCount = mesh.vertices.size();
   if (std::any_of(mesh.indices.begin(), mesh.indices.end(),
                   [vertexCount](std::uint32_t i) { return i >= vertexCount; }))
     throw std::out_of_range("raster: a triangle names a missing vertex");
   projected_.resize(vertexCount);
-  workers_->run(parts(vertexCount, kVertexBlock), [&](int block) {
+  shareOut(parts(vertexCount, kVertexBlock), [&](int block) {
     const std::size_t end = std::min(vertexCount, (static_cast<std::size_t>(block) + 1) * kVertexBlock);
     for (std::size_t i = static_cast<std::size_t>(block) * kVertexBlock; i < end; ++i) {
       const ShadedVertex& p = mesh.vertices[i];
@@ -111,7 +100,7 @@ void Raster::drawShaded(const ShadedMesh& mesh) {
   const int chunkCount = parts(triangles, kChunk);
   if (chunks_.size() < static_cast<std::size_t>(chunkCount)) chunks_.resize(static_cast<std::size_t>(chunkCount));
   chunkAreas_.assign(static_cast<std::size_t>(chunkCount), Area{});
-  workers_->run(chunkCount, [&](int chunk) {
+  shareOut(chunkCount, [&](int chunk) {
     // The chunk's triangles and area are made in the thread's own variables and stored once:
     // the chunks' vectors and areas lie side by side, and threads writing beside one another
     // pass the memory between their cores on every write.
@@ -132,7 +121,7 @@ void Raster::drawShaded(const ShadedMesh& mesh) {
       for (int band = t.y0 / kBandRows; band <= t.y1 / kBandRows; ++band)
         bands_[static_cast<std::size_t>(band)].push_back(&t);
   }
-  workers_->run(bandCount, [&](int band) {
+  shareOut(bandCount, [&](int band) {
     const int from = band * kBandRows, to = std::min(image_.height, from + kBandRows);
     for (const ShadedTriangle* t : bands_[static_cast<std::size_t>(band)]) fillShadedRows(*t, mesh, from, to);
   });

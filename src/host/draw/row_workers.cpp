@@ -3,9 +3,11 @@
 // Helpers sleep between rounds: a sleeping thread woken for work is soon on a core, where one
 // that yields its core while it looks for work waits behind everything else on a busy machine.
 // The caller, which goes on drawing once the round ends, looks for that end a short while before
-// it sleeps: a helper's last band is usually done by then.
+// it sleeps: a helper's last band is usually done by then. A helper that wakes once the round
+// has all the helpers it wants goes back to sleep.
 #include "host/draw/row_workers.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace fc::host {
@@ -28,6 +30,12 @@ RowWorkers::RowWorkers(int threads) {
   for (int i = 1; i < threads; ++i) helpers_.emplace_back([this] { help(); });
 }
 
+RowWorkers& RowWorkers::shared() {
+  static RowWorkers workers(
+      static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, unsigned{kDefaultMost})));
+  return workers;
+}
+
 RowWorkers::~RowWorkers() {
   {
     std::lock_guard lock(mutex_);
@@ -37,9 +45,8 @@ RowWorkers::~RowWorkers() {
   for (std::thread& t : helpers_) t.join();
 }
 
-void RowWorkers::takeBands() {
-  std::unique_lock lock(mutex_);
-  while (next_ < count_) {
+void RowWorkers::takeBands(std::unique_lock<std::mutex>& lock, unsigned long round) {
+  while (round_ == round && next_ < count_) {
     const int band = next_++;
     lock.unlock();
     (*work_)(band);
@@ -49,39 +56,43 @@ void RowWorkers::takeBands() {
 
 void RowWorkers::help() {
   unsigned long seen = 0;
+  std::unique_lock lock(mutex_);
   for (;;) {
-    {
-      std::unique_lock lock(mutex_);
-      start_.wait(lock, [&] { return stopping_ || round_ != seen; });
-      if (stopping_) return;
-      seen = round_;
-      ++busy_;
-    }
-    takeBands();
-    std::lock_guard lock(mutex_);
+    start_.wait(lock, [&] { return stopping_ || round_ != seen; });
+    if (stopping_) return;
+    seen = round_;
+    if (joined_ == wanted_) continue;
+    ++joined_;
+    ++busy_;
+    takeBands(lock, seen);
     if (--busy_ == 0) done_.notify_all();
   }
 }
 
-void RowWorkers::run(int count, const std::function<void(int)>& work) {
-  if (helpers_.empty() || count <= 1) {
+void RowWorkers::run(int count, const std::function<void(int)>& work, int most) {
+  if (helpers_.empty() || count <= 1 || most <= 1 || inRound_.exchange(true)) {
     for (int band = 0; band < count; ++band) work(band);
     return;
   }
-  {
-    std::lock_guard lock(mutex_);
-    work_ = &work;
-    count_ = count;
-    next_ = 0;
-    ++round_;
-  }
-  start_.notify_all();
-  takeBands();
-  // Every band has been taken; the helpers finish the last ones.
-  lookFor([&] { return busy_.load() == 0; });
   std::unique_lock lock(mutex_);
+  work_ = &work;
+  count_ = count;
+  next_ = 0;
+  wanted_ = std::min(most - 1, static_cast<int>(helpers_.size()));
+  joined_ = 0;
+  const unsigned long round = ++round_;
+  const int wanted = wanted_;
+  lock.unlock();
+  for (int i = 0; i < wanted; ++i) start_.notify_one();
+  lock.lock();
+  takeBands(lock, round);
+  // Every band has been taken; the helpers finish the last ones.
+  lock.unlock();
+  lookFor([&] { return busy_.load() == 0; });
+  lock.lock();
   done_.wait(lock, [&] { return busy_ == 0 && next_ >= count_; });
   work_ = nullptr;
+  inRound_ = false;
 }
 
 }  // namespace fc::host

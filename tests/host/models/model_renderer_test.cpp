@@ -69,8 +69,9 @@ TEST(ModelPainter, OneThreadAndThreeDrawTheSameBytes) {
   const glm::mat4 camera = glm::perspectiveLH_NO(glm::radians(40.0f), 0.75f, 0.1f, 50.0f) *
                            glm::lookAtLH(glm::vec3(0.8f, 0.9f, -1.6f), glm::vec3(0, 0.4f, 0), glm::vec3(0, 1, 0));
   std::vector<host::RgbImage> frames;
+  host::RowWorkers workers(3);
   for (int threads : {1, 3}) {
-    host::Raster raster(300, 400);
+    host::Raster raster(300, 400, workers);
     raster.setThreads(threads);
     raster.clear(host::Rgb{10, 20, 30});
     host::ModelPainter painter;
