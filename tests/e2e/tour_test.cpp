@@ -172,6 +172,7 @@ TEST_F(TourTest, TheLogHasTheLinesOfEachStepInOrderAndNoErrors) {
       "下载成功",
       data,
       data + "/Language",   // the French pack arrived and was unpacked
+      "camera: cards of Cards prepared as it loads: cat, dog, dog2, duck, apple, banana2, pear, scene, weather, animals",
       "<kind>fayu</kind>",  // the card scene, started again, restored French
       "screenHeight = 1920",
       "cameraWidth = 5.625",

@@ -7,8 +7,10 @@
 // At the tracking step the handed-over result queues the found and lost events for the tracker
 // (which shows then notifies, notifies then hides, as for scripted events), each with a log line
 // "camera: found NAME in picture K", and places each card target seen at its pose relative to
-// the main camera. The cards are the live card targets of the
-// active scene, prepared again whenever that set changes.
+// the main camera. The cards are the live card targets of the active scene, prepared again
+// whenever that set changes: on the worker, before the picture that job looks at, so no frame
+// waits for them. A scene loaded in the background has its cards built behind its loading
+// screen, before it takes over.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,21 +47,24 @@ class CardRecognition : public TrackingSource, public std::enable_shared_from_th
   void poll(Tracker& tracker) override;
   std::uint64_t picturesRecognised() const { return recognised_; }
 
+ struct Job;  // one piece of work on the worker (card_recognition.cpp)
+
  private:
-  struct Job;
   struct Result {
     PictureReport report;
     std::optional<std::uint64_t> picture;  // the picture it is of; none when the source ended
     std::string failure;                   // why the picture could not be looked at, if it could not
   };
-  void prepare();
+  // The live targets' cards to prepare when they are not the ones prepared last.
+  std::optional<SceneCardsRequest> cardsToPrepare();
   void apply(Tracker& tracker, const PictureReport& report, std::optional<std::uint64_t> picture);
-  void start(const FeedPicture& picture);
+  void start(std::optional<SceneCardsRequest> cards, const FeedPicture& picture, bool look);
+  void install(Job& job);  // the cards a job prepared
   CameraIntrinsics intrinsicsFor(int width, int height) const;
 
   Host& host_;
   RecognitionOptions options_;
-  std::vector<SceneCard> preparedFor_;  // the live targets when the cards were last prepared
+  std::vector<SceneCard> preparedFor_;  // the live targets when the cards were last asked for
   std::vector<SceneCard> targets_;      // one per card of the recogniser, in its order
   std::shared_ptr<Recogniser> recogniser_;
   std::shared_ptr<Job> running_;

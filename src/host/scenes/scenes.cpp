@@ -147,7 +147,9 @@ class BackgroundSceneLoad : public SceneLoad {
   }
   bool isDone() const override { return done_; }
   void setHold(bool hold) override { hold_ = hold; }
-  bool readyToSwitch() const { return loaded_ && workDone() >= 1.0f && !hold_ && !done_ && !scenes_.testHold(); }
+  bool readyToSwitch() const {
+    return loaded_ && workDone() >= 1.0f && workLeft_ == 0 && !hold_ && !done_ && !scenes_.testHold();
+  }
 
   Scenes& scenes_;
   const Host& host_;
@@ -158,6 +160,7 @@ class BackgroundSceneLoad : public SceneLoad {
   bool loaded_ = false;
   bool hold_ = false;
   bool done_ = false;
+  int workLeft_ = 0;  // the rooms' work for the scene not handed over yet
 
  private:
   float workDone() const {
@@ -236,10 +239,25 @@ std::shared_ptr<SceneLoad> Scenes::loadInBackground(std::string_view name) {
         }
         l->desc = std::move(result->first);
         l->loaded_ = true;
+        startLoadWork(l);
       });
   host_.background().add(job, host_.frame(), "the background load of the scene " + std::string(name));
   background_.push_back(load);
   return load;
+}
+
+void Scenes::startLoadWork(const std::shared_ptr<BackgroundSceneLoad>& load) {
+  for (const SceneLoadWork& make : loadWork_) {
+    SceneLoadJob made = make(*load->desc);
+    if (!made.work) continue;
+    ++load->workLeft_;
+    auto job = std::make_shared<ThreadJob>(std::move(made.work),
+                                           [weak = std::weak_ptr<BackgroundSceneLoad>(load), handOver = made.handOver] {
+                                             if (handOver) handOver();
+                                             if (auto l = weak.lock()) --l->workLeft_;
+                                           });
+    host_.background().add(job, host_.frame(), "the work for the scene " + load->desc->name + " as it loads");
+  }
 }
 
 void Scenes::switchSlot() {

@@ -1,8 +1,12 @@
 #pragma once
 // Scenes: the assets' scenes/NAME.json files, built into the world at once or loaded in the
 // background (parsed on a worker thread, handed over at the next frame start, held at 0.9 until
-// released), and the scene switch at the end of the frame.
+// released), and the scene switch at the end of the frame. Rooms may add work of their own to a
+// background load (the recogniser builds the cards of the scene to come): it runs on the worker
+// pool behind the loading screen once the scene is parsed, and the scene takes over only when it
+// is done, so the frame that starts the scene does none of it.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +36,15 @@ GameObject FindByPath(const std::vector<GameObject>& roots, const std::string& p
 std::vector<GameObject> BuildObjects(Host& host, const std::vector<ObjectDesc>& descs, int scene,
                                      const std::string& source, std::optional<std::pair<Vec3, Quat>> pose = {});
 
+// Work for a scene loading in the background, made from its parsed description on the main
+// thread: `work` runs on the worker pool, then `handOver` on the main thread at a frame start.
+// No work: nothing to do for this scene.
+struct SceneLoadJob {
+  std::function<void()> work;
+  std::function<void()> handOver;
+};
+using SceneLoadWork = std::function<SceneLoadJob(const SceneDesc& scene)>;
+
 class Scenes {
  public:
   static constexpr int kSurvivors = 0;  // the scene of objects marked to survive loads
@@ -43,6 +56,7 @@ class Scenes {
   void loadNow(const std::string& name);  // replaces every scene at once; throws SceneFileError
   bool requestSwitch(std::string_view name);
   std::shared_ptr<SceneLoad> loadInBackground(std::string_view name);
+  void addLoadWork(SceneLoadWork work) { loadWork_.push_back(std::move(work)); }
   void switchSlot();  // the frame order's scene switch
 
   int activeScene() const { return active_; }
@@ -55,6 +69,7 @@ class Scenes {
 
  private:
   void switchTo(const SceneDesc& desc);
+  void startLoadWork(const std::shared_ptr<class BackgroundSceneLoad>& load);
   Host& host_;
   std::filesystem::path folder_;
   int active_ = 0;
@@ -63,6 +78,7 @@ class Scenes {
   std::optional<SceneDesc> pending_;
   std::vector<std::weak_ptr<class BackgroundSceneLoad>> background_;
   std::optional<float> testHold_;
+  std::vector<SceneLoadWork> loadWork_;
 };
 
 }  // namespace fc::host

@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include <opencv2/imgproc.hpp>
 
 #include "evalset/card_clips.h"
 #include "host/recognition/card_database.h"
+#include "host/loop/worker_pool.h"
 #include "host/recognition/demo_cards.h"
+#include "host/scenes/scenes.h"
 #include "host/world/world.h"
 #include "platform/physics.h"
 #include "platform/tracking.h"
@@ -50,6 +55,43 @@ void copyCardArt(testing::TestHost& app, const std::string& scene, std::initiali
   }
 }
 
+bool tracked(testing::TestHost& app, const std::string& name) {
+  for (Component* c : app.host().world().components())
+    if (auto* t = dynamic_cast<CardTarget*>(c); t && t->gameObject().name() == name) return t->isTracked();
+  return false;
+}
+
+// Every worker of the shared pool kept busy until let go, so work queued meanwhile cannot start.
+class HeldPool {
+ public:
+  HeldPool() {
+    WorkerPool& pool = WorkerPool::shared();
+    for (std::size_t i = 0; i < pool.size(); ++i)
+      held_.push_back(pool.run([this] {
+        ++started_;
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return released_; });
+      }));
+    while (started_ < held_.size()) std::this_thread::yield();
+  }
+  ~HeldPool() { release(); }
+  void release() {
+    {
+      const std::lock_guard lock(mutex_);
+      released_ = true;
+    }
+    changed_.notify_all();
+    for (const auto& work : held_) work->wait();
+  }
+
+ private:
+  std::vector<std::shared_ptr<PoolWork>> held_;
+  std::atomic<std::size_t> started_{0};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool released_ = false;
+};
+
 // As a front end has it: its camera's pictures handed in to the host's camera service, which
 // the recogniser watches.
 class CardRecognitionTest : public ::testing::Test {
@@ -71,11 +113,7 @@ class CardRecognitionTest : public ::testing::Test {
     std::string why;
     ASSERT_TRUE(feed->handIn(rgb.cols, rgb.rows, 3, {rgb.data, rgb.total() * 3}, why)) << why;
   }
-  bool tracked(const std::string& name) {
-    for (Component* c : app.host().world().components())
-      if (auto* t = dynamic_cast<CardTarget*>(c); t && t->gameObject().name() == name) return t->isTracked();
-    return false;
-  }
+  bool tracked(const std::string& name) { return host::tracked(app, name); }
 
   testing::TestHost app;
   std::shared_ptr<HandedPictures> feed;
@@ -95,6 +133,29 @@ TEST_F(CardRecognitionTest, PictureKIsRecognisedBeforeFrameKPlusOneAndTheCardCou
   EXPECT_EQ(trackedAt, (std::vector<bool>{false, false, false, true, true, true, true, false}));
   EXPECT_FALSE(tracked("duckTarget"));
   EXPECT_TRUE(app.logged("camera: recognising 2 cards of Table: cat, duck"));
+}
+
+// Preparing the cards reads and works on every card image: it runs on the worker pool, so with
+// the pool held every frame still steps (none waits for it) and nothing is recognised; once it
+// is let go the cards are ready and the card in view is found.
+TEST_F(CardRecognitionTest, TheCardsArePreparedOnTheWorkersWhileFramesGoOnAndTheCardIsFoundOnceReady) {
+  const evalset::Placement cat{0, 0.12, 20, 10, {300, 260}};
+  {
+    HeldPool held;
+    for (std::uint64_t k = 0; k < 20; ++k) {
+      show(k, {cat});
+      app.host().step();  // as a live front end steps: waiting for nothing
+    }
+    EXPECT_EQ(app.host().frame(), 20u);
+    EXPECT_FALSE(app.logged("camera: recognising 2 cards of Table: cat, duck"));
+    EXPECT_FALSE(tracked("catTarget"));
+  }
+  for (std::uint64_t k = 20; k < 26 && !tracked("catTarget"); ++k) {
+    show(k, {cat});
+    app.step();
+  }
+  EXPECT_TRUE(app.logged("camera: recognising 2 cards of Table: cat, duck"));
+  EXPECT_TRUE(tracked("catTarget"));
 }
 
 TEST_F(CardRecognitionTest, ACameraThatStopsKeepsItsLastPictureAndTheCardIsLostAfterMFrames) {
@@ -137,6 +198,35 @@ TEST_F(CardRecognitionTest, AFoundCardTargetSitsOnThePrintedCardAsTheMainCameraS
     EXPECT_NEAR(screen.x, (corners[i].x + 0.5) * fill - cutX, 3) << "corner " << i;
     EXPECT_NEAR(screen.y, 640 - (corners[i].y + 0.5) * fill, 3) << "corner " << i;
   }
+}
+
+// A card scene loaded in the background behind the loading screen has its cards prepared before
+// it takes over: handed over at the start of the frame at whose end it takes over, at the
+// earliest. Its cards are then found as in any card scene.
+TEST(CardRecognitionLoading, ACardSceneLoadedInTheBackgroundHasItsCardsPreparedBeforeItTakesOver) {
+  testing::TestHost app;
+  copyCardArt(app, "Table", {"cat", "duck"});
+  app.config().screenWidth = 480;
+  app.config().screenHeight = 640;
+  app.writeScene("Start", R"({"name": "Start", "objects": [{"name": "menu"}]})");
+  app.writeScene("Table", kScene);
+  app.loadScene("Start");
+  FeedPicture picture;
+  CardRecognition::Attach(app.host(), {[&] { return picture; }, std::nullopt});
+  auto load = app.host().scenes().loadInBackground("Table");
+  ASSERT_TRUE(load);
+  std::optional<std::uint64_t> preparedAt, tookOverAt;
+  for (std::uint64_t k = 0; k < 10 && !tracked(app, "catTarget"); ++k) {
+    const auto frame = evalset::Compose(evalset::Background(1, 2), testing::DemoCardArt(), {{0, 0.12, 20, 10}}, {}, 1);
+    picture = {k, frameOf(frame.picture), false};
+    app.step();
+    if (!preparedAt && app.logged("camera: cards of Table prepared as it loads: cat, duck")) preparedAt = app.host().frame();
+    if (!tookOverAt && load->isDone()) tookOverAt = app.host().frame();
+  }
+  ASSERT_TRUE(preparedAt && tookOverAt);
+  EXPECT_LE(*preparedAt, *tookOverAt);
+  EXPECT_TRUE(app.logged("camera: recognising 2 cards of Table: cat, duck"));
+  EXPECT_TRUE(tracked(app, "catTarget"));
 }
 
 TEST(CardRecognitionSharing, TwoTargetsOfOneImageBothFollowTheOneCardSaidOnceAtLoad) {

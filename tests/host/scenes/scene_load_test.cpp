@@ -61,6 +61,45 @@ TEST_F(SceneLoadTest, TestsCanHoldProgressAtAFraction) {
   EXPECT_TRUE(load->isDone());
 }
 
+// A room's work for the scene to come (the recogniser builds its cards) runs behind the loading
+// screen: the step goes on while it runs, and the scene takes over, released or not, only once
+// it is done. A scene the room has nothing for takes over as before.
+TEST_F(SceneLoadTest, ARoomsWorkForTheSceneToComeHoldsItsTakeOverWhileFramesGoOn) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool released = false;
+  std::vector<std::string> handedOver;
+  t.host().scenes().addLoadWork([&](const host::SceneDesc& scene) -> host::SceneLoadJob {
+    if (scene.name != "Cards") return {};
+    auto work = [&] {
+      std::unique_lock lock(mutex);
+      changed.wait_for(lock, std::chrono::seconds(5), [&] { return released; });
+    };
+    return {work, [&, name = scene.name] { handedOver.push_back(name); }};
+  });
+  auto load = LoadSceneInBackground("Cards");
+  t.step();  // parsed and handed over: the room's work starts
+  for (int frame = 0; frame < 30; ++frame) t.host().step();
+  EXPECT_FLOAT_EQ(load->progress(), 0.9f);
+  EXPECT_FALSE(load->isDone());
+  EXPECT_TRUE(FindObject("menu"));
+  EXPECT_TRUE(handedOver.empty());
+  {
+    const std::lock_guard lock(mutex);
+    released = true;
+  }
+  changed.notify_all();
+  t.step();  // the runner waits for the work due, then the scene takes over at the frame's end
+  EXPECT_TRUE(load->isDone());
+  EXPECT_TRUE(FindObject("cards"));
+  EXPECT_EQ(handedOver, std::vector<std::string>{"Cards"});
+
+  auto back = LoadSceneInBackground("Menu");
+  t.step();
+  EXPECT_TRUE(back->isDone());
+  EXPECT_EQ(handedOver.size(), 1u);
+}
+
 TEST(PacedSceneLoad, ProgressClimbsWithTheLoadTimeAndTheSceneTakesOverAtItsEnd) {
   testing::TestHost t;
   t.config().loadSeconds = 1;
