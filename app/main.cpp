@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <iostream>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -85,11 +87,11 @@ struct RunFlags {
   std::string platform = "android", screen = "1080x1920", clock = "2026-01-01T09:00:00";
 };
 
-// The options `run` and `play` share.
-void addSessionOptions(CLI::App* run, RunFlags& f) {
+// The options `run` and `play` share; `withoutScript` says what the command does without one.
+void addSessionOptions(CLI::App* run, RunFlags& f, const std::string& withoutScript) {
   auto& o = f.options;
   o.host.assetsDir = FLASHCARDS_ASSETS_DIR;
-  run->add_option("script", o.script, "Session script (docs/sessions.md); '-' reads standard input; none: one frame")
+  run->add_option("script", o.script, "Session script (docs/sessions.md); '-' reads standard input; none: " + withoutScript)
       ->type_name("SCRIPT");
   run->add_option("--assets", o.host.assetsDir, "Assets folder with scenes/, resources/, streaming/")
       ->type_name("DIR")
@@ -158,7 +160,7 @@ void addSessionOptions(CLI::App* run, RunFlags& f) {
 
 void addRunCommand(CLI::App& app, RunFlags& f) {
   auto* run = app.add_subcommand("run", "Run the app from its first scene, driven by a session script");
-  addSessionOptions(run, f);
+  addSessionOptions(run, f, "one frame");
   run->add_flag("--realtime", f.options.host.realtime,
                 "Pace frames by the wall clock; hand over background work as it finishes");
 }
@@ -173,7 +175,7 @@ void addPlayCommand(CLI::App& app, PlayFlags& f) {
   auto* play = app.add_subcommand("play",
                                   "Play the app live in a window, paced by the wall clock, with this computer's mouse, "
                                   "touch screen, keys and speakers; a script, if given, runs on the same timeline");
-  addSessionOptions(play, f.run);
+  addSessionOptions(play, f.run, "the app from its first scene until the window closes");
   play->add_option("--window", f.window,
                    "Window size in pixels (default: the screen's, scaled down to fit the desktop)")
       ->type_name("WxH")
@@ -191,6 +193,21 @@ void finishSessionFlags(RunFlags& f) {
   o.dumpOutput = &std::cout;
   o.videoProgress = &std::cerr;
   o.videoRedraw = isatty(STDERR_FILENO) != 0;
+}
+
+// A word where a command was expected is named (with the commands there are), rather than
+// reported as a command missing.
+std::string parseErrorText(CLI::App& app, const CLI::ParseError& e) {
+  CLI::App* level = &app;
+  while (!level->get_subcommands().empty()) level = level->get_subcommands().front();
+  const std::vector<std::string> left = level->remaining();
+  if (!dynamic_cast<const CLI::RequiredError*>(&e) || level->get_require_subcommand_min() == 0 || left.empty())
+    return e.what();
+  if (left.front().starts_with('-')) return "unknown option '" + left.front() + "'";
+  std::string commands;
+  for (const CLI::App* command : level->get_subcommands([](CLI::App*) { return true; }))
+    commands += (commands.empty() ? "" : ", ") + command->get_name();
+  return "unknown command '" + left.front() + "' (the commands: " + commands + ")";
 }
 
 int reportFailures(const fc::app::RunResult& result) {
@@ -252,7 +269,7 @@ int main(int argc, char** argv) {
   } catch (const CLI::Success& e) {  // --help
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::cerr << "flashcards: " << fc::host::Log::escape(e.what()) << " (see flashcards --help)\n";
+    std::cerr << "flashcards: " << fc::host::Log::escape(parseErrorText(app, e)) << " (see flashcards --help)\n";
     return 2;
   }
   try {

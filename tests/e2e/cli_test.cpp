@@ -97,7 +97,11 @@ TEST_F(CliTest, BadInputGivesOneLineAndANonZeroExitBeforeAnyFrame) {
        "flashcards: --pack-server: the pack server address \"http://[::1/\" is malformed: Bad IPv6 address\n"},
       {"run --assets assets --platform ios", ""},
       {"run --assets assets --colour red", ""},
-      {"fly", ""},
+      // A word or option where a command belongs is named, with the commands there are.
+      {"fly", "flashcards: unknown command 'fly' (the commands: run, play, demo, serve, pack, track, cards) (see "
+              "flashcards --help)\n"},
+      {"cards fly", "flashcards: unknown command 'fly' (the commands: build, sheet, art) (see flashcards --help)\n"},
+      {"--colour red", "flashcards: unknown option '--colour' (see flashcards --help)\n"},
       {"run bad.txt --assets assets --dump final.json", "flashcards: bad.txt:3: unknown command 'jump'\n"},
       {"run missing.txt --assets assets", "flashcards: no script file at missing.txt\n"},
       {"run --assets assets --scene Nowhere --dump final.json",
