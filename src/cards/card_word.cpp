@@ -41,6 +41,11 @@ void CardWord::OnCreate() {
   }
 }
 
+void CardWord::OnFrame() {
+  const Shown& s = *shown_;
+  if (s.card && s.caption.activeSelf() && s.language != load::LanguageSel) show(*shown_, s.card);
+}
+
 std::optional<std::string> CardWord::WordOf(const std::string& baseName) {
   pugi::xml_document doc;
   std::string error;
@@ -68,6 +73,7 @@ void CardWord::show(Shown& shown, GameObject card) {
   }
   label->setText(*word);
   shown.card = card;
+  shown.language = load::LanguageSel;
   shown.caption.setActive(true);
 }
 

@@ -1,14 +1,18 @@
 // The demo's card scene as a child sees it: while a card is tracked most of the screen is the
 // camera picture, the controls are a few big buttons in one bar, and everything else waits
-// behind the panel's button; the bar's first button says the card's name again.
+// behind the panel's button; the bar's first button says the card's name again, in a language
+// picked in the panel from that moment on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "audio/music_manger.h"
 #include "host/tracking/tracker.h"
 #include "host/world/world.h"
+#include "platform/files.h"
 #include "platform/ui.h"
 #include "support/test_host.h"
 
@@ -90,6 +94,44 @@ TEST_F(CardSceneLayout, TheHearItAgainButtonShowsOnlyWhileACardIsInView) {
   t.step();
   EXPECT_FALSE(t.object("Canvas/Controls/Again").activeInHierarchy()) << "no card: nothing to hear again";
   EXPECT_TRUE(t.object("Canvas/StandBy").activeInHierarchy());
+}
+
+TEST(CardScenePanel, ALanguagePickedInThePanelSpeaksAndShowsTheCardInThatLanguageAtOnce) {
+  struct Case {
+    const char* button;  // under Canvas/Controls/Panel/Languages
+    const char* folder;  // its pack, installed before, or none for a shipped language
+    std::string clip;    // what "Again" plays, from the found card's next frame on
+    const char* word;
+  };
+  const Case cases[] = {
+      {"Russian", "", "eyu/cat", "кошка"},
+      {"French", "fayu", "/Language/fayu/cat.wav", "chat"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    testing::TestHost t{{FLASHCARDS_ASSETS_DIR, {}}};
+    if (*c.folder) {
+      const std::filesystem::path language = t.deviceDir() / ("data/data/" + t.config().appId + "/files/Language");
+      std::filesystem::create_directories(language);
+      std::filesystem::copy(t.assets() / "packs" / c.folder, language / c.folder);
+    }
+    t.loadScene("Cards");
+    t.step();
+    t.host().service<host::Tracker>().queue(host::TrackingEvent::Found, "catTarget", "test");
+    t.step(2);
+    MusicManger::Stop1();  // the meow
+    t.object("Canvas/Controls/More").getComponent<Button>()->Click();
+    t.object(std::string("Canvas/Controls/Panel/Languages/") + c.button).getComponent<Button>()->Click();
+    t.step();
+    EXPECT_EQ(t.object("Canvas/Word").getComponent<TextLabel>()->text(), c.word) << "the word on screen";
+    t.object("Canvas/Controls/Again").getComponent<Button>()->Click();
+    t.step(2);
+    ASSERT_TRUE(MusicManger::player->clip());
+    const std::string clip = MusicManger::player->clip()->name();
+    EXPECT_TRUE(clip.ends_with(c.clip)) << clip << ": the name is heard in the language picked, without starting again";
+    EXPECT_TRUE(MusicManger::player->isPlaying());
+    for (const auto& line : t.log()) EXPECT_FALSE(line.error) << line.text;
+  }
 }
 
 }  // namespace

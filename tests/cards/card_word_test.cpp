@@ -95,6 +95,21 @@ TEST_F(CardWordTest, ItShowsTheCardFoundLastUntilThatCardIsLostAndNothingForACar
   EXPECT_FALSE(shown());
 }
 
+TEST_F(CardWordTest, ALanguageChosenWhileTheCardIsInViewShowsItsWordAtTheNextFrameAndNotForALostCard) {
+  load::LanguageSel = load::Direction::English;
+  event(host::TrackingEvent::Found, "catTarget");
+  load::LanguageSel = load::Direction::Deyu;
+  t.step();
+  EXPECT_TRUE(shown());
+  EXPECT_EQ(word(), "Katze");
+  event(host::TrackingEvent::Lost, "catTarget");
+  load::LanguageSel = load::Direction::Japan;
+  t.step();
+  EXPECT_FALSE(shown()) << "a lost card's word does not come back with a new language";
+  event(host::TrackingEvent::Found, "catTarget");
+  EXPECT_EQ(word(), "ねこ");
+}
+
 // The demo's card scene through the built command: the word drawn in the frame is what OCR reads.
 TEST(CardWordDemo, TheFoundCardsWordIsDrawnLargeAtTheTopInTheChosenLanguage) {
   testing::TempDir dir;

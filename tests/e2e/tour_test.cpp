@@ -169,6 +169,7 @@ TEST_F(TourTest, TheLogHasTheLinesOfEachStepInOrderAndNoErrors) {
       "camera: the video file " + video + " ended after 96 pictures (the video ended); its last picture stays",
       kName,                // the dog's German name
       "<kind>deyu</kind>",  // the card scene's chooser, as French is picked
+      "<kind>fayu</kind>",  // and French taken at once
       "下载成功",
       data,
       data + "/Language",   // the French pack arrived and was unpacked
