@@ -12,12 +12,13 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from models import props, weather  # noqa: E402
+from models import monkey, props, weather  # noqa: E402
 from models.animal_traits import ANIMALS  # noqa: E402
 from models.animals import animal  # noqa: E402
 from models.rig import model_bytes  # noqa: E402
 
 MODELS = dict({name: (lambda traits=traits: animal(traits)) for name, traits in ANIMALS.items()}, **{
+    "monkey": monkey.monkey,
     "duck": props.duck,
     "apple": lambda: props.single(props.apple),
     "banana": lambda: props.single(props.banana_bunch),
@@ -40,7 +41,7 @@ MODELS = dict({name: (lambda traits=traits: animal(traits)) for name, traits in 
 })
 
 
-GLOWING = {"sun"}
+GLOWING = {"sun", "snow"}
 
 
 def main():

@@ -1,9 +1,9 @@
-"""The fourteen animals (and the cat and dog of the cards): one four-legged body plan, sized and
-dressed per animal (ears, tails, manes, trunks, horns, whiskers, coats)."""
+"""The four-legged animals (and the cat and dog of the cards): one body plan, sized and dressed per
+animal (ears, tails, manes, trunks, horns, whiskers, coats). The monkey stands up: monkey.py."""
 import math
 
 from . import texture
-from .mesh import IDENTITY, Mesh, add, rotation
+from .mesh import IDENTITY, Mesh, add, compose, rotation
 from .rig import Clip, Skeleton, quat, turns
 
 BLACK, WHITE, PINK = (25, 22, 22), (250, 250, 248), (240, 150, 160)
@@ -22,7 +22,9 @@ class Body:
         cy = self.centre[1]
         self.hips = k.joint("hips", -1, (0.0, cy, -length * 0.28))
         self.chest = k.joint("chest", self.hips, (0.0, cy, length * 0.28))
-        self.neck_top = (0.0, cy + height * s.get("neck", 0.55), length * 0.5 + s["head"] * 0.3)
+        # neck_reach carries the head forward of the chest (a horse's neck leans, a cat's stands).
+        self.neck_top = (0.0, cy + height * s.get("neck", 0.55),
+                         length * (0.5 + s.get("neck_reach", 0.0)) + s["head"] * 0.3)
         self.head = k.joint("head", self.chest, self.neck_top)
         tail_root = (0.0, cy + height * 0.2, -length * 0.5)
         self.tail = [k.joint("tail1", self.hips, tail_root)]
@@ -80,12 +82,19 @@ def build_head(mesh, body):
     centre = add(body.neck_top, (0.0, r * 0.25, r * 0.35))
     head = body.head
     mesh.ellipsoid(centre, (r * 0.95, r * 0.85, r), s.get("head_colour", s["colour"]), head, rings=12, segments=20)
-    snout_length = s.get("snout", 0.5)
+    snout_length, snout_width = s.get("snout", 0.5), s.get("snout_width", 1.0)
     snout = add(centre, (0.0, -r * 0.25, r * (0.7 + snout_length * 0.4)))
-    mesh.ellipsoid(snout, (r * 0.5, r * 0.38, r * (0.3 + snout_length * 0.5)), s.get("muzzle", s["colour"]), head,
-                   rings=8, segments=14)
-    tip = add(snout, (0.0, r * 0.12, r * (0.28 + snout_length * 0.5)))
-    mesh.ellipsoid(tip, (r * 0.16, r * 0.11, r * 0.08), s.get("nose", BLACK), head, rings=6, segments=10)
+    mesh.ellipsoid(snout, (r * 0.5 * snout_width, r * 0.38 * snout_width, r * (0.3 + snout_length * 0.5)),
+                   s.get("muzzle", s["colour"]), head, rings=8, segments=14)
+    if s.get("snout_disc"):  # a pig's flat round snout, its two nostrils on the front
+        tip = add(snout, (0.0, r * 0.02, r * (0.3 + snout_length * 0.5)))
+        mesh.tube([(add(tip, (0, 0, -r * 0.2)), r * 0.3), (tip, r * 0.32)], s.get("nose", BLACK), head, segments=18)
+        for side in (1, -1):
+            mesh.ellipsoid(add(tip, (side * r * 0.12, 0, 0)), (r * 0.06, r * 0.1, r * 0.02), (150, 60, 80), head,
+                           rings=6, segments=8)
+    else:
+        tip = add(snout, (0.0, r * 0.12, r * (0.28 + snout_length * 0.5)))
+        mesh.ellipsoid(tip, (r * 0.16, r * 0.11, r * 0.08), s.get("nose", BLACK), head, rings=6, segments=10)
     for side in (1, -1):
         eye = add(centre, (side * r * 0.42, r * 0.22, r * 0.78))
         mesh.ellipsoid(eye, (r * 0.17, r * 0.19, r * 0.1), WHITE, head, rings=6, segments=10)
@@ -124,6 +133,9 @@ def build_ears(mesh, body, centre):
         elif kind == "big":
             mesh.ellipsoid(add(centre, (side * r * 0.95, r * 0.05, -r * 0.35)), (r * 0.12, r * 0.85, r * 0.75), colour,
                            body.head, rings=12, segments=16, orient=rotation(Y, side * 25))
+        elif kind == "flap":  # a pig's: pointed flaps that tip forward over the eyes
+            mesh.ellipsoid(add(centre, (side * r * 0.52, r * 0.78, r * 0.05)), (r * 0.26, r * 0.4, r * 0.07), colour,
+                           body.head, rings=8, segments=12, orient=compose(rotation(Z, -side * 25), rotation(X, 40)))
         elif kind == "small":
             mesh.ellipsoid(add(centre, (side * r * 0.75, r * 0.45, -r * 0.2)), (r * 0.22, r * 0.14, r * 0.3), colour,
                            body.head, rings=8, segments=12, orient=rotation(Z, side * 30))
@@ -144,11 +156,10 @@ def build_tail(mesh, body):
         "up": [((0, 0.25, -0.18), 0.05), ((0, 0.55, -0.22), 0.045), ((0, 0.75, -0.1), 0.04), ((0, 0.8, 0.0), 0.0)],
         "hang": [((0, -0.05, -0.12), 0.05), ((0, -0.3, -0.2), 0.045), ((0, -0.55, -0.22), 0.04), ((0, -0.7, -0.2), 0.0)],
         "bushy": [((0, 0.02, -0.2), 0.1), ((0, 0.0, -0.45), 0.14), ((0, -0.05, -0.7), 0.1), ((0, -0.05, -0.82), 0.0)],
-        "curly": [((0.06, 0.08, -0.08), 0.03), ((0, 0.16, -0.12), 0.03), ((-0.06, 0.1, -0.16), 0.03),
-                  ((0.0, 0.05, -0.14), 0.0)],
+        "curly": [((0.05 * math.sin(a), 0.06 + 0.05 * math.cos(a), -0.04 - 0.012 * k), 0.02 if k < 11 else 0.0)
+                  for k, a in ((k, k * math.pi / 3) for k in range(12))],
+        "wag": [((0, 0.1, -0.1), 0.045), ((0, 0.25, -0.16), 0.04), ((0, 0.37, -0.12), 0.03), ((0, 0.42, -0.08), 0.0)],
         "thin": [((0, -0.1, -0.15), 0.025), ((0, -0.35, -0.2), 0.022), ((0, -0.55, -0.2), 0.02), ((0, -0.6, -0.2), 0.0)],
-        "long-curl": [((0, 0.2, -0.3), 0.035), ((0, 0.55, -0.45), 0.03), ((0, 0.8, -0.3), 0.028),
-                      ((0, 0.7, -0.15), 0.0)],
     }[kind]
     points = [(root, shapes[0][1] * 1.1)] + [(add(root, tuple(c * size for c in off)), r * size) for off, r in shapes]
     joints = body.chain("tail", body.tail[0], [points[1][0], points[2][0]]) if len(body.tail) == 1 else body.tail[1:]
@@ -188,7 +199,7 @@ def build_extras(mesh, body, centre, nose):
                 t = i / 9.0
                 p = (0.0, body.centre[1] + s["height"] * 0.35 + (top[1] - body.centre[1]) * t * 0.9,
                      s["length"] * 0.3 + (top[2] - s["length"] * 0.3) * t - r * 0.2)
-                mesh.ellipsoid(p, (r * 0.12, r * 0.3, r * 0.18), s["mane"], body.head if t > 0.5 else body.chest,
+                mesh.ellipsoid(p, (r * 0.15, r * 0.42, r * 0.26), s["mane"], body.head if t > 0.5 else body.chest,
                                rings=6, segments=8)
         elif extra == "horns":
             for side in (1, -1):

@@ -10,8 +10,8 @@ from .mesh import Mesh, add, rotation
 from .rig import Clip, Skeleton, quat
 
 # The area particles fall through, in the prop's own units: under the cloud, down to the card.
-TOP, BOTTOM, HALF_WIDTH, HALF_DEPTH = 1.15, 0.05, 0.5, 0.35
-COLUMNS, PER_COLUMN = 60, 3
+TOP, BOTTOM, HALF_WIDTH, HALF_DEPTH = 1.15, 0.12, 0.5, 0.35
+PER_COLUMN = 3
 
 
 def sun():
@@ -21,11 +21,12 @@ def sun():
     rays = k.joint("rays", root, (0.0, 1.3, 0.0))
     m = Mesh()
     yellow = (252, 205, 40)
-    m.ellipsoid((0, 1.3, 0), (0.25, 0.25, 0.12), yellow, root, rings=20, segments=32, orient=rotation(X, 90))
+    # A round face towards the viewer (+z, the models' front), its rays round it in the same plane.
+    m.ellipsoid((0, 1.3, 0), (0.25, 0.25, 0.12), yellow, root, rings=20, segments=32)
     for side in (1, -1):
-        m.ellipsoid((side * 0.08, 1.36, -0.115), (0.03, 0.04, 0.015), BLACK, root, rings=6, segments=10)
-        m.ellipsoid((side * 0.15, 1.26, -0.1), (0.04, 0.025, 0.01), (250, 150, 90), root, rings=6, segments=10)
-    smile = [((0.1 * math.cos(a), 1.3 - 0.02 - 0.07 * math.sin(a), -0.118), 0.012)
+        m.ellipsoid((side * 0.08, 1.36, 0.105), (0.03, 0.04, 0.02), BLACK, root, rings=6, segments=10)
+        m.ellipsoid((side * 0.15, 1.26, 0.09), (0.04, 0.025, 0.015), (250, 150, 90), root, rings=6, segments=10)
+    smile = [((0.1 * math.cos(a), 1.3 - 0.02 - 0.07 * math.sin(a), 0.112 * math.sqrt(1 - (0.1 * math.cos(a) / 0.25) ** 2)), 0.012)
              for a in [math.pi * (0.15 + 0.7 * i / 10) for i in range(11)]]
     m.tube(smile, (200, 90, 20), root, segments=6)
     for i in range(12):
@@ -60,9 +61,9 @@ def cloud():
     return m, k, [Clip("idle", 4.0, idle)]
 
 
-def falling(name, seconds, particle, seed):
-    """COLUMNS joints, each carrying PER_COLUMN particles a quarter of the fall apart; each column
-    falls a quarter of the way in `seconds` and jumps back, so its particles look continuous."""
+def falling(name, seconds, particle, seed, columns):
+    """`columns` joints, each carrying PER_COLUMN particles a third of the fall apart; each column
+    falls that third in `seconds` and jumps back, so its particles look like a steady fall."""
     texture.begin()
     rng = random.Random(seed)
     k = Skeleton()
@@ -70,7 +71,7 @@ def falling(name, seconds, particle, seed):
     m = Mesh()
     spacing = (TOP - BOTTOM) / PER_COLUMN
     keys = {}
-    for c in range(COLUMNS):
+    for c in range(columns):
         x, z = rng.uniform(-HALF_WIDTH, HALF_WIDTH), rng.uniform(-HALF_DEPTH, HALF_DEPTH)
         column = k.joint("%s%d" % (name, c), root, (x, TOP, z))
         for p in range(PER_COLUMN):
@@ -83,9 +84,27 @@ def falling(name, seconds, particle, seed):
     return m, k, [Clip("idle", seconds, keys=keys)]
 
 
+def star(m, at, size, points, inner, angle, depth, colour, joint):
+    """A flat star facing +z (and one facing back), `points` arms of `size`, `inner` of it between them."""
+    for side in (1.0, -1.0):
+        normal = (0.0, 0.0, side)
+        centre = m.vertex(add(at, (0, 0, depth * side)), normal, texture.swatch_uv(colour), joint)
+        rim = []
+        for i in range(points * 2):
+            a = angle + math.pi * i / points
+            r = size if i % 2 == 0 else size * inner
+            rim.append(m.vertex(add(at, (r * math.cos(a), r * math.sin(a), depth * side)), normal,
+                                texture.swatch_uv(colour), joint))
+        for i in range(points * 2):
+            m.triangle(centre, rim[i], rim[(i + 1) % (points * 2)])
+
+
 def flake(m, at, joint, rng):
-    size = 0.02 + 0.012 * rng.random()
-    m.ellipsoid(at, (size, size, size), WHITE, joint, rings=4, segments=5)
+    """A six-armed white flake with an icy rim, so it shows against a pale wall and a white cloud."""
+    size = 0.035 + 0.02 * rng.random()
+    angle = rng.uniform(0, math.pi / 3)
+    star(m, at, size * 1.25, 6, 0.38, angle, -0.004, (120, 170, 230), joint)
+    star(m, at, size, 6, 0.3, angle, 0.0, WHITE, joint)
 
 
 def drop(m, at, joint, rng):
@@ -94,11 +113,11 @@ def drop(m, at, joint, rng):
 
 
 def snow():
-    return falling("flakes", 3.0, flake, 21)
+    return falling("flakes", 3.0, flake, 21, columns=45)
 
 
 def rain():
-    return falling("drops", 0.6, drop, 22)
+    return falling("drops", 0.6, drop, 22, columns=60)
 
 
 def balloon():

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "host/models/glb_builder.h"
 
@@ -37,14 +38,17 @@ TEST(ModelReader, ShippedModelsAreSkinnedTexturedAndWithinTheirBudgets) {
   EXPECT_LE(total, 8u << 20);
 }
 
-TEST(ModelReader, TheCatWalksStandsAndIdles) {
-  const host::Model cat = host::readModelFile(kModels / "cat.glb");
-  for (const char* clip : {"walk", "stand", "idle", "teyou", "daoju"}) {
-    ASSERT_NE(cat.clip(clip), nullptr) << clip;
-    EXPECT_GT(cat.clip(clip)->length, 0.5f) << clip;
-    EXPECT_FALSE(cat.clip(clip)->tracks.empty()) << clip;
+TEST(ModelReader, EveryAnimalWalksStandsIdlesAndReacts) {
+  for (const char* name : {"cat", "dog", "lion", "tiger", "panda", "rabbit", "horse", "cow", "pig", "sheep", "monkey",
+                           "elephant", "fox", "bear"}) {
+    const host::Model animal = host::readModelFile(kModels / (std::string(name) + ".glb"));
+    for (const char* clip : {"walk", "stand", "idle", "teyou", "daoju"}) {
+      ASSERT_NE(animal.clip(clip), nullptr) << name << " " << clip;
+      EXPECT_GT(animal.clip(clip)->length, 0.5f) << name << " " << clip;
+      EXPECT_FALSE(animal.clip(clip)->tracks.empty()) << name << " " << clip;
+    }
+    EXPECT_EQ(animal.clip("run"), nullptr) << name;
   }
-  EXPECT_EQ(cat.clip("run"), nullptr);
 }
 
 TEST(ModelReader, ASmallTriangleReads) {
