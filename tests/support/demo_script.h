@@ -1,5 +1,5 @@
 #pragma once
-// One of the bundled demo scripts run on its scene in a fresh host over a copy of the bundled
+// One of the bundled demo scripts (or a script given as text) run on its scene in a fresh host over a copy of the bundled
 // assets, as the demo runs it: what it prints (its bare dumps) kept, its frame lines written to a
 // temporary folder, and, when asked, the demo's language packs installed in the device first.
 #include <gtest/gtest.h>
@@ -31,11 +31,10 @@ class DemoScript {
   // Runs the script to its end: every line of it works and the log holds no error.
   void run(const std::string& script) {
     SCOPED_TRACE(script);
-    host::ScriptRun run(t.host(), {frames.path(), &printed_});
-    host::RunScript(run, host::LoadScript(t.assets() / script));
-    EXPECT_EQ(run.failures(), 0);
-    for (const auto& line : t.log()) EXPECT_FALSE(line.error) << line.text;
+    runCommands(host::LoadScript(t.assets() / script));
   }
+  // The same for a script given as text.
+  void runText(const std::string& text) { runCommands(host::ParseScript(text, "test script")); }
 
   // The script's bare dumps, in order.
   std::vector<nlohmann::json> printedDumps() const {
@@ -50,6 +49,13 @@ class DemoScript {
   TempDir frames;  // where the script's frame lines write
 
  private:
+  void runCommands(const host::Script& script) {
+    host::ScriptRun run(t.host(), {frames.path(), &printed_});
+    host::RunScript(run, script);
+    EXPECT_EQ(run.failures(), 0);
+    for (const auto& line : t.log()) EXPECT_FALSE(line.error) << line.text;
+  }
+
   std::ostringstream printed_;
 };
 
