@@ -6,7 +6,8 @@
 // bench/evalset/plain_pipeline.h (brute-force matching against every card) started with the same
 // cards and timed on the same pictures. Times are the thread's CPU time on a pinned core, so a
 // busy machine does not count against them; start-up and building are also given as wall time.
-// FLASHCARDS_EVAL_SCALE shortens the clips (1: the full clips).
+// FLASHCARDS_EVAL_SCALE shortens the clips (1: the full clips). `--ours` leaves the peer out, for a
+// quick look while tuning (the peer takes seconds a picture with 1,000 cards).
 #include <sys/resource.h>
 
 #include <chrono>
@@ -164,6 +165,7 @@ int main(int argc, char** argv) {
     bench::PinToOneCore();
     return startOnly(argv[2], std::atoi(argv[3]), argc > 4);
   }
+  const bool withPeer = !(argc >= 2 && std::string(argv[1]) == "--ours");
   const char* scaleText = std::getenv("FLASHCARDS_EVAL_SCALE");
   const double scale = scaleText ? std::atof(scaleText) : 1.0;
   const fs::path assets = fs::temp_directory_path() / ("flashcards-thousand-" + std::to_string(getpid()));
@@ -183,7 +185,8 @@ int main(int argc, char** argv) {
   bench::PinToOneCore();  // the rest is timed on one core
 
   const Start ours = measureStart(assets, kMany, false), oursFew = measureStart(assets, kFew, false);
-  const Start peer = measureStart(assets, kMany, true), peerFew = measureStart(assets, kFew, true);
+  const Start peer = withPeer ? measureStart(assets, kMany, true) : Start{},
+              peerFew = withPeer ? measureStart(assets, kFew, true) : Start{};
   std::printf("start-up with %d cards: ours %.2f s wall (%.2f s CPU), %.0f MB; plain pipeline %.2f s, %.0f MB\n", kMany,
               ours.wallMs / 1e3, ours.cpuMs / 1e3, ours.rssMb, peer.wallMs / 1e3, peer.rssMb);
   std::printf("start-up with %d cards: ours %.2f s, %.0f MB; plain pipeline %.2f s, %.0f MB\n", kFew, oursFew.wallMs / 1e3,
@@ -193,7 +196,7 @@ int main(int argc, char** argv) {
   std::vector<cv::Mat> art;
   for (const auto& n : evalset::CardNames())
     art.push_back(cv::imread(host::CardImagePath(FLASHCARDS_ASSETS_DIR, "Cards", n).string(), cv::IMREAD_COLOR));
-  evalset::PlainPipeline peerMany(greysOf(assets, kMany), false), peerFewCards(greysOf(assets, kFew), false);
+  evalset::PlainPipeline peerMany(greysOf(assets, withPeer ? kMany : 0), false), peerFewCards(greysOf(assets, kFew), false);
   std::vector<double> detectMany, detectFew, peerMsMany, peerMsFew;
   int confusions = 0;
   double worstDrop = 0;
@@ -204,7 +207,8 @@ int main(int argc, char** argv) {
     const evalset::ClipScore withFew = runOurs(clip, few), withMany = runOurs(clip, many);
     detectFew.insert(detectFew.end(), withFew.detectionMs().begin(), withFew.detectionMs().end());
     detectMany.insert(detectMany.end(), withMany.detectionMs().begin(), withMany.detectionMs().end());
-    const evalset::ClipScore peerOnMany = runPeer(clip, peerMany, kPeerPictures), peerOnFew = runPeer(clip, peerFewCards, kPeerPictures);
+    const int peerPictures = withPeer ? kPeerPictures : 0;
+    const evalset::ClipScore peerOnMany = runPeer(clip, peerMany, peerPictures), peerOnFew = runPeer(clip, peerFewCards, peerPictures);
     peerMsMany.insert(peerMsMany.end(), peerOnMany.detectionMs().begin(), peerOnMany.detectionMs().end());
     peerMsFew.insert(peerMsFew.end(), peerOnFew.detectionMs().begin(), peerOnFew.detectionMs().end());
     confusions += withMany.confusions();
