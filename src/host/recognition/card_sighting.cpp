@@ -6,11 +6,14 @@
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "host/recognition/homography_ransac.h"
+
 namespace fc::host {
 namespace {
 
-// Enough for a sample of four inliers with 99 % odds when a quarter of the matches are inliers.
-constexpr int kRansacRounds = 1000;
+// Enough for a sample of four inliers with 99 % odds when a sixth of the matches are inliers, and
+// still a fraction of a millisecond for a candidate whose matches are all chance ones.
+constexpr int kRansacRounds = 2500;
 
 bool plausibleQuad(const std::array<cv::Point2f, 4>& corners, cv::Size picture) {
   std::vector<cv::Point2f> quad(corners.begin(), corners.end());
@@ -30,8 +33,9 @@ bool plausibleQuad(const std::array<cv::Point2f, 4>& corners, cv::Size picture) 
 bool FitSighting(CardSighting& s, cv::Size cardSize, cv::Size pictureSize, double threshold, int fewestInliers) {
   if (static_cast<int>(s.cardPoints.size()) < fewestInliers) return false;
   std::vector<unsigned char> inlier;
-  cv::Mat h = cv::findHomography(s.cardPoints, s.picturePoints, cv::RANSAC, threshold, inlier, kRansacRounds, 0.995);
-  if (h.empty()) return false;
+  const std::optional<cv::Matx33d> model = RansacHomography(s.cardPoints, s.picturePoints, {threshold, kRansacRounds, 0.995}, inlier);
+  if (!model) return false;
+  cv::Mat h(*model);
   std::vector<cv::Point2f> cardIn, pictureIn;
   for (std::size_t i = 0; i < inlier.size(); ++i)
     if (inlier[i]) {
