@@ -37,10 +37,13 @@ target_include_directories(web_unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(web_unit_tests PRIVATE flashcards_library GTest::gtest GTest::gtest_main GTest::gmock
   nlohmann_json::nlohmann_json PkgConfig::SNDFILE PNG::PNG LibArchive::LibArchive PkgConfig::FREETYPE
   ${FLASHCARDS_WEB_STATIC_LIBS} flashcards_web_libc)
-target_link_options(web_unit_tests PRIVATE ${FLASHCARDS_WEB_LINK_OPTIONS} -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+# Its link optimises little (-O1: binaryen's passes over the whole program are most of an -O3
+# link's time); the code it links was optimised when compiled.
+target_link_options(web_unit_tests PRIVATE ${FLASHCARDS_WEB_LINK_OPTIONS} -sNODERAWFS=1 -sEXIT_RUNTIME=1 -O1)
 target_compile_definitions(web_unit_tests PRIVATE
   FLASHCARDS_ASSETS_DIR="${CMAKE_SOURCE_DIR}/assets"
   FLASHCARDS_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+flashcards_test_build_speed(web_unit_tests)
 
 # The page (scripts/web.sh builds it into build-web/site/): the web backends at the host's seams
 # (src/host/web/), card recognition on OpenCV, and the page's program (web/page_main.cpp), with
