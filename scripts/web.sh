@@ -4,7 +4,9 @@
 # page with Debian's emscripten into build-web/site/ (index.html, page.js, flashcards.js, .wasm,
 # .data, the sound worklet and the language packs). `./scripts/web.sh test` builds the same and
 # runs the web tests: the unit tests under node, then the page in headless chromium. Serve the
-# page with `flashcards serve --web build-web/site`.
+# page with `flashcards serve --web build-web/site`. `./scripts/web.sh prepare` does only what
+# needs no desktop build (the installs, the libraries, the page's and the unit tests' programs):
+# CI starts it beside the desktop build, then runs `test`.
 # FLASHCARDS_WEB_JOBS sets the parallel jobs (default: the number of cores).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -13,13 +15,13 @@ jobs="${FLASHCARDS_WEB_JOBS:-$(nproc)}"
 export FLASHCARDS_WEB_JOBS="$jobs"
 
 case "${1:-build}" in
-  build | test) ;;
+  build | test | prepare) ;;
   -h | --help)
-    sed -n '2,8p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+    sed -n '2,10p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
     exit 0
     ;;
   *)
-    echo "web.sh: unknown command '$1' (build or test)" >&2
+    echo "web.sh: unknown command '$1' (build, test or prepare)" >&2
     exit 2
     ;;
 esac
@@ -34,6 +36,10 @@ export PKG_CONFIG_LIBDIR="$deps/lib/pkgconfig:$deps/share/pkgconfig"
 export PKG_CONFIG_PATH=""
 cmake --preset web -S "$root" -DFLASHCARDS_CORE_ONLY=ON -DFLASHCARDS_WEB_DEPS="$deps" \
   -DCMAKE_FIND_ROOT_PATH="$deps" -DCMAKE_PREFIX_PATH="$deps" >/dev/null
+if [ "${1:-build}" = prepare ]; then
+  cmake --build "$root/build-web/cmake" -j "$jobs" --target flashcards_page web_unit_tests
+  exit 0
+fi
 cmake --build "$root/build-web/cmake" -j "$jobs" --target flashcards_page
 
 # The language packs the page downloads from its own folder: built by the desktop build's pack
