@@ -104,11 +104,15 @@ foreach(file index.html page.js sound_worklet.js)
   list(APPEND WEB_PAGE_FILES ${FLASHCARDS_WEB_SITE}/${file})
 endforeach()
 add_custom_target(flashcards_page_files DEPENDS ${WEB_PAGE_FILES})
-# Brotli copies of the program and its data, made with them: `flashcards serve --web` sends them
-# to a browser that takes brotli (a quarter of the size) and compresses the text files itself.
-foreach(file flashcards.wasm flashcards.data)
+# Brotli copies of the program, its script and its data, made with them: `flashcards serve --web`
+# sends them to a browser that takes brotli (a quarter of the size) and compresses the small text
+# files itself (the script too would cost it a quarter of a second at each of the page's threads,
+# which each ask for it). brotli gives a copy its file's time to the second, older than the file
+# itself to the nanosecond, which the server takes for stale: each copy is touched once made.
+foreach(file flashcards.wasm flashcards.data flashcards.js)
   add_custom_command(TARGET flashcards_page POST_BUILD
-    COMMAND brotli -f -q 9 -o ${FLASHCARDS_WEB_SITE}/${file}.br ${FLASHCARDS_WEB_SITE}/${file} VERBATIM)
+    COMMAND brotli -f -q 9 -o ${FLASHCARDS_WEB_SITE}/${file}.br ${FLASHCARDS_WEB_SITE}/${file}
+    COMMAND ${CMAKE_COMMAND} -E touch ${FLASHCARDS_WEB_SITE}/${file}.br VERBATIM)
 endforeach()
 add_dependencies(flashcards_page flashcards_page_files flashcards_cjk_fonts)
 file(GLOB_RECURSE WEB_ASSET_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/scenes/* ${CMAKE_SOURCE_DIR}/assets/resources/*

@@ -5,7 +5,8 @@
 // one before it without following a link, and the file is checked and read through the one
 // descriptor it was opened as, so a link swapped in between a check and the open cannot lead
 // outside. Parts that are empty, "." or ".." and paths holding control bytes are refused. A
-// page's file with a brotli copy beside it is sent as that copy to a browser that takes it.
+// page's file with a brotli copy beside it is sent as that copy to a browser that takes it, and
+// each of a page's files carries a tag, so a browser's copy still current costs no body.
 // Limits: HTTP only; each file is read into memory when asked for. Depends on cpp-httplib.
 #include "packtools/pack_server.h"
 
@@ -97,6 +98,28 @@ bool OlderThan(int a, int b) {
   return x.tv_sec != y.tv_sec ? x.tv_sec < y.tv_sec : x.tv_nsec < y.tv_nsec;
 }
 
+// A tag for what `fd` holds as sent (its size and last change, and whether it is the brotli
+// copy), so a browser asking again whether its copy is current can be told so without the body.
+std::string EntityTag(int fd, bool brotli) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return "";
+  return "\"" + std::to_string(info.st_size) + "-" + std::to_string(info.st_mtim.tv_sec) + "." +
+         std::to_string(info.st_mtim.tv_nsec) + (brotli ? "-br" : "") + "\"";
+}
+
+// The request's If-None-Match names `tag` (a list of tags, or any).
+bool StillCurrent(const httplib::Request& request, const std::string& tag) {
+  const std::string asked = request.get_header_value("If-None-Match");
+  if (tag.empty() || asked.empty()) return false;
+  if (asked == "*") return true;
+  for (std::size_t at = asked.find(tag); at != std::string::npos; at = asked.find(tag, at + 1)) {
+    const bool starts = at == 0 || asked[at - 1] == ' ' || asked[at - 1] == ',' || asked[at - 1] == '/';
+    const std::size_t end = at + tag.size();
+    if (starts && (end == asked.size() || asked[end] == ',' || asked[end] == ' ')) return true;
+  }
+  return false;
+}
+
 std::string_view PackContentType(const std::filesystem::path& file) {
   return file.extension() == ".zip" ? "application/zip" : "application/octet-stream";
 }
@@ -116,13 +139,23 @@ void Answer(int root, PackServer::Serving serving, const httplib::Request& reque
     Descriptor copy = OpenServed(root, path + ".br");
     if (copy && !OlderThan(copy.get(), file.get())) file = std::move(copy), brotli = true;
   }
+  // A page's files are asked for again on every visit (no-cache): one the browser holds already
+  // is answered by its tag alone.
+  const std::string tag = file && site ? EntityTag(file.get(), brotli) : "";
+  if (!tag.empty()) {
+    response.set_header("ETag", tag);
+    response.set_header("Vary", "Accept-Encoding");
+    if (StillCurrent(request, tag)) {
+      response.status = 304;
+      return;
+    }
+  }
   std::optional<std::string> body;
   if (file) body = ReadAll(file.get());
   if (!body) {
     response.status = 404;
     return;
   }
-  if (site) response.set_header("Vary", "Accept-Encoding");
   if (brotli) response.set_header("Content-Encoding", "br");
   const std::filesystem::path named(path);
   response.set_content(std::move(*body), std::string(site ? SiteContentType(named) : PackContentType(named)));

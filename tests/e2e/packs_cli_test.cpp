@@ -185,6 +185,33 @@ TEST_F(PacksCliTest, ServeWebGivesAPageItsContentTypesAndIsolationAndPacksNeithe
   auto stale = client.Get("/flashcards.data", {{"Accept-Encoding", "br"}});
   ASSERT_TRUE(stale);
   EXPECT_EQ(stale->body, "d") << "a brotli copy older than its file is not sent";
+  // Each answer carries a tag of what it sent: asked again with it, the server answers that the
+  // browser's copy is current, with no body, until the file changes.
+  auto first = client.Get("/flashcards.js");
+  ASSERT_TRUE(first);
+  const std::string tag = first->get_header_value("ETag");
+  ASSERT_FALSE(tag.empty());
+  auto compressed = client.Get("/flashcards.wasm", {{"Accept-Encoding", "br"}});
+  auto uncompressed = client.Get("/flashcards.wasm");
+  ASSERT_TRUE(compressed && uncompressed);
+  EXPECT_NE(compressed->get_header_value("ETag"), uncompressed->get_header_value("ETag"));
+  for (const std::string& asked : {tag, "W/" + tag, "\"other\", " + tag, std::string("*")}) {
+    auto again = client.Get("/flashcards.js", {{"If-None-Match", asked}});
+    ASSERT_TRUE(again) << asked;
+    EXPECT_EQ(again->status, 304) << asked;
+    EXPECT_EQ(again->body, "") << asked;
+  }
+  for (const std::string& asked : {std::string("\"other\""), tag.substr(0, tag.size() - 2) + "\""}) {
+    auto changed = client.Get("/flashcards.js", {{"If-None-Match", asked}});
+    ASSERT_TRUE(changed) << asked;
+    EXPECT_EQ(changed->status, 200) << asked;
+  }
+  testing::WriteFile(dir / "site/flashcards.js", "// changed");
+  auto changed = client.Get("/flashcards.js", {{"If-None-Match", tag}});
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(changed->status, 200);
+  EXPECT_EQ(changed->body, "// changed");
+  EXPECT_NE(changed->get_header_value("ETag"), tag);
   fs::create_directories(dir / "other");  // each server writes serve.txt where it runs
   testing::Served packs(dir / "other", "../site/packs --port 0");
   ASSERT_NE(packs.port(), 0) << packs.text();
