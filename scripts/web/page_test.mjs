@@ -4,14 +4,10 @@
 // page's own report must tell that the cat card was found and lost and its name was heard.
 //   node page_test.mjs URL CAMERA.y4m NATIVE_MENU.png   (PUPPETEER_MODULES: the node_modules holding puppeteer-core)
 import {readFileSync} from 'node:fs';
-import {createRequire} from 'node:module';
 
-const puppeteer = createRequire(process.env.PUPPETEER_MODULES + '/')('puppeteer-core');
+import {kHeight, kMenuFrame, kStart, kWidth, openPage, tap} from './page_driver.mjs';
 
 const [url, camera, nativeMenu] = process.argv.slice(2);
-const kWidth = 1080, kHeight = 1920;
-const kStart = {x: 540, y: 600};  // the menu's Start button, from the screen's bottom (assets/demo.script)
-const kMenuFrame = 120;           // the frame the native run writes: two seconds into the menu
 
 function fail(why) {
   console.error(`page test: ${why}`);
@@ -50,22 +46,8 @@ async function pixelsApart(page, png) {
   }, dataUrl, kWidth, kHeight);
 }
 
-// A tap at a point of the app's screen (from its bottom), through the canvas's place on the page.
-async function tap(page, point) {
-  const box = await (await page.$('canvas')).boundingBox();
-  await page.mouse.click(box.x + (point.x + 0.5) * box.width / kWidth,
-                         box.y + (kHeight - point.y - 0.5) * box.height / kHeight);
-}
-
-const browser = await puppeteer.launch({
-  executablePath: '/usr/bin/chromium', headless: true,
-  args: ['--no-sandbox', '--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream',
-         `--use-file-for-fake-video-capture=${camera}`, '--autoplay-policy=no-user-gesture-required',
-         `--window-size=540,1000`],
-});
+const {browser, page} = await openPage(camera);
 try {
-  const page = await browser.newPage();
-  await page.setViewport({width: 540, height: 960});
   await page.goto(url);
   if (await waitForReport(page, 'r.ready', 'the program was not ready', 60)) {
     await page.click('#start-button');
