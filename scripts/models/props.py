@@ -205,14 +205,17 @@ def pond():
 
 
 def plate():
+    """A white plate seen a little from above: a flat top that faces up, a blue band round its
+    rim, a pear and a slice on it."""
     texture.begin()
     k, root, (fruit,) = rooted(("pear", (0, 0.03, 0)))
     m = Mesh()
-    lathe(m, (0, 0, 0), [(0.0, 0.0), (0.0, 0.16), (0.01, 0.2), (0.03, 0.27), (0.04, 0.3), (0.035, 0.3), (0.02, 0.25),
-                         (0.015, 0.0)], (235, 235, 242), root, segments=64, rings=16)
-    lathe(m, (0, 0.002, 0), [(0.03, 0.29), (0.041, 0.3), (0.037, 0.305)], (70, 110, 200), root, segments=48)
-    pear(m, (0, 0.02, 0), 0.8, fruit)
-    m.ellipsoid((0.16, 0.03, 0.1), (0.05, 0.02, 0.03), (240, 235, 200), root, rings=8, segments=12)
+    m.ellipsoid((0, 0.02, 0), (0.3, 0.022, 0.3), (245, 245, 250), root, rings=12, segments=64)
+    rim = [((0.285 * math.cos(a), 0.034, 0.285 * math.sin(a)), 0.014) for a in
+           [2 * math.pi * i / 64 for i in range(65)]]
+    m.tube(rim, (70, 110, 200), root, segments=8, caps=False)
+    pear(m, (0, 0.03, 0), 0.8, fruit)
+    m.ellipsoid((0.16, 0.045, 0.1), (0.05, 0.02, 0.03), (240, 235, 200), root, rings=8, segments=12)
     return m, k, [bob(fruit, 0.02, 2.0, 8)]
 
 
