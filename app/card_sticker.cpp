@@ -39,9 +39,10 @@ Posed pose(const std::filesystem::path& resourcesDir, const ArtModel& art) {
     const host::ClipMoment moment{clip, std::min(static_cast<double>(art.time), static_cast<double>(clip->length)), 1};
     host::applyClips(posed.pose, {&moment, 1});
   }
-  // The models face +z, away from the camera: a half turn shows the front, then the card's own turn and tip.
+  // The models face +z, away from the camera: a half turn shows the front, then the card's own turn, and
+  // the tip, which brings the top towards the camera (a positive pitch shows the model from above).
   posed.world = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, kDepth)) *
-                glm::rotate(glm::mat4(1.0f), glm::radians(art.pitch), glm::vec3(1, 0, 0)) *
+                glm::rotate(glm::mat4(1.0f), glm::radians(-art.pitch), glm::vec3(1, 0, 0)) *
                 glm::rotate(glm::mat4(1.0f), glm::radians(180 + art.yaw), glm::vec3(0, 1, 0));
   return posed;
 }

@@ -132,6 +132,24 @@ TEST_F(CardArtTest, AModelIsFittedIntoItsBox) {
   }
 }
 
+// A positive pitch tips the model's top towards the viewer: the plate seen from above shows its
+// white, lit top with the pear on it; tipped the other way, its grey underside hides the pear.
+TEST_F(CardArtTest, PitchShowsTheModelFromAbove) {
+  json list = json::parse(R"({"cards": [
+    {"image": "above", "word": "plate", "seed": 5, "hue": 10, "models": [{"model": "models/plate", "pitch": 50}]},
+    {"image": "below", "word": "plate", "seed": 5, "hue": 10, "models": [{"model": "models/plate", "pitch": -50}]}]})");
+  writeList(dir / "list.json", list);
+  const auto outcome = testing::RunFlashcards(dir, "cards art --list list.json");
+  ASSERT_EQ(outcome.code, 0) << outcome.err;
+  // The middle of the default box, where the plate's face is seen either way.
+  const cv::Rect middle(150, 250, 100, 60);
+  cv::Mat above, below;
+  cv::cvtColor(readPicture(dir / "above.png")(middle), above, cv::COLOR_BGR2GRAY);
+  cv::cvtColor(readPicture(dir / "below.png")(middle), below, cv::COLOR_BGR2GRAY);
+  EXPECT_GT(cv::mean(above)[0], cv::mean(below)[0] + 40);
+  EXPECT_GT(cv::countNonZero(above > 215), middle.area() / 3) << "the plate's lit white top";
+}
+
 TEST_F(CardArtTest, ABadListIsRefusedWithOneLineNamingTheFileAndTheFault) {
   const std::string good = R"({"image": "a", "word": "a", "models": [{"model": "models/apple"}]})";
   const struct {
