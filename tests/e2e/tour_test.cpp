@@ -290,6 +290,9 @@ TEST_F(TourTest, TheMixIsLoudWhereSoundsStartAndSilentBetween) {
       {"after the sun's sound, before the photo", shutter - 0.4, shutter - 0.02, false},
       {"the shutter", shutter, shutter + 0.1, true},
   };
+  float peak = 0;
+  for (float s : samples) peak = std::max(peak, std::abs(s));
+  EXPECT_LT(peak, 0.99f) << "a card's effect and its name start together: their sum must not clip";
   for (const auto& w : windows) {
     const double rms = Rms(samples, w.from, w.to);
     if (w.loud)

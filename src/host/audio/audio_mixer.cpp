@@ -2,7 +2,8 @@
 // the speaker plays. Renders 48 kHz stereo float blocks, one per frame of the virtual clock.
 // Limits: clips at other rates are resampled by linear interpolation (no filtering, so high
 // frequencies alias a little); mono clips go to both sides, a clip's channels beyond the first
-// two are left out; sums above full scale are left for the output to clip.
+// two are left out; a sum that would pass full scale is brought down by the limiter at the block's
+// end (audio_limiter.cpp) rather than clipped by the output.
 // Depends on: decoded clips only.
 #include "host/audio/audio_mixer.h"
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/audio/audio_limiter.h"
 #include "platform/audio.h"
 
 namespace fc::host {
@@ -17,6 +18,8 @@ class Mixer {
   void begin(double seconds);
   // Adds `clip` as heard from `position` seconds on, for the length of the block, at `volume`.
   void add(const SoundClip& clip, double position, bool loop, float volume);
+  // Ends the block as the output takes it: held below full scale by the limiter.
+  void end() { limiter_.process(block_); }
   const std::vector<float>& block() const { return block_; }  // interleaved left, right
   std::size_t blockFrames() const { return block_.size() / kChannels; }
 
@@ -24,6 +27,7 @@ class Mixer {
   double covered_ = 0;
   std::int64_t framesDone_ = 0;
   std::vector<float> block_;
+  Limiter limiter_{kRate, kChannels};
 };
 
 }  // namespace fc::host

@@ -86,6 +86,7 @@ void AudioSystem::mix(double seconds) {
   for (const AudioPlayer* player : players_)
     if (player->isPlaying() && player->clip())
       mixer_.add(*player->clip(), player->time(), player->loop(), player->volume());
+  mixer_.end();
   std::string error;
   std::erase_if(sinks_, [&](const std::shared_ptr<AudioSink>& sink) {
     if (sink->write(mixer_.block(), error)) return false;

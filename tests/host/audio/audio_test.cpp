@@ -1,6 +1,7 @@
 // Decoding, clip loading, the mixer and its WAV output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <sndfile.h>
@@ -114,6 +115,34 @@ TEST(AudioMixer, AClipEndsOrWrapsInsideABlock) {
     EXPECT_FLOAT_EQ(mixer.block()[2 * 10], 0.6f);
     EXPECT_FLOAT_EQ(mixer.block()[2 * 120], loop ? 0.7f : 0.0f);
   }
+}
+
+// Two clips near full scale started together, as a found card's effect and name are.
+TEST(AudioMixer, LoudClipsTogetherStayBelowFullScaleAndAClipAloneComesThroughUnchanged) {
+  std::vector<float> sine(48000), quiet(48000);
+  for (std::size_t i = 0; i < sine.size(); ++i) {
+    sine[i] = 0.85f * float(std::sin(2 * M_PI * 440 * double(i) / 48000));
+    quiet[i] = 0.5f * float(std::sin(2 * M_PI * 300 * double(i) / 48000));
+  }
+  auto loud = testing::MakeClip(sine, 48000), alone = testing::MakeClip(quiet, 48000);
+  host::Mixer mixer;
+  float peak = 0;
+  for (int frame = 0; frame < 30; ++frame) {  // half a second of the two at 60 frames a second
+    mixer.begin(1.0 / 60);
+    mixer.add(*loud, frame / 60.0, false, 1);
+    mixer.add(*loud, frame / 60.0 + 0.0007, false, 1);
+    mixer.end();
+    for (float x : mixer.block()) peak = std::max(peak, std::abs(x));
+  }
+  EXPECT_LE(peak, host::Limiter::kCeiling);
+  EXPECT_GT(peak, 0.9f) << "brought down to the ceiling, not far below it";
+  mixer.begin(1.5);  // silence: the gain goes back to 1
+  mixer.end();
+  mixer.begin(1.0 / 60);
+  mixer.add(*alone, 0, false, 1);
+  std::vector<float> raw = mixer.block();
+  mixer.end();
+  for (std::size_t i = 0; i < raw.size(); ++i) ASSERT_EQ(mixer.block()[i], raw[i]) << i;
 }
 
 TEST_F(AudioHostTest, ClipsLoadOncePerPathWhicheverTheFormat) {
