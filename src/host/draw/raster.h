@@ -147,6 +147,8 @@ class Raster {
   // A triangle of positive area on screen, kept in `out` unless it misses the screen.
   void addShaded(const ScreenCorner* const (&corners)[3], double turn, std::vector<ShadedTriangle>& out,
                  Area& area) const;
+  static constexpr int kBandRows = 16;  // a shaded mesh's rows are shared out in bands this tall
+  // The triangle's rows in [rowFrom, rowTo), at most kBandRows of them.
   void fillShadedRows(const ShadedTriangle& t, const ShadedMesh& mesh, int rowFrom, int rowTo);
   void resetDepth();
 

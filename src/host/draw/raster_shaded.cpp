@@ -16,7 +16,6 @@
 namespace fc::host {
 namespace {
 
-constexpr int kBandRows = 16;
 constexpr std::size_t kVertexBlock = 1024;  // vertices projected at a time
 constexpr std::size_t kChunk = 512;         // triangles set up at a time
 

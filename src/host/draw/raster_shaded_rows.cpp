@@ -2,6 +2,7 @@
 // inside it, then its pixels from the run's first on, each carried value stepped along the row.
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <utility>
 
 #include "host/draw/raster.h"
@@ -61,17 +62,31 @@ void shade(std::uint8_t* pixel, const std::uint8_t* texel, Float4 scale, float l
 }
 
 // The texel a coordinate falls on, scaled to the texture's size; NaN and overflow land on an edge.
-int texelIndex(float scaled, int size) {
-  return scaled > 0 ? (scaled < float(size) ? static_cast<int>(scaled) : size - 1) : 0;
+int texelIndex(float scaled, int size, float sizeAsFloat) {
+  return scaled > 0 ? (scaled < sizeAsFloat ? static_cast<int>(scaled) : size - 1) : 0;
 }
 
 }  // namespace
 
 void Raster::fillShadedRows(const ShadedTriangle& t, const ShadedMesh& mesh, int rowFrom, int rowTo) {
+  // Everything the pixels read is copied to locals first: the pixels are bytes, which may alias
+  // anything, so what lies in memory would be read again after every pixel written.
   const RgbImage* texture = mesh.texture;
-  const float width = texture ? float(texture->width) : 1, height = texture ? float(texture->height) : 1;
+  const std::uint8_t* texels = texture ? texture->pixels.data() : nullptr;
+  const int columns = texture ? texture->width : 1, lines = texture ? texture->height : 1;
+  const float width = float(columns), height = float(lines);
+  const float dz = t.dz, dw = t.dw, du = t.du, dv = t.dv, dl = t.dl;
   const glm::vec3 scale = mesh.colour * (texture ? 1.0f : 255.0f);
   const Float4 scale4 = {scale.x, scale.y, scale.z, 0.0f};
+  // Each row's run and its first pixel's values first, then the pixels: the runs of different
+  // rows do not wait on one another, so the processor works on several at once, where a run
+  // found between two rows' pixels waits for them.
+  struct Row {
+    int y, from, to;
+    float z, w, u, v, l;
+  };
+  Row rows[kBandRows];
+  int count = 0;
   for (int y = std::max(rowFrom, t.y0); y < std::min(rowTo, t.y1 + 1); ++y) {
     const double py = y + 0.5;
     double rest[3];
@@ -85,12 +100,16 @@ void Raster::fillShadedRows(const ShadedTriangle& t, const ShadedMesh& mesh, int
     auto at = [&weight](const double(&value)[3]) {
       return static_cast<float>(weight[0] * value[0] + weight[1] * value[1] + weight[2] * value[2]);
     };
-    float z = at(t.z), w = at(t.inverseW), u = at(t.u), v = at(t.v), l = at(t.light);
+    rows[count++] = {y, from, to, at(t.z), at(t.inverseW), at(t.u), at(t.v), at(t.light)};
+  }
+  for (const Row& row : std::span(rows, static_cast<std::size_t>(count))) {
+    const int y = row.y, from = row.from, to = row.to;
+    float z = row.z, w = row.w, u = row.u, v = row.v, l = row.l;
     float* depth = depth_.data() + static_cast<std::size_t>(y) * image_.width;
     std::uint8_t* pixel = image_.at(from, y);
     // The row's pixels with their texel: the same steps with a texture or without one.
     auto fill = [&](auto texelAt) {
-      for (int x = from; x <= to; ++x, pixel += 3, z += t.dz, w += t.dw, u += t.du, v += t.dv, l += t.dl) {
+      for (int x = from; x <= to; ++x, pixel += 3, z += dz, w += dw, u += du, v += dv, l += dl) {
         if (!(z < depth[x])) continue;
         depth[x] = z;
         const float perspective = 1.0f / w;
@@ -100,8 +119,9 @@ void Raster::fillShadedRows(const ShadedTriangle& t, const ShadedMesh& mesh, int
     };
     if (texture) {
       fill([&](float perspective) {
-        return texture->at(texelIndex(u * perspective * width, texture->width),
-                           texelIndex(v * perspective * height, texture->height));
+        const int column = texelIndex(u * perspective * width, columns, width);
+        const int line = texelIndex(v * perspective * height, lines, height);
+        return texels + (static_cast<std::size_t>(line) * columns + column) * 3;
       });
     } else {
       static constexpr std::uint8_t kWhite[3] = {1, 1, 1};
