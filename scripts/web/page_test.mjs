@@ -1,13 +1,20 @@
-// The page end to end in Debian's headless chromium (scripts/web/test.sh runs it): a fake camera
-// plays the demo's camera video, the menu's frame is held to the native build's frame of the
-// same moment within one level a channel, then a tap on Start opens the card scene, and the
-// page's own report must tell that the cat card was found and lost and its name was heard.
-//   node page_test.mjs URL CAMERA.y4m NATIVE_MENU.png   (PUPPETEER_MODULES: the node_modules holding puppeteer-core)
-import {readFileSync} from 'node:fs';
+// The page end to end in Debian's headless chromium (scripts/web/page_test.sh runs it), twice:
+// - a fake camera plays the demo's camera video: the menu's frame is held to the native build's
+//   frame of the same moment within one level a channel, then a tap on Start opens the card
+//   scene, and the page's own report must tell that the cat card was found and lost and its name
+//   was heard;
+// - a fake camera shows the video's first picture, with no card in it: a frame of the card scene,
+//   the camera picture behind it, is held to the native build's frame of the same moment, the
+//   native run shown the very picture the page took from its camera.
+//   node page_test.mjs URL CAMERA.y4m STILL.y4m NATIVE_MENU.png FLASHCARDS SCRATCH
+//   (PUPPETEER_MODULES: the node_modules holding puppeteer-core)
+import {execFileSync} from 'node:child_process';
+import {readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 
 import {kHeight, kMenuFrame, kStart, kWidth, openPage, tap} from './page_driver.mjs';
 
-const [url, camera, nativeMenu] = process.argv.slice(2);
+const [url, camera, stillCamera, nativeMenu, flashcards, scratch] = process.argv.slice(2);
+const kIntoCardScene = 90;  // the card scene's frame compared: 1.5 s in, its hint shown
 
 function fail(why) {
   console.error(`page test: ${why}`);
@@ -26,12 +33,14 @@ async function waitForReport(page, condition, what, seconds) {
   }
 }
 
-// Pixels more than one level apart in some channel, between the canvas and a PNG, read in the
-// page itself (its own PNG decoder) so the test needs no image library.
-async function pixelsApart(page, png) {
+// Pixels more than `levels` apart in some channel, between a frame of the page and a PNG, read
+// in the page itself (its own PNG decoder) so the test needs no image library. The page's frame:
+// the canvas as it is now, or the one kept by keepCardSceneFrame.
+async function pixelsApart(page, png, levels, kept = false) {
   const dataUrl = 'data:image/png;base64,' + readFileSync(png).toString('base64');
-  return page.evaluate(async (dataUrl, width, height) => {
-    const drawn = document.querySelector('canvas').getContext('2d').getImageData(0, 0, width, height).data;
+  return page.evaluate(async (dataUrl, width, height, levels, kept) => {
+    const drawn = kept ? globalThis.keptFrame.pixels
+                       : document.querySelector('canvas').getContext('2d').getImageData(0, 0, width, height).data;
     const image = new Image();
     image.src = dataUrl;
     await image.decode();
@@ -41,20 +50,83 @@ async function pixelsApart(page, png) {
     let apart = 0;
     for (let i = 0; i < native.length; i += 4)
       for (let c = 0; c < 3; ++c)
-        if (Math.abs(native[i + c] - drawn[i + c]) > 1) { ++apart; break; }
+        if (Math.abs(native[i + c] - drawn[i + c]) > levels) { ++apart; break; }
     return apart;
-  }, dataUrl, kWidth, kHeight);
+  }, dataUrl, kWidth, kHeight, levels, kept);
 }
 
-const {browser, page} = await openPage(camera);
-try {
-  await page.goto(url);
-  if (await waitForReport(page, 'r.ready', 'the program was not ready', 60)) {
+// The canvas at the first frame at least `after` frames into the card scene (from its
+// "screenHeight = 1920" line), kept as that frame is drawn: the scene's balloon floats on.
+async function keepCardSceneFrame(page, after) {
+  await page.evaluate((after) => {
+    const p = globalThis.flashcardsPage, r = globalThis.flashcardsReport, told = p.frameDone;
+    p.frameDone = (frame, ms) => {
+      told(frame, ms);
+      if (globalThis.keptFrame) return;
+      const start = r.log.find((l) => l.text === 'screenHeight = 1920');
+      if (!start || frame < start.frame + after) return;
+      const canvas = document.querySelector('canvas');
+      const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      globalThis.keptFrame = {frame, start: start.frame, pixels};
+    };
+  }, after);
+}
+
+// The pictures the page takes from its camera, the last one kept as it was handed in.
+async function keepCameraPictures(page) {
+  await page.evaluate(() => {
+    const p = globalThis.flashcardsPage, grab = p.grabCamera;
+    p.grabCamera = (maxWidth, maxHeight) => {
+      const picture = grab(maxWidth, maxHeight);
+      if (picture) globalThis.keptPicture = picture;
+      return picture;
+    };
+  });
+}
+
+// The last picture the page handed in, written as a PNG.
+async function saveCameraPicture(page, file) {
+  const dataUrl = await page.evaluate(async () => {
+    const picture = globalThis.keptPicture;
+    const canvas = new OffscreenCanvas(picture.width, picture.height);
+    canvas.getContext('2d').putImageData(picture, 0, 0);
+    const blob = await canvas.convertToBlob({type: 'image/png'});
+    return new Promise((done) => {
+      const reader = new FileReader();
+      reader.onload = () => done(reader.result);
+      reader.readAsDataURL(blob);
+    });
+  });
+  writeFileSync(file, Buffer.from(dataUrl.slice(dataUrl.indexOf(',') + 1), 'base64'));
+}
+
+// The native run on the same path, shown `picture` as its camera: the frame `into` frames after
+// its card scene started, as a PNG. A first run finds the frames of its scene start and of its
+// frame line, so the second writes the frame wanted.
+function nativeCardSceneFrame(picture, into) {
+  const frames = `${scratch}/cards`;
+  const run = (waited) => {
+    rmSync(frames, {recursive: true, force: true});
+    writeFileSync(`${scratch}/cards.script`, `wait 2s\npress ${kStart.x} ${kStart.y}\nwait 1\nrelease\nwait ${waited}\nframe\n`);
+    execFileSync(flashcards, ['run', '--camera', picture, '--frames-out', frames, '--log', `${scratch}/cards.log`,
+                              `${scratch}/cards.script`], {cwd: scratch, stdio: 'ignore'});
+    const start = readFileSync(`${scratch}/cards.log`, 'utf8').split('\n').find((l) => l.endsWith('\tscreenHeight = 1920'));
+    return {start: Number(start.split('\t')[0]), written: Number(readdirSync(frames)[0].match(/\d+/)[0]), file: `${frames}/${readdirSync(frames)[0]}`};
+  };
+  const first = run(400);
+  return run(400 + first.start + into - first.written).file;
+}
+
+async function movingCamera() {
+  const {browser, page} = await openPage(camera);
+  try {
+    await page.goto(url);
+    if (!await waitForReport(page, 'r.ready', 'the program was not ready', 60)) return;
     await page.click('#start-button');
     // The menu stands still once its chooser is in (by frame 60), so a later frame of the page
     // is the native run's frame of the same moment.
     if (await waitForReport(page, `r.frames >= ${kMenuFrame}`, `the menu did not reach frame ${kMenuFrame}`, 60)) {
-      const apart = await pixelsApart(page, nativeMenu);
+      const apart = await pixelsApart(page, nativeMenu, 1);
       console.error(`page test: the menu's frame differs from the native one in ${apart} pixels by more than one level`);
       if (apart > 0) fail('the menu is not drawn as the native build draws it');
     }
@@ -64,10 +136,42 @@ try {
         await waitForReport(page, "r.lost.some((f) => f.name.includes('cat'))", 'the cat card was not lost', 60))
       await waitForReport(page, "r.clips.some((c) => c.name.endsWith('/cat')) && r.heard > 0",
                           'the cat\'s name was not heard', 30);
+    const report = await page.evaluate(() => globalThis.flashcardsReport);
+    console.error(`page test: frames ${report.frames}, found ${report.found.length}, lost ${report.lost.length}, ` +
+                  `clips ${report.clips.map((c) => c.name).join(' ')}, heard ${report.heard}, camera ${report.camera}`);
+  } finally {
+    await browser.close();
   }
-  const report = await page.evaluate(() => globalThis.flashcardsReport);
-  console.error(`page test: frames ${report.frames}, found ${report.found.length}, lost ${report.lost.length}, ` +
-                `clips ${report.clips.map((c) => c.name).join(' ')}, heard ${report.heard}, camera ${report.camera}`);
-} finally {
-  await browser.close();
 }
+
+async function stillCameraInTheCardScene() {
+  const {browser, page} = await openPage(stillCamera);
+  try {
+    await page.goto(url);
+    if (!await waitForReport(page, 'r.ready', 'the program was not ready', 60)) return;
+    await page.click('#start-button');
+    if (!await waitForReport(page, `r.frames >= ${kMenuFrame} && r.camera === 'on'`, 'the menu or the camera did not start', 60))
+      return;
+    await keepCameraPictures(page);
+    await keepCardSceneFrame(page, kIntoCardScene);
+    await tap(page, kStart);
+    if (!await waitForReport(page, 'globalThis.keptFrame', 'the card scene did not start', 90)) return;
+    const kept = await page.evaluate(() => ({frame: globalThis.keptFrame.frame, start: globalThis.keptFrame.start}));
+    await saveCameraPicture(page, `${scratch}/camera.png`);
+    const native = nativeCardSceneFrame(`${scratch}/camera.png`, kept.frame - kept.start);
+    // Held to two levels: one edge pixel of the hint's text (in the "m" of "camera") is drawn
+    // two levels apart on the web, the rest of the frame within one.
+    const into = kept.frame - kept.start;
+    const [oneApart, twoApart] = [await pixelsApart(page, native, 1, true), await pixelsApart(page, native, 2, true)];
+    console.error(`page test: the card scene's frame ${into} frames in, its camera picture behind it, differs from ` +
+                  `the native one in ${oneApart} pixels by more than one level, ${twoApart} by more than two`);
+    if (twoApart > 0) fail('the card scene is not drawn as the native build draws it');
+    const found = await page.evaluate(() => globalThis.flashcardsReport.found.length);
+    if (found > 0) fail('a card was found in a picture with none');
+  } finally {
+    await browser.close();
+  }
+}
+
+await movingCamera();
+await stillCameraInTheCardScene();
