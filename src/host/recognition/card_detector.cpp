@@ -27,8 +27,8 @@ constexpr int kCandidateCorners = 4000, kBudget = 1500;
 constexpr int kNearBudget = 600;  // corners of a second look around where a card was
 constexpr int kGridColumns = 8, kGridRows = 6;
 // Ranking: a sample of each card's features stands for it, every few so the sample holds at most
-// mostUnranked; the kRankingFeatures strongest picture features vote; the
-// kCandidates cards with the most votes (at least kLeastVotes) are matched in full. With no more
+// kRankingSample (card_detector.h); kRankingFeatures picture features spread over the picture
+// vote; the kCandidates cards with the most votes (at least kLeastVotes) are matched in full. With no more
 // wanted cards than that, all are matched.
 constexpr int kRankingFeatures = 600, kCandidates = 5, kLeastVotes = 2;
 constexpr int kWeakestShare = 8;  // a candidate has at least an eighth of the best one's votes and matches
@@ -43,24 +43,31 @@ DescriptorIndex::Shape cardShape(int rows) {
                                   DescriptorIndex::kLongestKey)};
 }
 
-// Keeps `budget` of the keypoints: first the strongest of each cell up to an even share, then the
-// strongest of the rest.
-void spreadOver(std::vector<cv::KeyPoint>& keys, cv::Size picture, int budget) {
-  if (static_cast<int>(keys.size()) <= budget) return;
-  std::stable_sort(keys.begin(), keys.end(), [](const cv::KeyPoint& a, const cv::KeyPoint& b) { return a.response > b.response; });
+// `budget` of the keypoints, by their place in `keys`: first the strongest of each cell up to an
+// even share, then the strongest of the rest.
+std::vector<int> spreadPick(const std::vector<cv::KeyPoint>& keys, cv::Size picture, int budget) {
+  std::vector<int> order(keys.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys[a].response > keys[b].response; });
+  if (static_cast<int>(keys.size()) <= budget) return order;
   const int share = budget / (kGridColumns * kGridRows);
   std::vector<int> inCell(kGridColumns * kGridRows, 0);
-  std::vector<cv::KeyPoint> kept, rest;
+  std::vector<int> kept, rest;
   kept.reserve(budget);
-  for (const cv::KeyPoint& k : keys) {
-    const int cx = std::clamp(static_cast<int>(k.pt.x * kGridColumns / picture.width), 0, kGridColumns - 1);
-    const int cy = std::clamp(static_cast<int>(k.pt.y * kGridRows / picture.height), 0, kGridRows - 1);
-    if (inCell[cy * kGridColumns + cx]++ < share)
-      kept.push_back(k);
-    else
-      rest.push_back(k);
+  for (int i : order) {
+    const int cx = std::clamp(static_cast<int>(keys[i].pt.x * kGridColumns / picture.width), 0, kGridColumns - 1);
+    const int cy = std::clamp(static_cast<int>(keys[i].pt.y * kGridRows / picture.height), 0, kGridRows - 1);
+    (inCell[cy * kGridColumns + cx]++ < share ? kept : rest).push_back(i);
   }
   for (std::size_t i = 0; i < rest.size() && static_cast<int>(kept.size()) < budget; ++i) kept.push_back(rest[i]);
+  return kept;
+}
+
+// Keeps `budget` of the keypoints, spread over the picture (spreadPick).
+void spreadOver(std::vector<cv::KeyPoint>& keys, cv::Size picture, int budget) {
+  if (static_cast<int>(keys.size()) <= budget) return;
+  std::vector<cv::KeyPoint> kept;
+  for (int i : spreadPick(keys, picture, budget)) kept.push_back(keys[i]);
   keys = std::move(kept);
 }
 
@@ -69,41 +76,49 @@ void spreadOver(std::vector<cv::KeyPoint>& keys, cv::Size picture, int budget) {
 CardDetector::CardDetector(const std::vector<CardFeatures>& cards, int mostUnranked)
     : orb_(cv::ORB::create(kCandidateCorners, 1.2f, 8, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 20)),
       nearOrb_(cv::ORB::create(kNearBudget, 1.2f, 8, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 20)) {
-  std::vector<cv::Mat> sample;
   int rows = 0;
   for (const CardFeatures& card : cards) rows += card.descriptors.rows;
-  const int every = rows / std::max(1, mostUnranked) + 1;
-  ranked_ = every > 1;
+  ranked_ = rows > mostUnranked;
+  std::vector<const cv::Mat*> descriptors;
+  std::vector<cv::Mat> all;
   for (int c = 0; c < static_cast<int>(cards.size()); ++c) {
     sizes_.emplace_back(cards[c].width, cards[c].height);
     points_.push_back(&cards[c].points);
-    if (ranked_)
+    descriptors.push_back(&cards[c].descriptors);
+    if (ranked_) {
       cardIndex_.push_back(std::make_unique<CardDescriptorIndex>(cards[c].descriptors, cardShape(cards[c].descriptors.rows)));
-    for (int p = 0; p < cards[c].descriptors.rows; p += every) {
-      sample.push_back(cards[c].descriptors.row(p));
-      sampleCard_.push_back(c);
-      samplePoint_.push_back(p);
+      continue;
+    }
+    if (!cards[c].descriptors.empty()) all.push_back(cards[c].descriptors);
+    for (int p = 0; p < cards[c].descriptors.rows; ++p) {
+      rowCard_.push_back(c);
+      rowPoint_.push_back(p);
     }
   }
+  anyFeatures_ = rows > 0;
+  if (ranked_) {
+    vocabulary_ = std::make_unique<FeatureVocabulary>(descriptors, rows / kRankingSample + 1);
+    return;
+  }
   cv::Mat joined;
-  if (!sample.empty()) cv::vconcat(sample, joined);
-  sampleIndex_ = std::make_unique<DescriptorIndex>(joined);
+  if (!all.empty()) cv::vconcat(all, joined);
+  allIndex_ = std::make_unique<DescriptorIndex>(joined);
 }
 
 std::vector<CardSighting> CardDetector::detect(const cv::Mat& grey, const std::vector<bool>& wanted) {
-  if (sampleCard_.empty()) return {};
+  if (!anyFeatures_) return {};
   std::vector<cv::KeyPoint> keys;
   orb_->detect(grey, keys);
   spreadOver(keys, grey.size(), kBudget);
   cv::Mat descriptors;
   orb_->compute(grey, keys, descriptors);
   if (descriptors.empty()) return {};
-  return ranked_ ? match(grey, keys, descriptors, rank(keys, descriptors, wanted)) : matchAll(grey, keys, descriptors, wanted);
+  return ranked_ ? match(grey, keys, descriptors, rank(keys, descriptors, grey.size(), wanted)) : matchAll(grey, keys, descriptors, wanted);
 }
 
 std::vector<CardSighting> CardDetector::detectIn(const cv::Mat& grey, cv::Rect region, const std::vector<bool>& wanted) {
   region &= cv::Rect(0, 0, grey.cols, grey.rows);
-  if (sampleCard_.empty() || region.width < 32 || region.height < 32) return {};
+  if (!anyFeatures_ || region.width < 32 || region.height < 32) return {};
   std::vector<cv::KeyPoint> keys;
   nearOrb_->detect(grey(region), keys);
   for (cv::KeyPoint& k : keys) k.pt += cv::Point2f(static_cast<float>(region.x), static_cast<float>(region.y));
@@ -117,31 +132,19 @@ std::vector<CardSighting> CardDetector::detectIn(const cv::Mat& grey, cv::Rect r
   return match(grey, keys, descriptors, cards);
 }
 
-std::vector<int> CardDetector::rank(const std::vector<cv::KeyPoint>& keys, const cv::Mat& descriptors,
+std::vector<int> CardDetector::rank(const std::vector<cv::KeyPoint>& keys, const cv::Mat& descriptors, cv::Size picture,
                                     const std::vector<bool>& wanted) {
   std::vector<int> cards;
   for (int c = 0; c < static_cast<int>(wanted.size()); ++c)
     if (wanted[c]) cards.push_back(c);
   if (static_cast<int>(cards.size()) <= kCandidates) return cards;
-  std::vector<int> strongest(keys.size());
-  std::iota(strongest.begin(), strongest.end(), 0);
-  const std::size_t voters = std::min<std::size_t>(strongest.size(), kRankingFeatures);
-  std::partial_sort(strongest.begin(), strongest.begin() + static_cast<std::ptrdiff_t>(voters), strongest.end(),
-                    [&](int a, int b) { return keys[a].response > keys[b].response; });
-  cv::Mat queries(static_cast<int>(voters), descriptors.cols, descriptors.type());
-  for (std::size_t i = 0; i < voters; ++i) descriptors.row(strongest[i]).copyTo(queries.row(static_cast<int>(i)));
-  sampleIndex_->search(queries, near_);
+  // The voters are spread over the picture too, so a small card far from the busiest part of the
+  // picture has its say.
+  const std::vector<int> voters = spreadPick(keys, picture, kRankingFeatures);
   std::vector<int> votes(wanted.size(), 0);
-  for (const DescriptorIndex::Neighbours& n : near_) {
-    if (n.count == 0 || n.at[0].distance > kFarthestVote) continue;
-    const int best = sampleCard_[n.at[0].row];
-    int rival = 256;
-    for (int k = 1; k < n.count; ++k)
-      if (sampleCard_[n.at[k].row] != best) {
-        rival = n.at[k].distance;
-        break;
-      }
-    if (n.at[0].distance < kRankingRatio * rival) ++votes[best];
+  for (int v : voters) {
+    const FeatureVocabulary::Nearest n = vocabulary_->nearest(descriptors.ptr(v));
+    if (n.card >= 0 && n.distance <= kFarthestVote && n.distance < kRankingRatio * n.rival) ++votes[n.card];
   }
   std::erase_if(cards, [&](int c) { return votes[c] < kLeastVotes; });
   std::stable_sort(cards.begin(), cards.end(), [&](int a, int b) { return votes[a] > votes[b]; });
@@ -181,18 +184,18 @@ std::vector<CardSighting> CardDetector::match(const cv::Mat& grey, const std::ve
 
 std::vector<CardSighting> CardDetector::matchAll(const cv::Mat& grey, const std::vector<cv::KeyPoint>& keys,
                                                  const cv::Mat& descriptors, const std::vector<bool>& wanted) {
-  sampleIndex_->search(descriptors, near_);
+  allIndex_->search(descriptors, near_);
   std::vector<Match> matches(keys.size());
   for (std::size_t q = 0; q < near_.size(); ++q) {
     const DescriptorIndex::Neighbours& candidates = near_[q];
     if (candidates.count == 0 || candidates.at[0].distance > kWorstDistance) continue;
-    const int card = sampleCard_[candidates.at[0].row];
+    const int card = rowCard_[candidates.at[0].row];
     if (!wanted[card]) continue;
-    const cv::Point2f at = (*points_[card])[samplePoint_[candidates.at[0].row]];
+    const cv::Point2f at = (*points_[card])[rowPoint_[candidates.at[0].row]];
     int rival = 256;
     for (int k = 1; k < candidates.count; ++k) {
       const int other = candidates.at[k].row;
-      if (sampleCard_[other] == card && cv::norm((*points_[card])[samplePoint_[other]] - at) < kSameSpot) continue;
+      if (rowCard_[other] == card && cv::norm((*points_[card])[rowPoint_[other]] - at) < kSameSpot) continue;
       rival = candidates.at[k].distance;
       break;
     }

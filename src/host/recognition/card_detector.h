@@ -1,9 +1,10 @@
 #pragma once
 // Finds cards in a camera picture from scratch. With few cards, ORB features of the picture are
 // matched against every card's at once. With many, in two steps so the cost hardly grows with
-// their number: the picture's strongest features are looked up among a sample of every card's
-// features, and the cards they point to most are ranked; then all the picture's features are
-// matched against each of the few best-ranked cards' own features. Either way a ratio test keeps
+// their number: a few hundred of the picture's features, spread over it, are looked up in a
+// vocabulary of every card's features (feature_vocabulary.h), and the cards they point to most are
+// ranked; then all the picture's features are matched against each of the few best-ranked cards'
+// own features. Either way a ratio test keeps
 // the clear matches, and a checked RANSAC homography is fitted per card (card_sighting.h).
 #include <memory>
 #include <vector>
@@ -14,13 +15,15 @@
 #include "host/recognition/card_features.h"
 #include "host/recognition/card_sighting.h"
 #include "host/recognition/descriptor_index.h"
+#include "host/recognition/feature_vocabulary.h"
 
 namespace fc::host {
 
 class CardDetector {
  public:
-  // Cards with more than `mostUnranked` features in all are ranked first.
-  static constexpr int kMostUnranked = 200000;
+  // Cards with more than `mostUnranked` features in all are ranked first, through a vocabulary of
+  // at most kRankingSample of their features (every other one of a thousand cards').
+  static constexpr int kMostUnranked = 200000, kRankingSample = 1000000;
   explicit CardDetector(const std::vector<CardFeatures>& cards, int mostUnranked = kMostUnranked);
 
   // Sightings of the cards whose `wanted` entry is true, at most one per card.
@@ -31,7 +34,8 @@ class CardDetector {
 
  private:
   // The wanted cards most of the strongest picture features point to, best first.
-  std::vector<int> rank(const std::vector<cv::KeyPoint>& keys, const cv::Mat& descriptors, const std::vector<bool>& wanted);
+  std::vector<int> rank(const std::vector<cv::KeyPoint>& keys, const cv::Mat& descriptors, cv::Size picture,
+                        const std::vector<bool>& wanted);
   // Matches against the named cards' own indexes (many cards).
   std::vector<CardSighting> match(const cv::Mat& grey, const std::vector<cv::KeyPoint>& keys, const cv::Mat& descriptors,
                                   const std::vector<int>& cards);
@@ -56,8 +60,10 @@ class CardDetector {
   cv::Ptr<cv::ORB> orb_;      // over the whole picture, and describes every corner
   cv::Ptr<cv::ORB> nearOrb_;  // in a region
   bool ranked_ = false;  // many cards: ranked first, then matched each in its own index
-  std::unique_ptr<DescriptorIndex> sampleIndex_;     // a sample of every card's features (all of them for few cards)
-  std::vector<int> sampleCard_, samplePoint_;        // per row of the sample, its card and feature
+  bool anyFeatures_ = false;
+  std::unique_ptr<FeatureVocabulary> vocabulary_;    // many cards: a sample of every card's features
+  std::unique_ptr<DescriptorIndex> allIndex_;        // few cards: all their features
+  std::vector<int> rowCard_, rowPoint_;        // per row of allIndex_, its card and feature
   std::vector<std::unique_ptr<CardDescriptorIndex>> cardIndex_;  // per card, all its features
   std::vector<DescriptorIndex::Neighbours> near_;    // per picture feature, kept to spare allocations
 };

@@ -5,29 +5,17 @@
 #include "host/recognition/descriptor_index.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <limits>
 #include <numeric>
 #include <random>
 
+#include "host/recognition/descriptor_bits.h"
+
 namespace fc::host {
 namespace {
 
 constexpr int kDescriptorBytes = 32;
-
-// Bits that differ between two descriptors. On x86-64 built twice, with and without the
-// processor's population count instruction, and picked when the program starts; WebAssembly
-// has the instruction in its base set.
-#if defined(__x86_64__)
-#define FC_POPCOUNT_CLONES [[gnu::target_clones("popcnt", "default")]]
-#else
-#define FC_POPCOUNT_CLONES
-#endif
-FC_POPCOUNT_CLONES int bitsApart(const std::uint64_t* a, const std::uint64_t* b) {
-  return std::popcount(a[0] ^ b[0]) + std::popcount(a[1] ^ b[1]) + std::popcount(a[2] ^ b[2]) +
-         std::popcount(a[3] ^ b[3]);
-}
 
 bool before(const DescriptorNeighbour& a, const DescriptorNeighbour& b) {
   return a.distance != b.distance ? a.distance < b.distance : a.row < b.row;
@@ -112,7 +100,7 @@ void BasicDescriptorIndex<RowNumber>::measureBucket(const Table& table, std::uin
                                     Neighbours& found) const {
   for (std::uint32_t i = table.starts[key]; i < table.starts[key + 1]; ++i) {
     const std::uint32_t r = table.rows[i];
-    keep(found, {static_cast<int>(r), bitsApart(query.data(), row(r).data())});
+    keep(found, {static_cast<int>(r), DescriptorBitsApart(query.data(), row(r).data())});
   }
 }
 
