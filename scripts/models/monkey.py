@@ -163,7 +163,7 @@ def clips(rig):
 
     def daoju(t):
         bite = math.sin(math.pi * min(t / 0.8, 1.0))
-        return {arm_r: (quat(X, -70 * bite), (0, 0, 0)), fore_r: (quat(X, -80 * bite), (0, 0, 0)),
+        return {arm_r: (quat(X, -55 * bite), (0, 0, 0)), fore_r: (quat(X, -75 * bite), (0, 0, 0)),
                 rig.head: (quat(X, 15 * bite), (0, 0, 0))}
 
     return [Clip("walk", 0.7, walk), Clip("stand", 2.0, stand), Clip("idle", 2.0, idle), Clip("teyou", 1.2, teyou),
