@@ -109,6 +109,7 @@ class Raster {
   const RgbImage& image() const { return image_; }
 
  private:
+  friend struct ShadedRows;  // the shaded triangles' rows (raster_shaded_rows.cpp)
   struct ScreenVertex {
     double x, y, z;  // pixels from the left and from the top, depth
   };
