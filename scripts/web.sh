@@ -34,7 +34,14 @@ deps="$("$root/scripts/web/deps.sh")"
 # folder and never at this machine's.
 export PKG_CONFIG_LIBDIR="$deps/lib/pkgconfig:$deps/share/pkgconfig"
 export PKG_CONFIG_PATH=""
-cmake --preset web -S "$root" -DFLASHCARDS_CORE_ONLY=ON -DFLASHCARDS_WEB_DEPS="$deps" \
+# Libraries found in another dependencies' folder stay in CMake's cache: a new folder (a changed
+# recipe) configures afresh, or the page would link the old one's.
+fresh=()
+cache_file="$root/build-web/cmake/CMakeCache.txt"
+if [ -f "$cache_file" ] && grep -o '/[^]=;:[]*/deps-[0-9a-f]*-emcc[0-9.]*' "$cache_file" | grep -v -x -F "$deps" >/dev/null; then
+  fresh=(--fresh)
+fi
+cmake --preset web "${fresh[@]}" -S "$root" -DFLASHCARDS_CORE_ONLY=ON -DFLASHCARDS_WEB_DEPS="$deps" \
   -DCMAKE_FIND_ROOT_PATH="$deps" -DCMAKE_PREFIX_PATH="$deps" >/dev/null
 if [ "${1:-build}" = prepare ]; then
   cmake --build "$root/build-web/cmake" -j "$jobs" --target flashcards_page web_unit_tests

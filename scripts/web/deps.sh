@@ -13,7 +13,8 @@ source "$here/env.sh"
 cache="${FLASHCARDS_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/flashcards-web}"
 jobs="${FLASHCARDS_WEB_JOBS:-$(nproc)}"
 # Every file of the recipe is in the key: a change to any of them builds afresh.
-recipe=("${BASH_SOURCE[0]}" "$here/env.sh" "$here/icu_common.sh" "$here/libarchive_config.h" "$here/curl_config.h")
+recipe=("${BASH_SOURCE[0]}" "$here/env.sh" "$here/icu_common.sh" "$here/libarchive_config.h" "$here/curl_config.h"
+  "$here/mpg123_config.h")
 key="$(cat "${recipe[@]}" | sha256sum | cut -c1-16)-emcc$(emcc -dumpversion)"
 prefix="$cache/deps-$key"
 if [ -f "$prefix/.complete" ]; then
@@ -29,7 +30,7 @@ mkdir -p "$sources" "$work" "$prefix"
 # chains side by side, each in the order its libraries need one another. A library's configure
 # runs on one core, so another chain's compiling fills the rest.
 first=(zlib)
-chains=("libpng1.6 opencv" "libogg libvorbis libsndfile fribidi pugixml libdeflate"
+chains=("libpng1.6 opencv" "libogg libvorbis mpg123 libsndfile fribidi pugixml libdeflate"
   "libarchive icu curl freetype harfbuzz tinygltf googletest")
 packages=("${first[@]}" ${chains[*]})
 
@@ -42,7 +43,23 @@ fetch_sources() {
   done
   [ ${#missing[@]} -eq 0 ] && return
   say "fetching the sources of ${missing[*]}"
-  (cd "$sources" && apt-get source --download-only -qq "${missing[@]}" >/dev/null)
+  # A mirror may lack an upstream signature file (mpg123's .asc): apt then fails although every
+  # file it did fetch matched the signed index. The package is taken when all the rest is there.
+  (cd "$sources" && apt-get source --download-only -qq "${missing[@]}" >/dev/null 2>&1) || true
+  for p in "${missing[@]}"; do check_source "$p"; done
+}
+
+# Fails unless the package's .dsc and every file it lists but the signatures are present with
+# the checksums it names.
+check_source() {
+  local dsc sum file
+  dsc="$(compgen -G "$sources/${1}_*.dsc" | sort -V | tail -n 1)" || { say "no source package of $1"; return 1; }
+  sed -n '/^Checksums-Sha256:/,/^[^ ]/s/^ \([0-9a-f]\{64\}\) [0-9]* \(.*\)$/\1 \2/p' "$dsc" |
+    while read -r sum file; do
+      case "$file" in *.asc) continue ;; esac
+      echo "$sum  $sources/$file" | sha256sum --check --status ||
+        { say "the source of $1 is incomplete or damaged: $file"; return 1; }
+    done
 }
 
 # Unpacks the package's source (Debian's patches applied) and prints its folder.
@@ -134,9 +151,55 @@ build_libsndfile() {
   sed -i 's/^#if HAVE_EXTERNAL_XIPH_LIBS$/#if 0/' "$src/src/flac.c" "$src/src/ogg_opus.c"
   sed -i '/:FLAC::FLAC>/d; /:Opus::opus>/d' "$src/CMakeLists.txt"
   sed -i 's/(Vorbis_FOUND OR FLAC_FOUND OR OPUS_FOUND)/Vorbis_FOUND/' "$src/CMakeLists.txt"
-  cmake_build "$src" -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_MPEG=OFF -DENABLE_CPACK=OFF \
+  sndfile_mpeg_without_encoder "$src"
+  cmake_build "$src" -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_MPEG=ON -DENABLE_CPACK=OFF \
     -DENABLE_EXTERNAL_LIBS=ON -DINSTALL_MANPAGES=OFF
+  grep -q libmpg123 "$prefix/lib/pkgconfig/sndfile.pc" || { say "libsndfile was built without MP3"; return 1; }
   sed -i '/^Requires.private:/s/ \(flac\|opus\)\b//g' "$prefix/lib/pkgconfig/sndfile.pc"
+}
+
+# The app only reads MP3, so libsndfile's MPEG support is built on mpg123 alone: the LAME
+# encoder its CMake also asks for is left out and its functions answer "not supported" (and an
+# ID3 tag's genre number, named from LAME's list, is not named).
+sndfile_mpeg_without_encoder() {
+  local src="$1"
+  sed -i 's/if (TARGET mp3lame::mp3lame AND (TARGET MPG123::libmpg123))/if (TARGET MPG123::libmpg123)/' \
+    "$src/cmake/SndFileChecks.cmake"
+  sed -i '/:mp3lame::mp3lame>/d; s/set (EXTERNAL_MPEG_LIBS "-lmp3lame")/set (EXTERNAL_MPEG_LIBS "")/' "$src/CMakeLists.txt"
+  sed -i 's/^#if HAVE_MPEG$/#if 0/' "$src/src/mpeg_l3_encode.c" "$src/src/id3.c"
+  cat >>"$src/src/mpeg_l3_encode.c" <<'EOF'
+#if HAVE_MPEG
+int mpeg_l3_encoder_write_id3tag (SF_PRIVATE *UNUSED (psf)) { return SFE_UNIMPLEMENTED ; }
+int mpeg_l3_encoder_set_quality (SF_PRIVATE *UNUSED (psf), double UNUSED (compression)) { return SF_FALSE ; }
+int mpeg_l3_encoder_set_bitrate_mode (SF_PRIVATE *UNUSED (psf), int UNUSED (mode)) { return SF_FALSE ; }
+int mpeg_l3_encoder_get_bitrate_mode (SF_PRIVATE *UNUSED (psf)) { return SF_BITRATE_MODE_CONSTANT ; }
+#endif
+EOF
+}
+
+# MP3 decoding for libsndfile: the generic C decoder's sources compiled from a list with a
+# configuration header written for emscripten (mpg123_config.h), since its configure would take
+# a minute of checks for seconds of compiling. mpg123.h is made from its template as configure
+# would make it.
+mpg123_sources=(compat/compat compat/compat_str libmpg123/{parse,frame,format,dct64,equalizer,id3,optimize,readers}
+  libmpg123/{tabinit,libmpg123,index,layer1,layer2,layer3,ntom,synth_8bit,synth,synth_s32,synth_real,stringbuf,feature})
+build_mpg123() {
+  local src obj="$work/mpg123" api
+  src="$(unpack mpg123)"
+  api="$(sed -n 's/^API_VERSION=//p' "$src/configure.ac")"
+  src="$src/src"
+  mkdir -p "$obj" "$prefix/lib" "$prefix/include"
+  cp "$here/mpg123_config.h" "$obj/config.h"
+  sed -e "s/@PACKAGE_VERSION@/1.31.2/; s/@API_VERSION@/$api/; s/@BUILD_NO_LARGENAME@/1/" \
+    -e 's|@INCLUDE_STDLIB_H@|#include <stdlib.h>|; s|@INCLUDE_SYS_TYPE_H@|#include <sys/types.h>|' \
+    "$src/libmpg123/mpg123.h.in" >"$obj/mpg123.h"
+  printf '%s\n' "${mpg123_sources[@]}" |
+    xargs -P "$jobs" -I{} sh -c 'f="$0" s="$1" o="$2"; shift 2; emcc "$@" -c "$s/$f.c" -o "$o/$(echo "$f" | tr / _).o"' \
+      {} "$src" "$obj" $WEB_CFLAGS $WEB_OPT -I"$obj" -I"$src/compat" -I"$src/libmpg123" -I"$src"
+  rm -f "$prefix/lib/libmpg123.a"
+  emar rcs "$prefix/lib/libmpg123.a" "$obj"/*.o
+  install -m 644 "$obj/mpg123.h" "$src/libmpg123/fmt123.h" "$prefix/include/"
+  write_pc libmpg123 1.31.2 -lmpg123
 }
 
 build_freetype() {
