@@ -1,9 +1,11 @@
 // The page's sound: an audio worklet that plays the app's mix from the ring the program fills
-// (src/host/web/worklet_sound.cpp) in its shared memory. Counters, as four 32-bit integers: the
-// frames written and the frames taken (both modulo twice the ring's size), the calls that found
-// the ring short, and the ring's size. Playing starts once a frame's block and a little more are
-// queued, so the first frames do not underrun. It tells the page, four times a second, how many
-// samples it has played that were not silent, which is how a test hears that a name was spoken.
+// (src/host/audio/sound_ring.cpp) in its shared memory. Counters, as four 32-bit integers: where
+// the frames it may play end and where those it has played end (both modulo twice the ring's
+// size), the calls that found the ring short, and the ring's size. The program decides when
+// there is enough to play (it holds a cushion back until it is queued); the worklet plays what
+// it is given. What the program mixed before sound was allowed is not played. It tells the
+// page, four times a second, how many samples it has played that were not silent, which is how
+// a test hears that a name was spoken.
 class FlashcardsSound extends AudioWorkletProcessor {
   constructor(options) {
     super();
@@ -11,7 +13,7 @@ class FlashcardsSound extends AudioWorkletProcessor {
     this.counters = new Int32Array(shared.buffer, shared.counters, 4);
     this.frames = shared.frames;
     this.ring = new Float32Array(shared.buffer, shared.ring, shared.frames * 2);
-    this.startFrames = Math.min(shared.frames, shared.blockFrames + 256);
+    Atomics.store(this.counters, 1, Atomics.load(this.counters, 0));
     this.started = false;
     this.heard = 0;
     this.played = 0;
@@ -26,22 +28,18 @@ class FlashcardsSound extends AudioWorkletProcessor {
     const twice = 2 * this.frames;
     const written = Atomics.load(this.counters, 0);
     const taken = Atomics.load(this.counters, 1);
-    const ready = (written - taken + twice) % twice;
-    let count = 0;
-    if (this.started || ready >= this.startFrames) {
-      this.started = true;
-      count = Math.min(wanted, ready);
-      for (let i = 0; i < count; ++i) {
-        const at = ((taken + i) % this.frames) * 2;
-        const l = this.ring[at];
-        const r = this.ring[at + 1];
-        left[i] = l;
-        right[i] = r;
-        if (Math.abs(l) > 1e-4 || Math.abs(r) > 1e-4) ++this.heard;
-      }
-      if (count < wanted) Atomics.add(this.counters, 2, 1);
-      Atomics.store(this.counters, 1, (taken + count) % twice);
+    const count = Math.min(wanted, (written - taken + twice) % twice);
+    for (let i = 0; i < count; ++i) {
+      const at = ((taken + i) % this.frames) * 2;
+      const l = this.ring[at];
+      const r = this.ring[at + 1];
+      left[i] = l;
+      right[i] = r;
+      if (Math.abs(l) > 1e-4 || Math.abs(r) > 1e-4) ++this.heard;
     }
+    if (count > 0) this.started = true;
+    if (this.started && count < wanted) Atomics.add(this.counters, 2, 1);
+    Atomics.store(this.counters, 1, (taken + count) % twice);
     left.fill(0, count);
     if (right !== left) right.fill(0, count);
     this.played += count;

@@ -138,7 +138,8 @@ async function movingCamera() {
                           'the cat\'s name was not heard', 30);
     const report = await page.evaluate(() => globalThis.flashcardsReport);
     console.error(`page test: frames ${report.frames}, found ${report.found.length}, lost ${report.lost.length}, ` +
-                  `clips ${report.clips.map((c) => c.name).join(' ')}, heard ${report.heard}, camera ${report.camera}`);
+                  `clips ${report.clips.map((c) => c.name).join(' ')}, heard ${report.heard}, ` +
+                  `played ${report.played} (underruns ${report.underruns}), camera ${report.camera}`);
   } finally {
     await browser.close();
   }
