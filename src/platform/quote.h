@@ -17,4 +17,7 @@ std::string Quote(std::string_view outside, std::size_t limit = kQuoteLimit);
 // The length of the valid UTF-8 sequence starting at `text[at]`; 0 when none starts there.
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
 
+// Whether all of `text` is valid UTF-8.
+bool IsUtf8(std::string_view text);
+
 }  // namespace fc

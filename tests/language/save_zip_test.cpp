@@ -2,6 +2,8 @@
 // encrypted archives, and storage faults; a pack is installed whole or not at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <random>
 
@@ -177,12 +179,36 @@ TEST_F(SaveZipTest, LinksInTheArchiveAreSkippedAndLinksInTheInstallFolderNotWrit
   EXPECT_EQ(testing::ReadBytes(files() / "outside.txt"), (Bytes{'k', 'e', 'e', 'p'}));
 }
 
+// `zip` with byte `at` of the entry name `name` made `byte` in its local and central headers,
+// and the entry marked as named in UTF-8 when `markUtf8`. A byte that is not UTF-8 is put in the
+// archive itself since a file system need not keep it in a file's name (the web build's, through
+// node, makes it U+FFFD).
+Bytes NameWithByte(Bytes zip, const std::string& name, std::size_t at, std::uint8_t byte, bool markUtf8) {
+  // Each header's signature, where its name starts and the high byte of its flags (bit 11: the
+  // name is UTF-8).
+  const struct {
+    const char* signature;
+    std::ptrdiff_t name, flags;
+  } headers[] = {{"PK\3\4", 30, 7}, {"PK\1\2", 46, 9}};
+  for (auto found = std::search(zip.begin(), zip.end(), name.begin(), name.end()); found != zip.end();
+       found = std::search(found + 1, zip.end(), name.begin(), name.end())) {
+    found[std::ptrdiff_t(at)] = byte;
+    for (const auto& header : headers) {
+      const std::ptrdiff_t start = (found - zip.begin()) - header.name;
+      if (markUtf8 && start >= 0 && std::memcmp(&zip[std::size_t(start)], header.signature, 4) == 0)
+        zip[std::size_t(start + header.flags)] |= 0x08;
+    }
+  }
+  return zip;
+}
+
 TEST_F(SaveZipTest, EncryptedOrTruncatedArchiveInstallsNothing) {
   const Bytes whole = tool("zip -qr OUT zhongwen01");
-  // bsdtar marks a name UTF-8 whatever its bytes: one that is not names itself in the error.
+  // A name that is not UTF-8 names itself in the error, whether its entry is marked UTF-8 or not.
   testing::WriteFile(scratch / "named/zhongwen01/good.mp3", "a");
-  testing::WriteFile(scratch / "named/zhongwen01/caf\xff.mp3", "b");
+  testing::WriteFile(scratch / "named/zhongwen01/caf_.mp3", "b");
   testing::RunTool(scratch / "named", "bsdtar --format zip -cf OUT zhongwen01", scratch / "named.zip");
+  const Bytes named = testing::ReadBytes(scratch / "named.zip");
   struct Case {
     const char* what;
     Bytes archive;
@@ -192,7 +218,9 @@ TEST_F(SaveZipTest, EncryptedOrTruncatedArchiveInstallsNothing) {
       {"encrypted", tool("zip -qr -P secret OUT zhongwen01"), "Passphrase required for this entry"},
       {"cut in the middle", Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2)), ""},
       {"cut before its end record", Bytes(whole.begin(), whole.end() - 30), ""},
-      {"an entry name that is not UTF-8", testing::ReadBytes(scratch / "named.zip"),
+      {"an entry name that is not UTF-8", NameWithByte(named, "caf_.mp3", 3, 0xFF, false),
+       "the entry name \"zhongwen01/caf\\xff.mp3\" is not UTF-8"},
+      {"an entry name marked UTF-8 that is not", NameWithByte(named, "caf_.mp3", 3, 0xFF, true),
        "the entry name \"zhongwen01/caf\\xff.mp3\" is not UTF-8"},
   };
   for (const Case& c : cases) {

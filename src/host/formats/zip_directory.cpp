@@ -85,9 +85,7 @@ std::optional<std::string> ZipDirectory::firstNameNotUtf8() const {
   const std::string* first = nullptr;
   std::uint64_t firstAt = 0;
   for (const auto& [name, record] : records_) {
-    bool valid = true;
-    for (std::size_t i = 0, length; valid && i < name.size(); i += length) valid = (length = Utf8SequenceLength(name, i)) != 0;
-    if (!valid && (!first || record.localHeader < firstAt)) {
+    if (!IsUtf8(name) && (!first || record.localHeader < firstAt)) {
       first = &name;
       firstAt = record.localHeader;
     }

@@ -114,7 +114,9 @@ ZipReader::Next ZipReader::next() {
     return Next::Error;
   }
   const char* name = archive_entry_pathname(entry);
-  if (!name) {
+  // libarchive checks a name marked UTF-8 and hands out none when it is not; a name not so
+  // marked is taken as the locale's and handed out as it is, so it is checked here.
+  if (!name || !IsUtf8(name)) {
     // The entry is named from the archive's own directory: libarchive's text speaks of the locale.
     const std::optional<std::string> raw = state_->directory.firstNameNotUtf8();
     state_->fail("an entry's name cannot be read");

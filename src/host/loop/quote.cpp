@@ -20,6 +20,12 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
   return length;
 }
 
+bool IsUtf8(std::string_view text) {
+  for (std::size_t i = 0, length; i < text.size(); i += length)
+    if ((length = Utf8SequenceLength(text, i)) == 0) return false;
+  return true;
+}
+
 namespace {
 
 void escapeByte(unsigned char c, std::string& out) {

@@ -9,6 +9,7 @@
 
 #include "host/phone/temp_names.h"
 #include "platform/files.h"
+#include "support/file_times.h"
 #include "support/test_host.h"
 
 namespace fc {
@@ -39,7 +40,7 @@ TEST(TempFiles, StaleTemporaryFilesAreRemovedAtStartAndNeverListed) {
   };
   for (const auto& c : cases) {
     testing::WriteFile(c.file, "half a photo");
-    fs::last_write_time(c.file, c.stale ? anHourAgo : inAnHour);
+    testing::SetWriteTime(c.file, c.stale ? anHourAgo : inAnHour);
   }
   t.host();
   for (const auto& c : cases) EXPECT_EQ(fs::exists(c.file), !c.removed) << c.file;
