@@ -19,12 +19,12 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "bench_cards.h"
 #include "bench_cpu.h"
 #include "bench_table.h"
 #include "evalset/card_clips.h"
 #include "evalset/clip_score.h"
 #include "evalset/plain_pipeline.h"
-#include "host/recognition/card_database.h"
 #include "host/recognition/recogniser.h"
 
 namespace {
@@ -40,24 +40,11 @@ struct Cards {
 
 Cards loadCards(const std::filesystem::path& extraDir) {
   Cards cards;
-  const std::filesystem::path assets = FLASHCARDS_ASSETS_DIR;
-  std::vector<std::filesystem::path> files;
-  for (const std::string& name : evalset::CardNames()) {
-    files.push_back(host::CardImagePath(assets, "Cards", name));
-    cards.art.push_back(cv::imread(files.back().string(), cv::IMREAD_COLOR));
-    cards.features.push_back(host::BuildCardFeatures(name, files.back()));
+  for (const bench::BenchCard& card : bench::MakeBenchCards(FLASHCARDS_ASSETS_DIR, FLASHCARDS_BINARY, extraDir)) {
+    if (cards.art.size() < evalset::CardNames().size()) cards.art.push_back(cv::imread(card.file.string(), cv::IMREAD_COLOR));
+    cards.features.push_back(host::BuildCardFeatures(card.name, card.file));
+    cards.greys.push_back(cv::imread(card.file.string(), cv::IMREAD_GRAYSCALE));
   }
-  const std::string make = "'" FLASHCARDS_BINARY "' cards art --list '" +
-                           (assets.parent_path() / "bench/evalset/extra_cards.json").string() + "' --out '" +
-                           extraDir.string() + "' >/dev/null";
-  std::filesystem::create_directories(extraDir);
-  if (std::system(make.c_str()) != 0) throw std::runtime_error("cannot make the extra cards: " + make);
-  for (int i = 1; i <= 10; ++i) {
-    const std::string name = Figure("extra%02d", i);
-    files.push_back(extraDir / (name + ".png"));
-    cards.features.push_back(host::BuildCardFeatures(name, files.back()));
-  }
-  for (const auto& file : files) cards.greys.push_back(cv::imread(file.string(), cv::IMREAD_GRAYSCALE));
   return cards;
 }
 

@@ -54,7 +54,7 @@ void ClipScore::add(const Frame& frame, const std::vector<Reported>& found, cons
     const int since = wholeSince_.try_emplace(card, frame_).first->second;
     if (frame_ - since < settle_) continue;  // not yet countable as found, by design
     ++whole_;
-    const auto it = std::find_if(found.begin(), found.end(), [&](const Reported& r) { return r.card == card; });
+    const auto it = std::find_if(found.begin(), found.end(), [card = card](const Reported& r) { return r.card == card; });
     if (it == found.end()) continue;
     ++reported_;
     reportedNear_ += cornerDistance(it->corners, t->corners) <= NearEnough(t->corners) ? 1 : 0;

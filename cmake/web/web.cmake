@@ -119,3 +119,15 @@ file(GLOB_RECURSE WEB_ASSET_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/s
   ${CMAKE_SOURCE_DIR}/assets/streaming/*)
 set_property(TARGET flashcards_page APPEND PROPERTY LINK_DEPENDS ${WEB_ASSET_FILES} ${CMAKE_SOURCE_DIR}/assets/settings.json
   ${WEB_CJK_SUBSETS})
+
+# The web build's half of the worker recognition benchmark: bench/worker_recognition_bench.cpp
+# starts it under node and hands it the clips it drew (scripts/bench.sh builds it when the web
+# build is there). The evaluation set's objects are linked as the benchmark needs them.
+file(GLOB WEB_EVALSET_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/evalset/*.cpp)
+add_library(web_evalset STATIC ${WEB_EVALSET_SOURCES})
+target_include_directories(web_evalset PUBLIC ${CMAKE_SOURCE_DIR}/bench)
+target_link_libraries(web_evalset PUBLIC flashcards_web PkgConfig::FREETYPE)
+add_executable(web_recognition_bench ${CMAKE_SOURCE_DIR}/bench/web/recognition_on_worker.cpp)
+target_link_libraries(web_recognition_bench PRIVATE web_evalset flashcards_web flashcards_library
+  ${FLASHCARDS_WEB_STATIC_LIBS} flashcards_web_libc)
+target_link_options(web_recognition_bench PRIVATE ${FLASHCARDS_WEB_LINK_OPTIONS} -sNODERAWFS=1 -sEXIT_RUNTIME=1)
