@@ -9,6 +9,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "cards.h"
+#include "host/formats/output_file.h"
 #include "host/recognition/card_database.h"
 #include "run.h"
 
@@ -103,6 +104,8 @@ int WriteCardSheet(const std::filesystem::path& assetsDir, const std::string& sc
                    const std::vector<host::SceneCard>& cards, const std::filesystem::path& out) {
   const std::string kind = out.extension().string();
   if (kind != ".pdf" && kind != ".png") throw RunError("the sheet must be a .pdf or .png file: " + out.string());
+  if (const std::string fault = host::OutputFault(out); !fault.empty())
+    throw RunError("cannot write " + out.string() + ": " + fault);
   const std::vector<cv::Mat> pages = layOut(assetsDir, scene, cards);
   if (kind == ".pdf") {
     writePdf(pages, out);

@@ -88,7 +88,8 @@ int ArtCommand(CardFlags flags) {
                               [](std::string_view line) { std::cerr << "flashcards: " << line << '\n'; });
   for (const CardArt& card : list) {
     const auto file = flags.artOut / (card.image + ".png");
-    if (const std::string fault = host::OutputFault(file); !fault.empty()) throw RunError(fault);
+    if (const std::string fault = host::OutputFault(file); !fault.empty())
+      throw RunError("cannot write " + file.string() + ": " + fault);
     const std::vector<std::uint8_t> png = host::encodePng(PaintCard(card, flags.assetsDir / "resources", text));
     std::string why;
     if (!host::WriteFileWhole(file, {reinterpret_cast<const char*>(png.data()), png.size()}, why))

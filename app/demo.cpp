@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "host/formats/regular_file.h"
 #include "host/media/video_encoder.h"
 #include "packs.h"
 #include "run.h"
@@ -16,7 +17,9 @@ namespace {
 // Clears what an earlier demo left, so the folder holds this run only, and makes the folders
 // the script writes its frames and dumps into.
 void clearOutputs(const std::filesystem::path& outDir) {
-  std::filesystem::create_directories(outDir);
+  std::error_code ec;
+  std::filesystem::create_directories(outDir, ec);
+  if (ec) throw RunError("cannot make the output folder " + outDir.string() + ": " + host::SystemReason(ec.value()));
   for (const char* name : {"log.txt", "dump.json", "session.wav", "tour.mp4", "device", "frames", "dumps", "packs"})
     std::filesystem::remove_all(outDir / name);
   std::filesystem::create_directories(outDir / "dumps");

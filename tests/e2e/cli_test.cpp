@@ -104,6 +104,10 @@ TEST_F(CliTest, BadInputGivesOneLineAndANonZeroExitBeforeAnyFrame) {
       {"--colour red", "flashcards: unknown option '--colour' (see flashcards --help)\n"},
       {"run bad.txt --assets assets --dump final.json", "flashcards: bad.txt:3: unknown command 'jump'\n"},
       {"run missing.txt --assets assets", "flashcards: no script file at missing.txt\n"},
+      // An output that cannot be written names itself and the reason.
+      {"cards art --out nowhere", "flashcards: cannot write nowhere/cat.png: no such file or directory\n"},
+      {"cards sheet nowhere/cards.pdf", "flashcards: cannot write nowhere/cards.pdf: no such file or directory\n"},
+      {"demo --out bad.txt/out", "flashcards: cannot make the output folder bad.txt/out: not a directory\n"},
       {"run --assets assets --scene Nowhere --dump final.json",
        "flashcards: no scene 'Nowhere' in assets/scenes (scenes: Start)\n"},
   };
