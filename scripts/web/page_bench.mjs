@@ -64,9 +64,11 @@ try {
     const r = globalThis.flashcardsReport;
     const firstFound = r.found.length ? r.found[0].frame : null;
     const starting = globalThis.benchSteps.filter(([frame]) => frame > tapFrame && frame <= firstFound);
+    const longest = starting.reduce((a, b) => (b[1] > a[1] ? b : a));
+    const sceneStart = r.log.find((l) => l.text === 'screenHeight = 1920');
     return {
       tracked: eval(trackedSteps).map(([, ms]) => ms),
-      startingLongest: Math.max(...starting.map(([, ms]) => ms)),
+      startingLongest: longest[1], startingLongestFrame: longest[0], cardSceneFrame: sceneStart && sceneStart.frame,
       startingSteps: starting.length,
       tapFrame, firstFound, underruns: r.underruns, cameraPictures: r.cameraPictures,
       log: r.log.filter((l) => /camera: (recognising|cards of)/.test(l.text)),
