@@ -52,6 +52,10 @@ std::shared_ptr<CameraFrame> HandedPictures::converted(int width, int height, in
       std::copy(from, from + 3, to);
     }
   frame->grey = GreyOf(frame->image);
+  if (mirror_)  // the recogniser reads the camera's own picture
+    for (auto row = frame->grey.pixels.begin(); row != frame->grey.pixels.end(); row += width)
+      std::reverse(row, row + width);
+  frame->mirrored = mirror_;
   return frame;
 }
 

@@ -46,10 +46,8 @@ std::shared_ptr<CameraFrame> ConvertPicture(const cv::Mat& picture, const Pictur
   cv::Mat grey(small.rows, small.cols, CV_8UC1, frame->grey.pixels.data());
   cv::cvtColor(small, rgb, toRgb(small.channels()));
   makeGrey(small, grey);
-  if (conversion.mirror) {
-    cv::flip(rgb, rgb, 1);
-    cv::flip(grey, grey, 1);
-  }
+  if (conversion.mirror) cv::flip(rgb, rgb, 1);
+  frame->mirrored = conversion.mirror;
   return frame;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A decoded camera picture made into the camera's frame (picture_conversion.cpp): scaled down
-// to fit, its shown RGB pixels and its grey made once each from the decoder's own pixels, and
-// mirrored when asked. The camera sources and `flashcards track` convert through it alike, so
+// to fit, its shown RGB pixels and its grey made once each from the decoder's own pixels, the
+// shown ones mirrored when asked. The camera sources and `flashcards track` convert through it alike, so
 // the recogniser sees the same picture from both.
 #include <memory>
 
@@ -12,7 +12,7 @@
 namespace fc::host {
 
 struct PictureConversion {
-  bool mirror = false;                  // flipped left to right, as a front camera shows its user
+  bool mirror = false;                  // shown flipped left to right, as a front camera shows its user
   int largestSide = kLargestShownSide;  // larger pictures are scaled down to fit, keeping their shape
 };
 

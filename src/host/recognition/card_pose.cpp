@@ -7,6 +7,24 @@
 
 namespace fc::host {
 
+// The flip S = diag(-1, 1, 1) applied on both sides, S R S, keeps the rotation proper: the same
+// angle the other way about the flipped axis. The card's own x flips with the camera's, which
+// takes its left edge to the right, where the mirror shows it.
+CardPose MirroredPose(const CardPose& pose) {
+  return {{pose.rotation.x, -pose.rotation.y, -pose.rotation.z},
+          {-pose.translation.x, pose.translation.y, pose.translation.z}};
+}
+
+void MirrorToShown(PictureReport& report, int width) {
+  const float right = static_cast<float>(width - 1);
+  for (CardReport& card : report.found) {
+    const auto c = card.corners;  // top left, top right, bottom right, bottom left
+    const auto flip = [right](glm::vec2 p) { return glm::vec2(right - p.x, p.y); };
+    card.corners = {flip(c[1]), flip(c[0]), flip(c[3]), flip(c[2])};
+    if (card.pose) card.pose = MirroredPose(*card.pose);
+  }
+}
+
 EnginePose CardPoseInWorld(const CardPose& pose, glm::vec3 cameraPosition, glm::quat cameraRotation) {
   cv::Matx33d r;
   cv::Rodrigues(cv::Vec3d(pose.rotation.x, pose.rotation.y, pose.rotation.z), r);

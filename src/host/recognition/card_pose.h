@@ -15,6 +15,12 @@ struct EnginePose {
   glm::quat rotation;
 };
 
+// What the recogniser found in a camera's own picture, as seen in that picture flipped left to
+// right (`width` pixels wide), as a front camera shows it: the card stands at the mirrored place,
+// its printed face still facing the camera, so its corners keep their order round the card.
+CardPose MirroredPose(const CardPose& pose);
+void MirrorToShown(PictureReport& report, int width);
+
 // The card target's pose in the world, seen by a camera at `cameraPosition`/`cameraRotation`.
 EnginePose CardPoseInWorld(const CardPose& pose, glm::vec3 cameraPosition, glm::quat cameraRotation);
 

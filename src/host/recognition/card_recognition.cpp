@@ -200,6 +200,7 @@ void CardRecognition::start(std::optional<SceneCardsRequest> cards, const FeedPi
     // A picture OpenCV cannot work on counts as one without cards, and is told at the hand-over.
     try {
       job->report = job->recogniser->process(frame->grey);
+      if (frame->mirrored) MirrorToShown(*job->report, frame->grey.width);
     } catch (const cv::Exception& e) {
       job->failure = e.err;
       job->report = job->recogniser->miss();

@@ -1,6 +1,6 @@
 // The host's camera service fed as a front end feeds it: pictures handed in (a canvas's RGBA
-// rows) are checked, shown from the next frame on with their grey made once, mirrored when the
-// camera is, numbered on across feeds, and their end told once; without camera backends a named
+// rows) are checked, shown from the next frame on with their grey made once, shown mirrored when
+// the camera is (the grey stays as the camera took it), numbered on across feeds, and their end told once; without camera backends a named
 // source is refused with a clear error.
 #include "host/camera/camera_service.h"
 
@@ -61,8 +61,9 @@ TEST(CameraService, HandedInPicturesShowFromTheNextFrameMirroredWithTheirGreyAnd
   EXPECT_EQ(std::vector<std::uint8_t>(shown->image.at(0, 0), shown->image.at(0, 0) + 3),
             (std::vector<std::uint8_t>{0, 0, 255}))
       << "mirrored: the blue right half is on the left, and the alpha is left out";
-  EXPECT_EQ(shown->grey.at(0, 0), Luma(0, 0, 255));
-  EXPECT_EQ(shown->grey.at(7, 3), Luma(255, 0, 0));
+  EXPECT_TRUE(shown->mirrored);
+  EXPECT_EQ(shown->grey.at(0, 0), Luma(255, 0, 0)) << "the grey the recogniser reads is not mirrored";
+  EXPECT_EQ(shown->grey.at(7, 3), Luma(0, 0, 255));
   EXPECT_EQ(camera.picture().index, 0u);
   ASSERT_TRUE(first->handIn(8, 4, 3, std::vector<std::uint8_t>(8 * 4 * 3, 90), why)) << why;
   app.step();

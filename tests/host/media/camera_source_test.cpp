@@ -148,12 +148,14 @@ TEST(CameraSource, MirroringFlipsLeftAndRightAndLargePicturesAreScaledDownKeepin
   ASSERT_EQ(image.height, 25);
   EXPECT_EQ(image.at(5, 10)[2], 255) << "the left is blue";
   EXPECT_EQ(image.at(94, 10)[0], 255) << "the right is red";
-  // The grey picture is mirrored and scaled with the shown one.
+  // The grey picture the recogniser reads is scaled with the shown one but left as the camera
+  // took it: a printed card in front of a lens is never mirrored.
+  EXPECT_TRUE(PictureAt(source, 0)->mirrored);
   const host::GreyImage& grey = PictureAt(source, 0)->grey;
   ASSERT_EQ(grey.width, 100);
   ASSERT_EQ(grey.height, 25);
-  EXPECT_EQ(grey.at(5, 10), host::Luma(0, 0, 255));
-  EXPECT_EQ(grey.at(94, 10), host::Luma(255, 0, 0));
+  EXPECT_EQ(grey.at(5, 10), host::Luma(255, 0, 0));
+  EXPECT_EQ(grey.at(94, 10), host::Luma(0, 0, 255));
 }
 
 // Pictures a front end hands in are made grey by the host's own Luma; pictures from files by

@@ -177,6 +177,27 @@ TEST_F(CardRecognitionTest, ACameraThatStopsKeepsItsLastPictureAndTheCardIsLostA
                          "hidden); its last picture stays"));
 }
 
+// The card target's corners on the 480x640 screen, which the 640x480 picture fills: scaled by
+// 640/480 and cut at the sides.
+std::array<glm::vec3, 4> TargetCornersOnScreen(testing::TestHost& app, const std::string& name) {
+  const Camera* camera = MainCamera();
+  EXPECT_NE(camera, nullptr);
+  GameObject target = app.object(name);
+  const double w = 0.6, h = 0.9;
+  const glm::vec3 local[4] = {{-w / 2, 0, h / 2}, {w / 2, 0, h / 2}, {w / 2, 0, -h / 2}, {-w / 2, 0, -h / 2}};
+  std::array<glm::vec3, 4> screen;
+  for (int i = 0; i < 4; ++i) screen[i] = camera->worldToScreen(target.position() + target.rotation() * local[i]);
+  return screen;
+}
+
+void ExpectOnPictureCorners(const std::array<glm::vec3, 4>& screen, const std::array<cv::Point2f, 4>& corners) {
+  const double fill = 640.0 / 480, cutX = (640 * fill - 480) / 2;
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(screen[i].x, (corners[i].x + 0.5) * fill - cutX, 3) << "corner " << i;
+    EXPECT_NEAR(screen[i].y, 640 - (corners[i].y + 0.5) * fill, 3) << "corner " << i;
+  }
+}
+
 TEST_F(CardRecognitionTest, AFoundCardTargetSitsOnThePrintedCardAsTheMainCameraSeesIt) {
   const evalset::Placement duck{3, 0.1, 35, -20, {200, 300}};
   for (std::uint64_t k = 0; k < 5; ++k) {
@@ -184,20 +205,26 @@ TEST_F(CardRecognitionTest, AFoundCardTargetSitsOnThePrintedCardAsTheMainCameraS
     app.step();
   }
   ASSERT_TRUE(tracked("duckTarget"));
-  const Camera* camera = MainCamera();
-  ASSERT_NE(camera, nullptr);
-  GameObject target = app.object("duckTarget");
-  // The picture (640x480) fills the 480x640 screen: scaled by 640/480 and cut at the sides.
-  const double fill = 640.0 / 480, cutX = (640 * fill - 480) / 2;
-  const auto& corners = frame.truth[0].corners;  // picture 4, the one recognised last
-  const double w = 0.6, h = 0.9;
-  const glm::vec3 local[4] = {{-w / 2, 0, h / 2}, {w / 2, 0, h / 2}, {w / 2, 0, -h / 2}, {-w / 2, 0, -h / 2}};
-  for (int i = 0; i < 4; ++i) {
-    const glm::vec3 world = target.position() + target.rotation() * local[i];
-    const glm::vec3 screen = camera->worldToScreen(world);
-    EXPECT_NEAR(screen.x, (corners[i].x + 0.5) * fill - cutX, 3) << "corner " << i;
-    EXPECT_NEAR(screen.y, 640 - (corners[i].y + 0.5) * fill, 3) << "corner " << i;
+  ExpectOnPictureCorners(TargetCornersOnScreen(app, "duckTarget"), frame.truth[0].corners);  // picture 4's
+}
+
+// A front camera shows its picture mirrored, but the printed card in front of it is not: the
+// card is found in the camera's own picture and its target stands on the card where the
+// mirrored picture shows it, its top left the mirror of the card's top right.
+TEST_F(CardRecognitionTest, AMirroredCameraFindsTheCardAndItsTargetSitsOnTheCardAsShown) {
+  auto& camera = app.host().service<CameraService>();
+  camera.configure({true, std::nullopt});
+  feed = camera.openHanded("the front camera");
+  const evalset::Placement duck{3, 0.1, 35, -20, {200, 300}};
+  for (std::uint64_t k = 0; k < 5; ++k) {
+    show(k, {duck});
+    app.step();
   }
+  ASSERT_TRUE(tracked("duckTarget"));
+  ASSERT_TRUE(camera.current() && camera.current()->mirrored);
+  const auto& truth = frame.truth[0].corners;
+  const auto shown = [&](int i) { return cv::Point2f(639 - truth[i].x, truth[i].y); };
+  ExpectOnPictureCorners(TargetCornersOnScreen(app, "duckTarget"), {shown(1), shown(0), shown(3), shown(2)});
 }
 
 // A card scene loaded in the background behind the loading screen has its cards prepared before
