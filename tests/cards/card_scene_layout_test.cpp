@@ -134,5 +134,38 @@ TEST(CardScenePanel, ALanguagePickedInThePanelSpeaksAndShowsTheCardInThatLanguag
   }
 }
 
+// The weather and animals cards place nothing of their own: while one is in view, a tip at the
+// top names the bar's button that brings its weather or animals.
+TEST(CardSceneTips, TheWeatherAndAnimalsCardsSayWhichButtonBringsThemWhileInView) {
+  struct Case {
+    const char* card;
+    const char* tip;
+    const char* other;
+    const char* button;  // under Canvas/Controls
+  };
+  for (const Case& c : {Case{"tianqi", "Canvas/WeatherTip", "Canvas/AnimalsTip", "More"},
+                        Case{"wuqiAnimal", "Canvas/AnimalsTip", "Canvas/WeatherTip", "AnimalScene"}}) {
+    SCOPED_TRACE(c.card);
+    testing::TestHost t{{FLASHCARDS_ASSETS_DIR, {}}};
+    t.loadScene("Cards");
+    t.step();
+    ASSERT_TRUE(t.object(c.tip)) << "the scene has the tip";
+    EXPECT_FALSE(t.object(c.tip).activeInHierarchy());
+    t.host().service<host::Tracker>().queue(host::TrackingEvent::Found, c.card, "test");
+    t.step();
+    EXPECT_TRUE(t.object(c.tip).activeInHierarchy()) << "the card in view";
+    EXPECT_FALSE(t.object(c.other).activeInHierarchy());
+    EXPECT_FALSE(t.object("Canvas/StandBy").activeInHierarchy()) << "no 'point the camera' beside it";
+    const std::string said = t.object(c.tip).getComponent<TextLabel>()->text();
+    const std::string named = t.object(std::string("Canvas/Controls/") + c.button).getComponent<TextLabel>()->text();
+    EXPECT_NE(said.find("press " + named), std::string::npos) << said << " names the button " << named;
+    EXPECT_TRUE(t.object(std::string("Canvas/Controls/") + c.button).activeInHierarchy());
+    t.host().service<host::Tracker>().queue(host::TrackingEvent::Lost, c.card, "test");
+    t.step();
+    EXPECT_FALSE(t.object(c.tip).activeInHierarchy()) << "gone with the card";
+    for (const auto& line : t.log()) EXPECT_FALSE(line.error) << line.text;
+  }
+}
+
 }  // namespace
 }  // namespace fc
