@@ -55,8 +55,8 @@ def torso(mesh, rig):
     def bind(r, c, p):
         t = min(max((p[1] - HIP_Y) / (CHEST_Y - HIP_Y), 0.0), 1.0)
         return [(rig.hips, 1 - t), (rig.chest, t)]
-    mesh.ellipsoid((0.0, 0.52, 0.0), (0.16, 0.21, 0.13), FUR, bind, rings=16, segments=24)
-    mesh.ellipsoid((0.0, 0.5, 0.065), (0.11, 0.15, 0.08), FACE, bind, rings=10, segments=16)
+    mesh.ellipsoid((0.0, 0.52, 0.0), (0.16, 0.21, 0.13), FUR, bind, rings=12, segments=20)
+    mesh.ellipsoid((0.0, 0.5, 0.065), (0.11, 0.15, 0.08), FACE, bind, rings=8, segments=14)
     mesh.tube([((0.0, 0.66, 0.0), 0.09), ((0.0, 0.76, 0.02), 0.08)], FUR, rig.chest, segments=14, caps=False)
 
 
@@ -65,15 +65,15 @@ def limbs(mesh, rig):
         wrist = (side * 0.21, 0.27, 0.09)
         mesh.tube([(add(shoulder, (0, 0.03, 0)), 0.05), (shoulder, 0.048), (elbow, 0.04), (wrist, 0.034)], FUR,
                   lambda ring, upper=upper, lower=lower: upper if ring < 2 else lower, segments=12)
-        mesh.ellipsoid((side * 0.21, 0.23, 0.1), (0.042, 0.05, 0.038), FACE, lower, rings=8, segments=12)
+        mesh.ellipsoid((side * 0.21, 0.23, 0.1), (0.042, 0.05, 0.038), FACE, lower, rings=6, segments=10)
         for finger in (-1, 0, 1):
-            mesh.ellipsoid((side * 0.21 + finger * 0.02, 0.185, 0.11), (0.012, 0.02, 0.012), FACE, lower, rings=4,
-                           segments=6)
+            mesh.ellipsoid((side * 0.21 + finger * 0.02, 0.185, 0.11), (0.012, 0.02, 0.012), FACE, lower, rings=3,
+                           segments=5)
     for side, thigh, shin, hip, knee in rig.legs:
         ankle = (side * 0.1, 0.05, 0.0)
         mesh.tube([(add(hip, (0, 0.04, 0)), 0.065), (hip, 0.062), (knee, 0.05), (ankle, 0.04)], FUR,
                   lambda ring, thigh=thigh, shin=shin: thigh if ring < 2 else shin, segments=12)
-        mesh.ellipsoid((side * 0.105, 0.03, 0.04), (0.05, 0.03, 0.085), FACE, shin, rings=8, segments=12)
+        mesh.ellipsoid((side * 0.105, 0.03, 0.04), (0.05, 0.03, 0.085), FACE, shin, rings=6, segments=10)
 
 
 def head(mesh, rig):
@@ -84,12 +84,12 @@ def head(mesh, rig):
     # The heart-shaped face: two round lobes round the eyes over a wide muzzle.
     for side in (1, -1):
         mesh.ellipsoid(add(HEAD, (side * r * 0.36, r * 0.18, r * 0.7)), (r * 0.5, r * 0.5, r * 0.32), FACE, h,
-                       rings=10, segments=14)
+                       rings=8, segments=12)
     muzzle = add(HEAD, (0, -r * 0.42, r * 0.78))
-    mesh.ellipsoid(muzzle, (r * 0.66, r * 0.45, r * 0.45), FACE, h, rings=10, segments=16)
+    mesh.ellipsoid(muzzle, (r * 0.66, r * 0.45, r * 0.45), FACE, h, rings=8, segments=14)
     for side in (1, -1):
         eye = add(HEAD, (side * r * 0.36, r * 0.2, r * 0.98))
-        mesh.ellipsoid(eye, (r * 0.2, r * 0.24, r * 0.1), WHITE, h, rings=8, segments=12)
+        mesh.ellipsoid(eye, (r * 0.2, r * 0.24, r * 0.1), WHITE, h, rings=6, segments=10)
         mesh.ellipsoid(add(eye, (side * r * 0.02, -r * 0.02, r * 0.07)), (r * 0.13, r * 0.15, r * 0.06), BLACK, h,
                        rings=6, segments=10)
         mesh.ellipsoid(add(eye, (side * r * 0.05, r * 0.05, r * 0.12)), (r * 0.04, r * 0.04, r * 0.02), WHITE, h,
@@ -98,9 +98,9 @@ def head(mesh, rig):
                        rings=4, segments=6)  # nostrils
         # Round ears at the sides of the head, pale inside, facing a little forward.
         ear = add(HEAD, (side * r * 1.08, r * 0.08, -r * 0.05))
-        mesh.ellipsoid(ear, (r * 0.16, r * 0.42, r * 0.42), FUR, h, rings=10, segments=14)
-        mesh.ellipsoid(add(ear, (side * r * 0.08, 0, r * 0.04)), (r * 0.09, r * 0.3, r * 0.3), FACE, h, rings=8,
-                       segments=12)
+        mesh.ellipsoid(ear, (r * 0.16, r * 0.42, r * 0.42), FUR, h, rings=8, segments=12)
+        mesh.ellipsoid(add(ear, (side * r * 0.08, 0, r * 0.04)), (r * 0.09, r * 0.3, r * 0.3), FACE, h, rings=6,
+                       segments=10)
     smile = [(add(muzzle, (r * 0.32 * math.cos(a), -r * 0.12 - r * 0.12 * math.sin(a),
                            r * 0.4 * (0.95 - 0.25 * math.cos(a) ** 2))), r * 0.035)
              for a in [math.pi * (0.15 + 0.7 * i / 8) for i in range(9)]]
@@ -108,7 +108,7 @@ def head(mesh, rig):
 
 
 def tail(mesh, rig):
-    path = mesh.smooth(rig.tail_path, 40)
+    path = mesh.smooth(rig.tail_path, 30)
     chain = [rig.hips] + rig.tail
 
     def bind(ring):
