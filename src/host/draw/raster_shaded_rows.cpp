@@ -5,18 +5,8 @@
 #include <span>
 #include <utility>
 
+#include "host/draw/processor_builds.h"
 #include "host/draw/raster.h"
-
-// On a PC the rows are built twice and the processor picks one as the program starts: for any
-// x86-64, and for AVX2, which has the instructions a pixel's bytes and lanes are moved with (the
-// same arithmetic, in fewer instructions). What they call is inlined, so that each build has
-// its own.
-#if defined(__x86_64__) && defined(__GLIBC__)
-#define FLASHCARDS_ALSO_FOR_AVX2 __attribute__((target_clones("avx2", "default")))
-#else
-#define FLASHCARDS_ALSO_FOR_AVX2
-#endif
-#define FLASHCARDS_INLINED [[gnu::always_inline]] inline
 
 namespace fc::host {
 namespace {
@@ -81,7 +71,7 @@ FLASHCARDS_INLINED int texelIndex(float scaled, int size, float sizeAsFloat) {
 }  // namespace
 
 // A shaded triangle's rows of a band, for Raster::fillShadedRows: a function of its own, so that
-// it can be built for more than one processor.
+// it can be built for more than one processor (host/draw/processor_builds.h).
 struct ShadedRows {
   FLASHCARDS_ALSO_FOR_AVX2 static void fill(Raster& raster, const Raster::ShadedTriangle& t, const ShadedMesh& mesh,
                                             int rowFrom, int rowTo) {
