@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "bench_cpu.h"
 #include "bench_table.h"
 #include "host/draw/mesh.h"
 #include "host/draw/raster.h"
@@ -27,15 +29,19 @@ const std::filesystem::path kModels = std::filesystem::path(FLASHCARDS_ASSETS_DI
 const char* kAnimals[] = {"cat", "dog", "lion",  "tiger",  "panda",    "rabbit", "horse",
                           "cow", "pig", "sheep", "monkey", "elephant", "fox",    "bear"};
 
-// The median of `runs` timings of `work`, in milliseconds of the wall clock (run on a quiet
-// machine: others' work on the same cores shows in these figures).
+double WallMs() { return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count(); }
+
+// The median of `runs` timings of `work`, in milliseconds of `now`: by default the calling
+// thread's CPU time, the cost on one core for work that one thread does, whatever else the
+// machine runs; the wall clock for work shared among threads (run that on a quiet machine:
+// others' work on the same cores shows in it).
 template <class Work>
-double MedianMs(int runs, Work&& work) {
+double MedianMs(int runs, Work&& work, double (*now)() = fc::bench::ThreadCpuMs) {
   std::vector<double> ms;
   for (int i = 0; i < runs; ++i) {
-    const auto start = Clock::now();
+    const double start = now();
     work();
-    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    ms.push_back(now() - start);
   }
   std::nth_element(ms.begin(), ms.begin() + runs / 2, ms.end());
   return ms[runs / 2];
@@ -99,13 +105,20 @@ void OneProp(fc::bench::Table& table) {
     Raster raster(1080, 1920);
     raster.setThreads(1);
     ModelPainter painter;
-    const double ours = MedianMs(30, [&] {
-      raster.clear(Rgb{120, 160, 200});
-      painter.draw(raster, cat, pose, glm::mat4(1.0f), camera);
-    });
+    // Each drawing timed on its own after a clear that is not: the clear's time, taken apart,
+    // is not the same as its time beside a drawing.
+    auto drawing = [&](auto draw) {
+      std::vector<double> ms;
+      for (int i = 0; i < 30; ++i) {
+        raster.clear(Rgb{120, 160, 200});
+        ms.push_back(MedianMs(1, draw));
+      }
+      std::nth_element(ms.begin(), ms.begin() + 15, ms.end());
+      return ms[15];
+    };
+    const double ours = drawing([&] { painter.draw(raster, cat, pose, glm::mat4(1.0f), camera); });
     const Mesh flat = PosedMesh(cat, pose, glm::mat4(1.0f));
-    const double peer = MedianMs(30, [&] {
-      raster.clear(Rgb{120, 160, 200});
+    const double peer = drawing([&] {
       raster.drawMesh(flat, glm::mat4(1.0f), camera, Rgb{230, 140, 40}, Shading::Lit);
     });
     const double clearing = MedianMs(30, [&] { raster.clear(Rgb{120, 160, 200}); });
@@ -115,12 +128,12 @@ void OneProp(fc::bench::Table& table) {
     std::printf(
         "the cat (%zu triangles, %zu pixels) at 1080x1920 on one core: %.2f ms textured, lit and skinned; "
         "%.2f ms flat; the clear alone %.2f ms\n",
-        cat.triangles(), covered, ours - clearing, peer - clearing, clearing);
+        cat.triangles(), covered, ours, peer, clearing);
     table.row(std::string("one prop at 1080x1920, one core, ") +
                   (asShown ? "as the card scene shows it" : "the screen's width") +
                   fc::bench::Figure(" (%.0f k pixels)", covered / 1000.0),
-              fc::bench::Figure("%.2f ms", ours - clearing),
-              fc::bench::Figure("%.2f ms (flat colour, same mesh)", peer - clearing), "<= 3 ms", ours - clearing <= 3);
+              fc::bench::Figure("%.2f ms", ours), fc::bench::Figure("%.2f ms (flat colour, same mesh)", peer),
+              "<= 3 ms", ours <= 3);
   }
 }
 
@@ -144,7 +157,8 @@ void AnimalScene(fc::bench::Table& table) {
   raster.setThreads(1);
   const double one = MedianMs(30, [&] { frame(t += 1.0 / 60); });
   raster.setThreads(2);
-  const double two = MedianMs(30, [&] { frame(t += 1.0 / 60); });
+  const double two = MedianMs(
+      30, [&] { frame(t += 1.0 / 60); }, WallMs);
   std::vector<Mesh> flat;
   for (std::size_t i = 0; i < animals.size(); ++i)
     flat.push_back(PosedMesh(animals[i], Walking(animals[i], 0.2), places[i]));
@@ -152,10 +166,12 @@ void AnimalScene(fc::bench::Table& table) {
     raster.clear(Rgb{100, 170, 80});
     for (const Mesh& m : flat) raster.drawMesh(m, glm::mat4(1.0f), camera, Rgb{200, 150, 90}, Shading::Lit);
   });
+  double load[1] = {-1};
+  getloadavg(load, 1);
   std::printf(
-      "the animal scene, 14 animals walking: %.2f ms on one core, %.2f ms on two; flat colour, already "
-      "posed, one core: %.2f ms\n",
-      one, two, peer);
+      "the animal scene, 14 animals walking: %.2f ms on one core (its thread's time), %.2f ms on two (the wall "
+      "clock's, with the machine's load at %.1f); flat colour, already posed, one core: %.2f ms\n",
+      one, two, load[0], peer);
   table.row("the animal scene, 14 animals, one core", fc::bench::Figure("%.2f ms", one),
             fc::bench::Figure("%.2f ms (flat colour, posed once)", peer), "<= 12 ms", one <= 12);
   table.row("the animal scene, 14 animals, two cores", fc::bench::Figure("%.2f ms", two),
