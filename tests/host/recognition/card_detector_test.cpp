@@ -40,6 +40,7 @@ TEST(CardDetector, RankedAmongManyCardsEachShownCardIsFoundAndNoOther) {
   } cases[] = {
       {{{3, 0.15, 20, 5}}, "one card"},
       {{{7, 0.06, 10, -5, {200, 300}}}, "a small card"},
+      {{{5, 0.04, 10, 5, {470, 160}}}, "a 4 % card away from the middle"},
       {{{1, 0.1, 20, -10, {180, 200}}, {6, 0.1, 30, 10, {470, 260}}}, "two cards"},
       {{{4, 0.15, 55, 0}}, "a tilted card"},
   };
