@@ -1,8 +1,7 @@
 // The feature vocabulary (feature_vocabulary.h). Centres are found by a few rounds of k-majority
 // (k-means for bits) on an even sample of the features they are to stand for, then every feature
 // goes to its nearest centre; a centre left without features keeps its starting feature.
-// Limits: up to 65,535 cards and 2^32 - 1 features. Depends on OpenCV's core for the descriptor
-// matrices.
+// Limits: up to 2^32 - 1 features. Depends on OpenCV's core for the descriptor matrices.
 #include "host/recognition/feature_vocabulary.h"
 
 #include <algorithm>
@@ -85,7 +84,7 @@ void cluster(const std::vector<const std::uint8_t*>& rows, const std::vector<std
 }
 
 // Takes the features `from` to `to` into `n`, the nearest and the nearest of another card.
-FC_POPCOUNT_CLONES void scan(const Descriptor* features, const std::uint16_t* cards, std::uint32_t from, std::uint32_t to,
+FC_POPCOUNT_CLONES void scan(const Descriptor* features, const std::uint32_t* cards, std::uint32_t from, std::uint32_t to,
                              const Descriptor& query, FeatureVocabulary::Nearest& n) {
   for (std::uint32_t f = from; f < to; ++f) {
     const int d = bitsApart(features[f], query), card = cards[f];
@@ -102,15 +101,15 @@ FC_POPCOUNT_CLONES void scan(const Descriptor* features, const std::uint16_t* ca
 }  // namespace
 
 FeatureVocabulary::FeatureVocabulary(const std::vector<const cv::Mat*>& descriptors, int every) {
-  CV_Assert(descriptors.size() < 65536 && every >= 1);
+  CV_Assert(every >= 1);
   std::vector<const std::uint8_t*> rows;
-  std::vector<std::uint16_t> cardOf;
+  std::vector<std::uint32_t> cardOf;
   for (std::size_t c = 0; c < descriptors.size(); ++c) {
     const cv::Mat& m = *descriptors[c];
     CV_Assert(m.empty() || (m.type() == CV_8U && m.cols == 32));
     for (int r = 0; r < m.rows; r += every) {
       rows.push_back(m.ptr(r));
-      cardOf.push_back(static_cast<std::uint16_t>(c));
+      cardOf.push_back(static_cast<std::uint32_t>(c));
     }
   }
   centres_.resize(kBranches + kBranches * kLeaves);

@@ -18,7 +18,7 @@ namespace fc::host {
 class FeatureVocabulary {
  public:
   // Every `every`-th row of each card's `descriptors` (CV_8U, 32 bytes a row; copied), the
-  // cards numbered in order; at most 65,535 cards.
+  // cards numbered in order.
   FeatureVocabulary(const std::vector<const cv::Mat*>& descriptors, int every);
 
   struct Nearest {
@@ -37,7 +37,7 @@ class FeatureVocabulary {
   std::vector<Descriptor> centres_;       // the root's children, then each one's children in turn
   std::vector<std::uint32_t> leafStart_;  // per leaf, where its features begin; one past the last leaf
   std::vector<Descriptor> features_;      // grouped by leaf
-  std::vector<std::uint16_t> cards_;      // the card of each feature, in the same order
+  std::vector<std::uint32_t> cards_;      // the card of each feature, in the same order
 };
 
 }  // namespace fc::host
