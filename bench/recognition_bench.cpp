@@ -8,13 +8,17 @@
 // pictures, of which the peers see the first 2,000). Recall counts the pictures of a whole card
 // from its foundAfter-th on (before that no recogniser may say it), and only with the reported
 // corners near the truth (evalset::NearEnough); the recall of any report, however far off, is
-// printed beside it. How soon cards are found is its own row.
+// printed beside it. How soon cards are found is its own row. FLASHCARDS_EVAL_ONLY picks
+// conditions by name, separated by commas ("tilt 70,shake 15-25"), and FLASHCARDS_EVAL_PEERS=0
+// leaves the peers out, for tuning one condition; the table's rows then hold only what ran.
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
+
+#include <unistd.h>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -51,7 +55,7 @@ Cards loadCards(const std::filesystem::path& extraDir) {
 evalset::ClipScore runOurs(const evalset::Clip& clip, const Cards& cards) {
   const host::RecogniserSettings settings;
   host::Recogniser recogniser(cards.features, std::vector<double>(cards.features.size(), 1.0), settings);
-  evalset::ClipScore score(settings.foundAfter - 1);
+  evalset::ClipScore score(settings.foundAfter - 1, clip.leastShown);
   for (int i = 0; i < clip.frames; ++i) {
     const evalset::Frame frame = clip.frame(i);
     const double start = bench::ThreadCpuMs();
@@ -67,7 +71,7 @@ evalset::ClipScore runOurs(const evalset::Clip& clip, const Cards& cards) {
 // A peer reports what it sees in each picture: found at once, lost at once.
 evalset::ClipScore runPeer(const evalset::Clip& clip, const Cards& cards, bool follow, int most) {
   evalset::PlainPipeline peer(cards.greys, follow);
-  evalset::ClipScore score;
+  evalset::ClipScore score(0, clip.leastShown);
   for (int i = 0; i < std::min(clip.frames, most); ++i) {
     const evalset::Frame frame = clip.frame(i);
     const double start = bench::ThreadCpuMs();
@@ -84,13 +88,22 @@ struct Peers {
   evalset::ClipScore plain, following;
 };
 
+// The conditions FLASHCARDS_EVAL_ONLY names, or every one.
+bool picked(const std::string& condition) {
+  const char* only = std::getenv("FLASHCARDS_EVAL_ONLY");
+  if (!only) return true;
+  const std::string list = std::string(",") + only + ",";
+  return list.find("," + condition + ",") != std::string::npos;
+}
+
 bool isCardFree(const std::string& condition) { return condition == "card-free" || condition == "card words"; }
 // The least recall a condition must reach (0: reported only).
 double goalOf(const std::string& condition) {
   static const std::map<std::string, double> goals{
-      {"tilt 60", 0.95},          {"tilt 70", 0.70},          {"scale 2%", 0.60},         {"scale 3%", 0.95},
-      {"defocus 4-5", 0.90},      {"defocus 7-8", 0},         {"dim room", 0.95},         {"motion blur 8-12", 0.90},
-      {"motion blur 15-25", 0.50}, {"printed photo", 0.95},   {"on printed text", 0.90},  {"three cards", 0.95}};
+      {"tilt 60", 0.95},           {"tilt 70", 0.70},         {"small 1.5-3%", 0.60},     {"small 3-5%", 0.95},
+      {"defocus 4-5", 0.90},       {"defocus 7-8", 0},        {"dim room", 0.95},         {"motion blur 8-12", 0.90},
+      {"motion blur 15-25", 0.50}, {"shake 15-25", 0.50},     {"partly out 25-50%", 0.95}, {"printed photo", 0.95},
+      {"on printed text", 0.90},   {"three cards", 0.95},     {"hand 30-50%", 0.95}};
   const auto it = goals.find(condition);
   return it == goals.end() ? 0.98 : it->second;
 }
@@ -106,8 +119,11 @@ int main() {
   if (const int core = bench::PinToOneCore(); core >= 0) std::printf("pinned to core %d\n", core);
   const char* scaleText = std::getenv("FLASHCARDS_EVAL_SCALE");
   const double scale = scaleText ? std::atof(scaleText) : 1.0;
-  const auto extraDir = std::filesystem::temp_directory_path() / "flashcards-bench-cards";
+  // One folder per run: two runs at once (conditions tuned side by side) must not share it.
+  const auto extraDir = std::filesystem::temp_directory_path() / ("flashcards-bench-cards-" + std::to_string(getpid()));
   const Cards cards = loadCards(extraDir);
+  const char* peersText = std::getenv("FLASHCARDS_EVAL_PEERS");
+  const bool withPeers = !peersText || std::string(peersText) != "0";
   std::filesystem::remove_all(extraDir);
   bench::Table table;
   std::vector<double> tracking, detection, errors, plainMs, followingMs, plainErrors, followingErrors;
@@ -117,9 +133,11 @@ int main() {
   std::printf("%-17s %8s %8s %8s %8s %7s %6s %6s %9s %9s %9s %9s\n", "condition", "pictures", "recall", "any", "corners",
               "confuse", "found", "lost", "track ms", "detect ms", "plain", "+flow");
   for (const evalset::Clip& clip : evalset::EvaluationSet(cards.art, scale)) {
+    if (!picked(clip.condition)) continue;
     const evalset::ClipScore s = runOurs(clip, cards);
     const int peerPictures = isCardFree(clip.condition) ? std::max(20, static_cast<int>(2000 * scale)) : clip.frames;
-    const Peers peers{runPeer(clip, cards, false, peerPictures), runPeer(clip, cards, true, peerPictures)};
+    const int peerRun = withPeers ? peerPictures : 0;
+    const Peers peers{runPeer(clip, cards, false, peerRun), runPeer(clip, cards, true, peerRun)};
     std::printf("%-17s %8d %7.1f%% %7.1f%% %6.2fpx %7d %6d %6d %9.2f %9.2f %8.1f%% %8.1f%%\n", clip.condition.c_str(),
                 clip.frames, 100 * s.recallNear(), 100 * s.recall(), s.medianCornerError(), s.confusions(), s.worstFoundAfter(),
                 s.worstLostAfter(), evalset::Mean(s.trackingMs()), evalset::Mean(s.detectionMs()),
@@ -146,9 +164,11 @@ int main() {
     if (goal >= 0.98) {
       table.row("recall, " + clip.condition, Figure("%.1f %%", 100 * s.recallNear()), peer, ">= 98 %, beats both peers",
                 s.recallNear() >= goal && beats);
-      errors.push_back(s.medianCornerError());
-      plainErrors.push_back(peers.plain.medianCornerError());
-      followingErrors.push_back(peers.following.medianCornerError());
+      if (clip.picture == evalset::kPicture) {
+        errors.push_back(s.medianCornerError());
+        plainErrors.push_back(peers.plain.medianCornerError());
+        followingErrors.push_back(peers.following.medianCornerError());
+      }
       worstFound = std::max(worstFound, s.worstFoundAfter());
       worstLost = std::max(worstLost, s.worstLostAfter());
     } else {

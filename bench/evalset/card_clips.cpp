@@ -17,7 +17,7 @@ double radians(double degrees) { return degrees * std::numbers::pi / 180; }
 
 void clutter(cv::Mat& picture, cv::RNG& rng, int count) {
   for (int i = 0; i < count; ++i) {
-    const cv::Point at(rng.uniform(0, kWidth), rng.uniform(0, kHeight));
+    const cv::Point at(rng.uniform(0, picture.cols), rng.uniform(0, picture.rows));
     const cv::Scalar colour(rng.uniform(30, 230), rng.uniform(30, 230), rng.uniform(30, 230));
     const int size = rng.uniform(6, 50);
     if (rng.uniform(0, 3) == 0)
@@ -29,11 +29,11 @@ void clutter(cv::Mat& picture, cv::RNG& rng, int count) {
   }
 }
 
-cv::Mat wood(cv::RNG& rng) {
-  cv::Mat out(kHeight, kWidth, CV_8UC3);
+cv::Mat wood(cv::RNG& rng, cv::Size size) {
+  cv::Mat out(size, CV_8UC3);
   const double phase = rng.uniform(0.0, 6.0), freq = rng.uniform(0.03, 0.08);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
+  for (int y = 0; y < size.height; ++y)
+    for (int x = 0; x < size.width; ++x) {
       const double grain = 0.5 + 0.5 * std::sin(y * freq + 3 * std::sin(x * 0.01 + phase) + phase);
       out.at<cv::Vec3b>(y, x) = cv::Vec3b(static_cast<uchar>(40 + 30 * grain), static_cast<uchar>(70 + 45 * grain),
                                           static_cast<uchar>(110 + 60 * grain));
@@ -41,13 +41,12 @@ cv::Mat wood(cv::RNG& rng) {
   return out;
 }
 
-cv::Mat room(cv::RNG& rng) {
-  cv::Mat out(kHeight, kWidth, CV_8UC3,
-              cv::Scalar(rng.uniform(150, 220), rng.uniform(160, 220), rng.uniform(170, 230)));
-  for (int shelf = 0; shelf < 3; ++shelf) {
+cv::Mat room(cv::RNG& rng, cv::Size size) {
+  cv::Mat out(size, CV_8UC3, cv::Scalar(rng.uniform(150, 220), rng.uniform(160, 220), rng.uniform(170, 230)));
+  for (int shelf = 0; shelf < (size.height + 59) / 140; ++shelf) {
     const int y = 60 + shelf * 140 + rng.uniform(-10, 10);
-    cv::rectangle(out, cv::Rect(0, y + 80, kWidth, 12), cv::Scalar(40, 70, 100), cv::FILLED);
-    for (int x = rng.uniform(0, 40); x < kWidth;) {  // books standing on the shelf
+    cv::rectangle(out, cv::Rect(0, y + 80, size.width, 12), cv::Scalar(40, 70, 100), cv::FILLED);
+    for (int x = rng.uniform(0, 40); x < size.width;) {  // books standing on the shelf
       const int w = rng.uniform(10, 28), h = rng.uniform(50, 80);
       cv::rectangle(out, cv::Rect(x, y + 80 - h, w, h),
                     cv::Scalar(rng.uniform(20, 200), rng.uniform(20, 200), rng.uniform(20, 200)), cv::FILLED);
@@ -57,10 +56,10 @@ cv::Mat room(cv::RNG& rng) {
   return out;
 }
 
-cv::Mat carpet(cv::RNG& rng) {
-  cv::Mat noise(kHeight / 4, kWidth / 4, CV_8UC3), out;
+cv::Mat carpet(cv::RNG& rng, cv::Size size) {
+  cv::Mat noise(size.height / 4, size.width / 4, CV_8UC3), out;
   rng.fill(noise, cv::RNG::UNIFORM, cv::Scalar(60, 40, 90), cv::Scalar(120, 90, 170));
-  cv::resize(noise, out, cv::Size(kWidth, kHeight), 0, 0, cv::INTER_CUBIC);
+  cv::resize(noise, out, size, 0, 0, cv::INTER_CUBIC);
   return out;
 }
 
@@ -85,20 +84,30 @@ void hand(cv::Mat& picture, const std::array<cv::Point2f, 4>& corners, double sh
 }
 
 // A printed page (word_pages.h) lying on the table, filling most of the view at a slant.
-cv::Mat printedPage(cv::RNG& rng, int seed) {
-  cv::Mat out = wood(rng);
+cv::Mat printedPage(cv::RNG& rng, int seed, cv::Size size) {
+  cv::Mat out = wood(rng, size);
   const cv::Mat page = WordPage(seed, {800, 600});
   Placement p;
   p.area = rng.uniform(0.7, 1.3);
   p.tilt = rng.uniform(0.0, 35.0);
   p.roll = rng.uniform(-12.0, 12.0);
-  p.centre += cv::Point2d(rng.uniform(-40.0, 40.0), rng.uniform(-30.0, 30.0));
-  const auto corners = CornersOf(p, page.size());
+  p.centre = cv::Point2d(size.width / 2.0 + rng.uniform(-40.0, 40.0), size.height / 2.0 + rng.uniform(-30.0, 30.0));
+  const auto corners = CornersOf(p, page.size(), size);
   const float w = static_cast<float>(page.cols), h = static_cast<float>(page.rows);
   const std::vector<cv::Point2f> from{{0, 0}, {w, 0}, {w, h}, {0, h}}, to(corners.begin(), corners.end());
   cv::warpPerspective(page, out, cv::getPerspectiveTransform(from, to), out.size(), cv::INTER_LINEAR,
                       cv::BORDER_TRANSPARENT);
   return out;
+}
+
+// The share of a card's quad inside a picture of `size`.
+double shownShare(const std::array<cv::Point2f, 4>& corners, cv::Size size) {
+  const std::vector<cv::Point2f> quad(corners.begin(), corners.end());
+  const float w = static_cast<float>(size.width), h = static_cast<float>(size.height);
+  const std::vector<cv::Point2f> frame{{0, 0}, {w, 0}, {w, h}, {0, h}};
+  std::vector<cv::Point2f> common;
+  const double all = cv::contourArea(quad);
+  return all > 0 ? cv::intersectConvexConvex(quad, frame, common) / all : 0;
 }
 
 void defocus(cv::Mat& picture, double radius) {
@@ -156,16 +165,16 @@ void spoil(cv::Mat& picture, const Spoil& s, cv::RNG& rng) {
 
 }  // namespace
 
-cv::Matx33d CameraMatrix() {
-  const double f = kHeight / 2.0 / std::tan(radians(kFieldOfView / 2));
-  return {f, 0, (kWidth - 1) / 2.0, 0, f, (kHeight - 1) / 2.0, 0, 0, 1};
+cv::Matx33d CameraMatrix(cv::Size picture) {
+  const double f = picture.height / 2.0 / std::tan(radians(kFieldOfView / 2));
+  return {f, 0, (picture.width - 1) / 2.0, 0, f, (picture.height - 1) / 2.0, 0, 0, 1};
 }
 
-cv::Mat Background(int kind, int seed) {
+cv::Mat Background(int kind, int seed, cv::Size picture) {
   cv::RNG rng(static_cast<std::uint64_t>(seed) * 7919 + 17);
-  if (kind == 3) return printedPage(rng, seed);
-  cv::Mat out = kind == 0 ? wood(rng) : kind == 1 ? room(rng) : carpet(rng);
-  clutter(out, rng, 25);
+  if (kind == 3) return printedPage(rng, seed, picture);
+  cv::Mat out = kind == 0 ? wood(rng, picture) : kind == 1 ? room(rng, picture) : carpet(rng, picture);
+  clutter(out, rng, 25 * picture.area() / (kWidth * kHeight));
   return out;
 }
 
@@ -182,10 +191,10 @@ std::array<cv::Point2f, 4> PointsOf(const std::array<glm::vec2, 4>& corners) {
   return out;
 }
 
-std::array<cv::Point2f, 4> CornersOf(const Placement& p, cv::Size artSize) {
-  const cv::Matx33d k = CameraMatrix();
+std::array<cv::Point2f, 4> CornersOf(const Placement& p, cv::Size artSize, cv::Size picture) {
+  const cv::Matx33d k = CameraMatrix(picture);
   const double w = 1, h = static_cast<double>(artSize.height) / artSize.width;
-  const double depth = k(0, 0) * std::sqrt(w * h / (p.area * kWidth * kHeight));
+  const double depth = k(0, 0) * std::sqrt(w * h / (p.area * picture.area()));
   const double ct = std::cos(radians(p.tilt)), st = std::sin(radians(p.tilt));
   const double cr = std::cos(radians(p.roll)), sr = std::sin(radians(p.roll));
   const cv::Matx33d tilt(1, 0, 0, 0, ct, -st, 0, st, ct), roll(cr, -sr, 0, sr, cr, 0, 0, 0, 1);
@@ -204,9 +213,10 @@ Frame Compose(const cv::Mat& background, const std::vector<cv::Mat>& art, const 
   Frame frame;
   frame.picture = background.clone();
   cv::RNG rng(static_cast<std::uint64_t>(seed) * 104729 + 3);
-  const cv::Rect2f inside(0, 0, kWidth, kHeight);
+  const cv::Size size = background.size();
+  const cv::Rect2f inside(0, 0, static_cast<float>(size.width), static_cast<float>(size.height));
   for (const Placement& p : placements) {
-    TruthCard truth{p.card, CornersOf(p, art[p.card].size())};
+    TruthCard truth{p.card, CornersOf(p, art[p.card].size(), size)};
     const std::vector<cv::Point2f> to(truth.corners.begin(), truth.corners.end());
     // Shrunk first with area averaging, as a lens and sensor would, so small cards do not alias.
     const double shrink = std::min(1.0, std::sqrt(cv::contourArea(to) / art[p.card].size().area()) * 1.5);
@@ -222,6 +232,7 @@ Frame Compose(const cv::Mat& background, const std::vector<cv::Mat>& art, const 
     truth.whole = corners == 4;
     const cv::Rect2f box = cv::boundingRect(std::vector<cv::Point2f>(truth.corners.begin(), truth.corners.end()));
     truth.inView = (box & inside).area() > 0;
+    truth.shown = shownShare(truth.corners, size);
     if (p.hand > 0) hand(frame.picture, truth.corners, p.hand);
     frame.truth.push_back(truth);
   }

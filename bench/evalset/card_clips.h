@@ -17,6 +17,7 @@
 namespace fc::evalset {
 
 constexpr int kWidth = 640, kHeight = 480;
+inline const cv::Size kPicture{kWidth, kHeight};
 constexpr double kFieldOfView = 60;  // vertical, degrees: the camera's focal length
 
 // How one card sits in one picture.
@@ -26,7 +27,7 @@ struct Placement {
   double tilt = 0;     // degrees, about the card's horizontal axis
   double roll = 0;     // degrees, in the picture's plane
   cv::Point2d centre{kWidth / 2.0, kHeight / 2.0};
-  double hand = 0;  // share of the card a hand covers (0 to 0.4)
+  double hand = 0;  // share of the card a hand covers (0 to 0.5)
 };
 
 struct Spoil {
@@ -46,10 +47,11 @@ struct TruthCard {
   std::array<cv::Point2f, 4> corners;  // top left, top right, bottom right, bottom left
   bool whole = false;                  // every corner inside the picture
   bool inView = false;                 // some of the card inside the picture
+  double shown = 0;                    // the share of the card's area inside the picture
 };
 
 struct Frame {
-  cv::Mat picture;  // BGR, kWidth x kHeight
+  cv::Mat picture;  // BGR, the background's size (kWidth x kHeight unless a clip says)
   std::vector<TruthCard> truth;
 };
 
@@ -57,21 +59,25 @@ struct Clip {
   std::string condition;                  // "tilt 50", "scale 3%", "card-free", ...
   std::function<Frame(int index)> frame;  // draws frame `index` on demand
   int frames = 0;
+  cv::Size picture = kPicture;
+  // A card counts towards recall in a picture when at least this share of it is in view (1: whole).
+  double leastShown = 1;
 };
 
-// The camera matrix the clips are drawn with.
-cv::Matx33d CameraMatrix();
+// The camera matrix the clips are drawn with, for pictures of `picture`'s size (the same
+// vertical field of view at every size).
+cv::Matx33d CameraMatrix(cv::Size picture = kPicture);
 
 // A scene background: 0 wooden table, 1 room wall with shelves, 2 carpet, 3 a printed page of
 // words on the table (word_pages.h); `seed` varies it.
-cv::Mat Background(int kind, int seed);
+cv::Mat Background(int kind, int seed, cv::Size picture = kPicture);
 
-// Draws one picture: `cards` (BGR art) placed on `background`, then spoiled.
+// Draws one picture of the background's size: `cards` (BGR art) placed on `background`, then spoiled.
 Frame Compose(const cv::Mat& background, const std::vector<cv::Mat>& art, const std::vector<Placement>& placements,
               const Spoil& spoil, int seed);
 
-// The corners of a card placed so, for art of the given size.
-std::array<cv::Point2f, 4> CornersOf(const Placement& placement, cv::Size artSize);
+// The corners of a card placed so, for art of the given size, in a picture of `picture`'s size.
+std::array<cv::Point2f, 4> CornersOf(const Placement& placement, cv::Size artSize, cv::Size picture = kPicture);
 
 // A drawn picture (BGR) in grey, as a camera hands it to the recogniser.
 host::GreyImage GreyPicture(const cv::Mat& bgr);
@@ -82,10 +88,11 @@ std::array<cv::Point2f, 4> PointsOf(const std::array<glm::vec2, 4>& corners);
 const std::vector<std::string>& CardNames();
 
 // The full set, per condition; `scale` stretches every clip's length (1: the benchmark's set,
-// with 20,000 card-free pictures). Conditions: tilt 0/30/50/60/70, scale 2%/3%/5%/15%/60%, rotation,
-// motion blur, noise, exposure, occlusion 40%, two cards, three cards, enter and leave, still
-// card, on printed text, defocus 4-5/7-8, dim room, motion blur 8-12/15-25, printed photo,
-// JPEG 30-60, card-free, card words (card-free pages of the cards' own words).
+// with 20,000 card-free pictures). Conditions: tilt 0/30/50/60/70, small 1.5-3%/3-5%, scale
+// 15%/60%, rotation, motion blur, noise, exposure, occlusion 40%, hand 30-50%, two cards, three
+// cards, enter and leave, still card, on printed text, defocus 4-5/7-8, dim room, motion blur
+// 8-12/15-25, shake 15-25, partly out 25-50%, printed photo, JPEG 30-60, portrait 360x640,
+// 1280x720, card-free, card words (card-free pages of the cards' own words).
 std::vector<Clip> EvaluationSet(const std::vector<cv::Mat>& art, double scale);
 
 }  // namespace fc::evalset

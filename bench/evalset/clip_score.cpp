@@ -50,10 +50,10 @@ void ClipScore::add(const Frame& frame, const std::vector<Reported>& found, cons
   }
   falsePictures_ += wrong ? 1 : 0;
   for (const auto& [card, t] : truth) {
-    if (!t->whole) continue;
-    const int since = wholeSince_.try_emplace(card, frame_).first->second;
+    if (leastShown_ >= 1 ? !t->whole : t->shown < leastShown_) continue;
+    const int since = countableSince_.try_emplace(card, frame_).first->second;
     if (frame_ - since < settle_) continue;  // not yet countable as found, by design
-    ++whole_;
+    ++counted_;
     const auto it = std::find_if(found.begin(), found.end(), [card = card](const Reported& r) { return r.card == card; });
     if (it == found.end()) continue;
     ++reported_;
@@ -70,12 +70,12 @@ void ClipScore::add(const Frame& frame, const std::vector<Reported>& found, cons
   }
   foundEvents_ += static_cast<int>(becameFound.size());
   for (int card : becameFound)
-    if (auto it = wholeSince_.find(card); it != wholeSince_.end())
+    if (auto it = countableSince_.find(card); it != countableSince_.end())
       worstFound_ = std::max(worstFound_, frame_ - it->second + 1);
   for (int card : becameLost) {
     if (auto it = goneSince_.find(card); it != goneSince_.end())
       worstLost_ = std::max(worstLost_, frame_ - it->second + 1);
-    wholeSince_.erase(card);
+    countableSince_.erase(card);
     lastCorners_.erase(card);
   }
   ++frame_;

@@ -19,18 +19,19 @@ struct Reported {
 
 class ClipScore {
  public:
-  // `settle`: pictures after a card becomes whole that recall does not count (foundAfter - 1:
-  // no recogniser may report a card before it has been seen that often).
-  explicit ClipScore(int settle = 0) : settle_(settle) {}
+  // `settle`: pictures after a card becomes countable that recall does not count (foundAfter - 1:
+  // no recogniser may report a card before it has been seen that often). A card is countable in
+  // a picture that shows at least `leastShown` of it (1: the whole card, every corner in view).
+  explicit ClipScore(int settle = 0, double leastShown = 1) : settle_(settle), leastShown_(leastShown) {}
 
   // One picture: the truth, what was counted as found after it, the found/lost events, the time.
   void add(const Frame& frame, const std::vector<Reported>& found, const std::vector<int>& becameFound,
            const std::vector<int>& becameLost, double milliseconds, bool detected);
 
-  int wholeFrames() const { return whole_; }
-  double recall() const { return whole_ ? static_cast<double>(reported_) / whole_ : 1; }
+  int countedFrames() const { return counted_; }
+  double recall() const { return counted_ ? static_cast<double>(reported_) / counted_ : 1; }
   // The same counting only cards reported with their corners near the truth (NearEnough).
-  double recallNear() const { return whole_ ? static_cast<double>(reportedNear_) / whole_ : 1; }
+  double recallNear() const { return counted_ ? static_cast<double>(reportedNear_) / counted_ : 1; }
   double medianCornerError() const;
   double jitter() const;  // mean corner motion between consecutive seen pictures, px
   int confusions() const { return confusions_; }
@@ -43,10 +44,11 @@ class ClipScore {
 
  private:
   int settle_;
-  int frame_ = 0, whole_ = 0, reported_ = 0, reportedNear_ = 0, confusions_ = 0, falsePictures_ = 0, foundEvents_ = 0;
+  double leastShown_;
+  int frame_ = 0, counted_ = 0, reported_ = 0, reportedNear_ = 0, confusions_ = 0, falsePictures_ = 0, foundEvents_ = 0;
   int worstFound_ = 0, worstLost_ = 0;
   std::vector<double> errors_, motion_, trackingMs_, detectionMs_;
-  std::map<int, int> wholeSince_, goneSince_;
+  std::map<int, int> countableSince_, goneSince_;
   std::set<int> seenInView_;
   std::map<int, std::array<cv::Point2f, 4>> lastCorners_;
 };

@@ -4,6 +4,8 @@
 #include <memory>
 #include <numbers>
 
+#include <opencv2/imgproc.hpp>
+
 #include "evalset/card_clips.h"
 
 namespace fc::evalset {
@@ -15,6 +17,10 @@ struct Shot {
   std::function<std::vector<Placement>(int)> cards;
   std::function<Spoil(int)> spoil = [](int) { return Spoil{}; };
   int background = 0;
+  cv::Size picture = kPicture;
+  double leastShown = 1;
+  // The phone shaking: where the whole view has moved to at each picture, in pixels (none: still).
+  std::function<cv::Point2d(int)> shake = nullptr;
 };
 
 // A hand-held card: a slow sway of a few pixels and degrees around where it is held.
@@ -28,15 +34,58 @@ Placement held(int card, int i, double area, double tilt, cv::Point2d at = {kWid
   return p;
 }
 
+// The phone moved by `to - from` while the picture was taken: the whole view is shifted to `to`
+// and smeared along the way.
+Frame shaken(const cv::Mat& background, const std::vector<cv::Mat>& art, std::vector<Placement> cards, Spoil spoil,
+             cv::Point2d from, cv::Point2d to, int seed) {
+  cv::Mat moved;
+  const cv::Matx23d shift(1, 0, to.x, 0, 1, to.y);
+  cv::warpAffine(background, moved, shift, background.size(), cv::INTER_LINEAR, cv::BORDER_REFLECT_101);
+  for (Placement& p : cards) p.centre += to;
+  const cv::Point2d step = to - from;
+  spoil.blur = cv::norm(step);
+  spoil.blurAngle = std::atan2(step.y, step.x) * 180 / std::numbers::pi;
+  return Compose(moved, art, cards, spoil, seed);
+}
+
 Clip clipOf(const std::vector<cv::Mat>& art, Shot shot, int index) {
-  const cv::Mat background = Background(shot.background, index);
+  const cv::Mat background = Background(shot.background, index, shot.picture);
   Clip clip;
   clip.condition = shot.condition;
   clip.frames = shot.frames;
+  clip.picture = shot.picture;
+  clip.leastShown = shot.leastShown;
   clip.frame = [&art, background, shot, index](int i) {
+    if (shot.shake)
+      return shaken(background, art, shot.cards(i), shot.spoil(i), shot.shake(i - 1), shot.shake(i), index * 100003 + i);
     return Compose(background, art, shot.cards(i), shot.spoil(i), index * 100003 + i);
   };
   return clip;
+}
+
+// Back and forth from picture to picture, 15 to 25 pixels each time, the direction turning slowly.
+cv::Point2d shakeAt(int i) {
+  const double step = 20 + 5 * std::sin(i * 0.9), angle = i * 0.35;
+  const double side = (i % 2 ? 0.5 : -0.5) * step;
+  return {side * std::cos(angle), side * std::sin(angle)};
+}
+
+// A card sliding in and out over the left edge, then the bottom one, 25 to 50 % of it out.
+Placement partlyOut(int card, int i, int frames) {
+  Placement p = held(card, i, 0.15, 15);
+  const auto corners = CornersOf(p, {400, 600});
+  const cv::Rect2f box = cv::boundingRect(std::vector<cv::Point2f>(corners.begin(), corners.end()));
+  const double out = 0.375 + 0.125 * std::sin(i * 0.21);
+  if (i < frames / 2)
+    p.centre.x += box.width * (0.5 - out) - (box.x + box.width / 2);
+  else
+    p.centre.y += kHeight - box.height * (0.5 - out) - (box.y + box.height / 2);
+  return p;
+}
+
+// A value swept from `low` to `high` and back over `frames` pictures.
+double sweep(int i, int frames, double low, double high) {
+  return low + (high - low) * (0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / frames));
 }
 
 // Card-free pictures: many scenes, the camera shaking, a new scene every 50 pictures.
@@ -87,8 +136,18 @@ std::vector<Clip> EvaluationSet(const std::vector<cv::Mat>& art, double scale) {
   for (int tilt : {0, 30, 50, 60, 70})
     shots.push_back({"tilt " + std::to_string(tilt), n,
                      [=](int i) { return std::vector{held(tilt / 10 % cards, i, 0.15, tilt)}; }});
+  // Small cards, far from the camera: 1.5-3 % and 3-5 % of the picture.
+  struct Small {
+    const char* name;
+    double low, high;
+    int card;
+  };
+  for (const Small& small : {Small{"small 1.5-3%", 0.015, 0.03, 2}, Small{"small 3-5%", 0.03, 0.05, 3}})
+    shots.push_back({small.name, n,
+                     [=](int i) { return std::vector{held(small.card % cards, i, sweep(i, n, small.low, small.high), 10)}; },
+                     [](int) { return Spoil{}; }, 1});
   // A card of 60% fits the picture only on its side.
-  for (double area : {0.02, 0.03, 0.05, 0.15, 0.6})
+  for (double area : {0.15, 0.6})
     shots.push_back({"scale " + std::to_string(static_cast<int>(area * 100)) + "%", n,
                      [=](int i) {
                        Placement p = held(static_cast<int>(area * 100) % cards, i, area, area > 0.5 ? 0 : 10);
@@ -131,6 +190,12 @@ std::vector<Clip> EvaluationSet(const std::vector<cv::Mat>& art, double scale) {
                      p.hand = 0.2 + 0.2 * (i % 30) / 29.0;
                      return std::vector{p};
                    }});
+  shots.push_back({"hand 30-50%", n, [=](int i) {
+                     Placement p = held(1 % cards, i, 0.15, 15);
+                     p.hand = 0.3 + 0.2 * (i % 30) / 29.0;
+                     return std::vector{p};
+                   },
+                   [](int) { return Spoil{}; }, 2});
   shots.push_back({"two cards", n,
                    [=](int i) {
                      return std::vector{held(1, i, 0.1, 20, {190, 240}), held(2, i, 0.1, 20, {450, 240})};
@@ -188,6 +253,22 @@ std::vector<Clip> EvaluationSet(const std::vector<cv::Mat>& art, double scale) {
                        s.blurAngle = i * 11.0;
                        return s;
                      }});
+  Shot shake{"shake 15-25", n, [=](int i) { return std::vector{held(0, i, 0.15, 15)}; }};
+  shake.shake = shakeAt;
+  shots.push_back(shake);
+  Shot out{"partly out 25-50%", n, [=](int i) { return std::vector{partlyOut(3 % cards, i, n)}; },
+           [](int) { return Spoil{}; }, 2};
+  out.leastShown = 0.5;
+  shots.push_back(out);
+  for (const cv::Size picture : {cv::Size(360, 640), cv::Size(1280, 720)}) {
+    const cv::Point2d middle(picture.width / 2.0, picture.height / 2.0);
+    const bool portrait = picture.width < picture.height;
+    Shot other{portrait ? "portrait 360x640" : "1280x720", n,
+               [=](int i) { return std::vector{held((portrait ? 5 : 6) % cards, i, 0.15, 20, middle)}; },
+               [](int) { return Spoil{}; }, 1};
+    other.picture = picture;
+    shots.push_back(other);
+  }
   // A printed card photographed: a warm cast, the print's tone curve, paper grain, a glare patch.
   shots.push_back({"printed photo", n, [=](int i) { return std::vector{held(7 % cards, i, 0.15, 15)}; },
                    [](int) {

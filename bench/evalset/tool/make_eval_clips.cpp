@@ -5,7 +5,7 @@
 //
 // ART_DIR holds the card art (the demo's assets/scenes/Cards). For each clip OUT_DIR gets
 // NAME.avi (Motion JPEG, 30 pictures a second) and NAME.truth.jsonl, one line per picture:
-//   {"picture": 0, "cards": [{"card": "cat", "whole": true, "corners": [[x, y], ...]}]}
+//   {"picture": 0, "cards": [{"card": "cat", "whole": true, "shown": 1, "corners": [[x, y], ...]}]}
 // NAME is the condition with blanks and signs made dashes ("tilt 50" -> tilt-50).
 #include <algorithm>
 #include <cctype>
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     const std::string name = fileName(clip.condition);
     if (!only.empty() && std::find(only.begin(), only.end(), name) == only.end()) continue;
     cv::VideoWriter video((outDir / (name + ".avi")).string(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 30,
-                          cv::Size(fc::evalset::kWidth, fc::evalset::kHeight));
+                          clip.picture);
     if (!video.isOpened()) {
       std::cerr << "make_eval_clips: cannot write " << (outDir / (name + ".avi")).string() << '\n';
       return 1;
@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
       for (std::size_t c = 0; c < frame.truth.size(); ++c) {
         const auto& t = frame.truth[c];
         truth << (c ? ", " : "") << "{\"card\": \"" << fc::evalset::CardNames()[t.card]
-              << "\", \"whole\": " << (t.whole ? "true" : "false") << ", \"corners\": [";
+              << "\", \"whole\": " << (t.whole ? "true" : "false") << ", \"shown\": " << t.shown
+              << ", \"corners\": [";
         for (int k = 0; k < 4; ++k) truth << (k ? ", " : "") << "[" << t.corners[k].x << ", " << t.corners[k].y << "]";
         truth << "]}";
       }
