@@ -393,8 +393,9 @@ TEST_F(TourTest, TheCatCardInTheCameraVideoIsFoundAndLostByTheRecogniserWithItsP
   ASSERT_FALSE(found.empty());
   ASSERT_FALSE(lost.empty());
   // scripts/make_demo_camera.sh: nine tenths of the card are in view from picture 11 and all of
-  // it from 12, none from 84; the scene counts it found after 2 pictures and lost after 4.
-  EXPECT_GE(PictureOf(found), 12u);
+  // it from 12, none from 84; the scene counts it found after 2 pictures and lost after 4. A card
+  // mostly in view may be found before it is whole, never before it comes in.
+  EXPECT_GE(PictureOf(found), 11u);
   EXPECT_LE(PictureOf(found), 16u) << "found within a few pictures of coming into view";
   EXPECT_GE(PictureOf(lost), 85u);
   EXPECT_LE(PictureOf(lost), 89u) << "lost a few pictures after it left";

@@ -19,7 +19,7 @@
 namespace fc::host {
 namespace {
 
-constexpr char kMagic[8] = {'F', 'C', 'C', 'A', 'R', 'D', 'S', '2'};
+constexpr char kMagic[8] = {'F', 'C', 'C', 'A', 'R', 'D', 'S', '3'};
 constexpr std::uint32_t kMostCards = kMostCardsInDatabase;
 // A thousand cards of a few thousand features each; anything larger is refused unread.
 constexpr std::uintmax_t kLargestFile = 256ull << 20;

@@ -4,11 +4,12 @@
 // finding features again. An entry is used only while its image is unchanged (the same hash);
 // a missing or stale entry is built from the image.
 //
-// File layout (little-endian): "FCCARDS2", u32 card count, then per card: u16 name length, the
+// File layout (little-endian): "FCCARDS3", u32 card count, then per card: u16 name length, the
 // name, u64 image hash, u32 width, u32 height, u32 feature count, then per feature f32 x, f32 y
 // and 32 descriptor bytes; u16 anchor count, then per anchor f32 x, f32 y; and the likeness
 // reference, LikenessSize(width, height) bytes row by row (card_verifier.h). A file of another
-// layout (an older "FCCARDS1") is not read: its cards are built from their images.
+// layout, or with features found another way (an older "FCCARDS1" or "FCCARDS2"), is not read:
+// its cards are built from their images.
 #include <filesystem>
 #include <functional>
 #include <optional>

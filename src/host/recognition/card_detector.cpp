@@ -26,6 +26,9 @@ constexpr double kRansacPixels = 4;
 constexpr int kCandidateCorners = 4000, kBudget = 1500;
 constexpr int kNearBudget = 600;  // corners of a second look around where a card was
 constexpr int kGridColumns = 8, kGridRows = 6;
+// Corners are taken as near the picture's edge as half a descriptor's patch (ORB frames the
+// picture by its mirror image for the rest): a card half out of the picture has its features there.
+constexpr int kPictureEdge = 16;
 // Ranking: a sample of each card's features stands for it, every few so the sample holds at most
 // kRankingSample (card_detector.h); kRankingFeatures picture features spread over the picture
 // vote; the kCandidates cards with the most votes (at least kLeastVotes) are matched in full. With no more
@@ -74,8 +77,8 @@ void spreadOver(std::vector<cv::KeyPoint>& keys, cv::Size picture, int budget) {
 }  // namespace
 
 CardDetector::CardDetector(const std::vector<CardFeatures>& cards, int mostUnranked)
-    : orb_(cv::ORB::create(kCandidateCorners, 1.2f, 8, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 20)),
-      nearOrb_(cv::ORB::create(kNearBudget, 1.2f, 8, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 20)) {
+    : orb_(cv::ORB::create(kCandidateCorners, 1.2f, 8, kPictureEdge, 0, 2, cv::ORB::HARRIS_SCORE, 31, 20)),
+      nearOrb_(cv::ORB::create(kNearBudget, 1.2f, 8, kPictureEdge, 0, 2, cv::ORB::HARRIS_SCORE, 31, 20)) {
   int rows = 0;
   for (const CardFeatures& card : cards) rows += card.descriptors.rows;
   ranked_ = rows > mostUnranked;

@@ -22,13 +22,17 @@ struct Scale {
   double factor;
   int features;
 };
-constexpr Scale kScales[] = {{1.0, 300}, {0.6, 250}, {0.36, 200}, {0.22, 150}};
+constexpr Scale kScales[] = {{1.0, 300}, {0.6, 250}, {0.36, 200}, {0.22, 150}, {0.14, 100}};
+// A view this small (its shorter side, pixels) is framed by its own edge pixels before its
+// features are found, so corners near its edge count too: ORB leaves a patch's width at the edge
+// bare, and on a card a few dozen pixels wide that is most of it.
+constexpr int kFramedBelow = 128, kFrame = 32;
 // The card seen square on, and leaning back or sideways by about 50 degrees (squashed along one
 // axis), so a tilted card still meets features that look like it.
 struct View {
   double x, y, share;
 };
-constexpr View kViews[] = {{1, 1, 1}, {1, 0.62, 0.5}, {0.62, 1, 0.5}};
+constexpr View kViews[] = {{1, 1, 1}, {1, 0.62, 0.5}, {0.62, 1, 0.5}, {1, 0.36, 0.4}, {0.36, 1, 0.4}};
 // Two features nearer than this (in bits) look alike to the matcher.
 constexpr int kAlikeBits = 40;
 
@@ -50,6 +54,20 @@ int countDistinct(const std::vector<cv::KeyPoint>& points, const cv::Mat& descri
     distinct += alike ? 0 : 1;
   }
   return distinct;
+}
+
+// ORB features of one view of the card, their points in the view's pixels.
+void viewFeatures(const cv::Mat& seen, int count, std::vector<cv::KeyPoint>& points, cv::Mat& descriptors) {
+  auto orb = cv::ORB::create(count, 1.2f, 3);
+  if (std::min(seen.cols, seen.rows) >= kFramedBelow) {
+    orb->detectAndCompute(seen, cv::noArray(), points, descriptors);
+    return;
+  }
+  cv::Mat framed, inside = cv::Mat::zeros(seen.rows + 2 * kFrame, seen.cols + 2 * kFrame, CV_8U);
+  cv::copyMakeBorder(seen, framed, kFrame, kFrame, kFrame, kFrame, cv::BORDER_REPLICATE);
+  inside(cv::Rect(kFrame, kFrame, seen.cols, seen.rows)).setTo(255);
+  orb->detectAndCompute(framed, inside, points, descriptors);
+  for (cv::KeyPoint& p : points) p.pt -= cv::Point2f(kFrame, kFrame);
 }
 
 }  // namespace
@@ -167,10 +185,9 @@ CardFeatures BuildCardFeatures(const std::string& name, const cv::Mat& grey, std
                           static_cast<int>(grey.rows * scale.factor * view.y));
       if (size.width < 32 || size.height < 32) continue;
       cv::resize(grey, seen, size, 0, 0, cv::INTER_AREA);
-      auto orb = cv::ORB::create(static_cast<int>(scale.features * view.share), 1.2f, 3);
       std::vector<cv::KeyPoint> points;
       cv::Mat descriptors;
-      orb->detectAndCompute(seen, cv::noArray(), points, descriptors);
+      viewFeatures(seen, static_cast<int>(scale.features * view.share), points, descriptors);
       if (scale.factor == 1.0 && view.x == 1 && view.y == 1) distinct = countDistinct(points, descriptors);
       const double backX = static_cast<double>(grey.cols) / size.width,
                    backY = static_cast<double>(grey.rows) / size.height;

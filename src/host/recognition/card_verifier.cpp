@@ -29,6 +29,10 @@ constexpr int kCoarseWidth = 64, kPatch = 8;
 constexpr double kFlatCard = 4, kFlatPicture = 2;  // grey levels of spread in a patch
 constexpr double kAlike = 0.85;                    // least correlation of a patch that agrees
 constexpr int kLeastPatches = 24;                  // agreeing for a new sighting: a quarter of the card
+// Smears tried when the card does not agree as it is: lengths in coarse pixels (a card 200 pixels
+// wide smeared by 10 to 25 pixels), every kSmearStep degrees.
+constexpr int kSmears[] = {4, 7};
+constexpr int kSmearStep = 45;
 
 // Takes coarse card pixels to full card pixels (pixel centres to pixel centres).
 cv::Matx33d fromCoarse(cv::Size coarse, cv::Size card) {
@@ -47,6 +51,41 @@ double correlation(const cv::Mat& a, const cv::Mat& b, double& spreadA, double& 
   a.convertTo(za, CV_32F, 1, -meanA[0]);
   b.convertTo(zb, CV_32F, 1, -meanB[0]);
   return za.dot(zb) / (static_cast<double>(a.total()) * spreadA * spreadB);
+}
+
+struct Agreement {
+  int agreeing = 0;
+  double patches = 0;  // compared: in view and not plain on the card
+};
+
+// How many patches of the card, warped back from the picture (`seen`, where `inside` says it is
+// in the picture), agree with `reference`.
+Agreement agreement(const cv::Mat& reference, const cv::Mat& seen, const cv::Mat& inside) {
+  Agreement out;
+  for (int y = 0; y + kPatch <= reference.rows; y += kPatch)
+    for (int x = 0; x + kPatch <= reference.cols; x += kPatch) {
+      const cv::Rect patch(x, y, kPatch, kPatch);
+      double lowest = 0;
+      cv::minMaxLoc(inside(patch), &lowest);
+      if (lowest < 255) continue;  // partly out of the picture
+      double cardSpread = 0, pictureSpread = 0;
+      const double r = correlation(reference(patch), seen(patch), cardSpread, pictureSpread);
+      if (cardSpread < kFlatCard) continue;  // a plain patch of the card says nothing
+      ++out.patches;
+      out.agreeing += pictureSpread >= kFlatPicture && r >= kAlike ? 1 : 0;
+    }
+  return out;
+}
+
+// The coarse card smeared along a line of `length` coarse pixels at `angle` degrees.
+cv::Mat smeared(const cv::Mat& coarse, int length, int angle) {
+  cv::Mat kernel = cv::Mat::zeros(length | 1, length | 1, CV_32F), out;
+  const cv::Point2f middle(kernel.cols / 2.0f, kernel.rows / 2.0f);
+  const double radians = angle * std::numbers::pi / 180;
+  const cv::Point2f half(static_cast<float>(std::cos(radians) * length / 2), static_cast<float>(std::sin(radians) * length / 2));
+  cv::line(kernel, middle - half, middle + half, cv::Scalar(1), 1, cv::LINE_AA);
+  cv::filter2D(coarse, out, -1, kernel / cv::sum(kernel)[0], {-1, -1}, 0, cv::BORDER_REPLICATE);
+  return out;
 }
 
 }  // namespace
@@ -125,21 +164,19 @@ bool LooksLikeCard(const CardFeatures& card, const cv::Mat& grey, const CardSigh
   cv::warpPerspective(cv::Mat(part.size(), CV_8U, cv::Scalar(255)), inside, map, coarse,
                       cv::INTER_NEAREST | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, 0);
   cv::GaussianBlur(seen, seen, {3, 3}, 0);
-  std::vector<double> agreement;
-  for (int y = 0; y + kPatch <= coarse.height; y += kPatch)
-    for (int x = 0; x + kPatch <= coarse.width; x += kPatch) {
-      const cv::Rect patch(x, y, kPatch, kPatch);
-      double lowest = 0;
-      cv::minMaxLoc(inside(patch), &lowest);
-      if (lowest < 255) continue;  // partly out of the picture
-      double cardSpread = 0, pictureSpread = 0;
-      const double r = correlation(reference(patch), seen(patch), cardSpread, pictureSpread);
-      if (cardSpread < kFlatCard) continue;  // a plain patch of the card says nothing
-      agreement.push_back(pictureSpread >= kFlatPicture ? r : 0);
-    }
-  const auto agreeing = std::count_if(agreement.begin(), agreement.end(), [](double r) { return r >= kAlike; });
-  return agreeing >= leastShare * static_cast<double>(agreement.size()) &&
-         agreeing >= leastShare * kLeastPatches / kLeastShareNew;
+  const auto passes = [&](const cv::Mat& like) {
+    const Agreement a = agreement(like, seen, inside);
+    return a.agreeing >= leastShare * a.patches && a.agreeing >= leastShare * kLeastPatches / kLeastShareNew;
+  };
+  if (passes(reference)) return true;
+  // A followed card agrees loosely enough as it is: smeared too, a drifting track would be kept.
+  if (leastShare < kLeastShareNew) return false;
+  // A card moving, or the phone shaking, smears the picture along one line: the card smeared the
+  // same way must agree instead.
+  for (int length : kSmears)
+    for (int angle = 0; angle < 180; angle += kSmearStep)
+      if (passes(smeared(reference, length, angle))) return true;
+  return false;
 }
 
 }  // namespace fc::host

@@ -1,5 +1,6 @@
-// Verifying a sighting: the card itself passes, seen whole, covered in part or half out of the
-// picture; a shifted fit, another card's image, a word band alone or a view no camera gives do not.
+// Verifying a sighting: the card itself passes, seen whole, covered in part, half out of the
+// picture or smeared by motion; a shifted fit, another card's image, a word band alone or a view
+// no camera gives do not.
 #include "host/recognition/card_verifier.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,7 @@ TEST(CardVerifier, ThePictureMustShowTheCardWhereTheSightingPutsIt) {
     cv::Point2f shift;
     int as;
     bool asNew, asFollowed;
+    evalset::Spoil spoil{};
   } cases[] = {
       {"the card, square on", {kCat, 0.15, 0, 5}, {}, kCat, true, true},
       {"the card, tilted and small", {kCat, 0.04, 45, -20}, {}, kCat, true, true},
@@ -43,10 +45,13 @@ TEST(CardVerifier, ThePictureMustShowTheCardWhereTheSightingPutsIt) {
       {"the card, half out of the picture", {kCat, 0.2, 10, 0, {600, 240}}, {}, kCat, true, true},
       {"the fit 40 px off the card", {kCat, 0.15, 0, 5}, {40, 25}, kCat, false, false},
       {"another card's image there", {kCat, 0.15, 0, 5}, {}, kDog, false, true},
+      {"the card, small and smeared by 20 px of motion", {kCat, 0.06, 10, 5}, {}, kCat, true, true, {.blur = 20}},
+      {"the fit 40 px off a smeared card", {kCat, 0.15, 10, 5}, {40, 25}, kCat, false, false, {.blur = 20, .blurAngle = 30}},
+      {"another card's image, smeared", {kCat, 0.06, 10, 5}, {}, kDog, false, true, {.blur = 20, .blurAngle = 90}},
   };
   const cv::Mat background = evalset::Background(0, 3);
   for (const auto& c : cases) {
-    const evalset::Frame frame = evalset::Compose(background, DemoCardArt(), {c.placement}, {}, 7);
+    const evalset::Frame frame = evalset::Compose(background, DemoCardArt(), {c.placement}, c.spoil, 7);
     cv::Mat grey;
     cv::cvtColor(frame.picture, grey, cv::COLOR_BGR2GRAY);
     auto corners = frame.truth[0].corners;

@@ -8,6 +8,7 @@
 #include <opencv2/calib3d.hpp>
 
 #include "evalset/card_clips.h"
+#include "evalset/clip_score.h"
 #include "host/recognition/demo_cards.h"
 
 namespace fc::host {
@@ -24,17 +25,26 @@ double cornerError(const std::array<glm::vec2, 4>& reported, const std::array<cv
   return worst;
 }
 
+// The mean of the four corners' distances, as the evaluation set's NearEnough is held to.
+double meanCornerError(const std::array<glm::vec2, 4>& reported, const std::array<cv::Point2f, 4>& truth) {
+  const std::array<cv::Point2f, 4> a = evalset::PointsOf(reported);
+  double sum = 0;
+  for (int i = 0; i < 4; ++i) sum += cv::norm(a[i] - truth[i]);
+  return sum / 4;
+}
+
 struct ClipRun {
   std::vector<PictureReport> reports;
   std::vector<evalset::Frame> frames;
 };
 
-// Pictures 0 .. n-1 with `at(i)` placed (none when it gives no placements).
-ClipRun runClip(Recogniser& recogniser, int n, const std::function<std::vector<Placement>(int)>& at) {
+// Pictures 0 .. n-1 with `at(i)` placed (none when it gives no placements), spoiled so.
+ClipRun runClip(Recogniser& recogniser, int n, const std::function<std::vector<Placement>(int)>& at,
+                const evalset::Spoil& spoil = {}) {
   ClipRun run;
   const cv::Mat background = evalset::Background(0, 4);
   for (int i = 0; i < n; ++i) {
-    run.frames.push_back(evalset::Compose(background, DemoCardArt(), at(i), {}, i));
+    run.frames.push_back(evalset::Compose(background, DemoCardArt(), at(i), spoil, i));
     run.reports.push_back(recogniser.process(evalset::GreyPicture(run.frames.back().picture)));
   }
   return run;
@@ -82,6 +92,37 @@ TEST(Recogniser, SeveralCardsAtOnceAreEachFoundAndNeverTakenForOneAnother) {
                                     [&](const auto& t) { return t.card == card.card; });
     ASSERT_NE(truth, run.frames.back().truth.end()) << "reported a card not in the picture: " << card.card;
     EXPECT_LT(cornerError(card.corners, truth->corners), 2.0);
+  }
+}
+
+TEST(Recogniser, ACardIsFoundSteeplyTiltedSmallPartlyOutOfThePictureOrSmeared) {
+  const struct {
+    const char* what;
+    Placement card;
+    evalset::Spoil spoil;
+    double near = 1;  // of evalset::NearEnough: a smeared card's corners are known to about the smear
+  } cases[] = {
+      {"tilted back by 70 degrees", {4, 0.15, 70, 5}, {}},
+      {"2 % of the picture", {7, 0.02, 10, -5, {250, 200}}, {}},
+      {"two fifths below the picture's edge", {3, 0.15, 10, 5, {330, 454}}, {}},
+      {"smeared by 22 px of motion", {5, 0.15, 15, 5}, {.blur = 22, .blurAngle = 60}, 2},
+  };
+  for (const auto& c : cases) {
+    Recogniser recogniser = demoRecogniser();
+    ClipRun run = runClip(
+        recogniser, 6,
+        [&](int i) {
+          Placement p = c.card;
+          p.centre += cv::Point2d(2.0 * i, -1.0 * i);
+          return std::vector{p};
+        },
+        c.spoil);
+    const auto& last = run.reports.back();
+    ASSERT_EQ(last.found.size(), 1u) << c.what;
+    EXPECT_EQ(last.found[0].card, c.card.card) << c.what;
+    EXPECT_TRUE(last.found[0].seen) << c.what;
+    const auto& truth = run.frames.back().truth[0].corners;
+    EXPECT_LT(meanCornerError(last.found[0].corners, truth), c.near * evalset::NearEnough(truth)) << c.what;
   }
 }
 
