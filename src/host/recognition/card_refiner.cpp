@@ -3,6 +3,8 @@
 // Depends on OpenCV's imgproc and video.
 #include "host/recognition/card_refiner.h"
 
+#include <algorithm>
+
 #include <opencv2/imgproc.hpp>
 #include <opencv2/video/tracking.hpp>
 
@@ -15,7 +17,7 @@ const cv::Size kWindow(11, 11);
 constexpr int kLevels = 1;
 constexpr int kFewestAnchors = 12;
 constexpr float kWorstError = 20;
-constexpr double kRefitPixels = 2;
+constexpr double kRefitPixels = 2, kLoosestRefit = 4;
 
 // Gives the warped card the picture's brightness and contrast over the card, since optical flow
 // takes a darker or paler card for a shifted one.
@@ -61,17 +63,26 @@ bool RefineSighting(const CardFeatures& card, const cv::Mat& grey, CardSighting&
   std::vector<float> error;
   cv::calcOpticalFlowPyrLK(warped, grey(box), start, aligned, status, error, kWindow, kLevels,
                            cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 20, 0.01));
-  CardSighting refined;
-  refined.card = s.card;
   const cv::Point2f offset(static_cast<float>(box.x), static_cast<float>(box.y));
-  for (std::size_t i = 0; i < aligned.size(); ++i) {
-    if (!status[i] || error[i] > kWorstError || !inside.contains(aligned[i])) continue;
-    refined.cardPoints.push_back(cardPoints[i]);
-    refined.picturePoints.push_back(aligned[i] + offset);
+  // The anchors that match well first; when too few do (a smeared or out-of-focus picture matches
+  // every anchor loosely), the loosely matched ones, aligned more loosely.
+  const float loose = WorstFlowError(error, status, kWorstError);
+  for (const float worst : {kWorstError, loose}) {
+    CardSighting refined;
+    refined.card = s.card;
+    for (std::size_t i = 0; i < aligned.size(); ++i) {
+      if (!status[i] || error[i] > worst || !inside.contains(aligned[i])) continue;
+      refined.cardPoints.push_back(cardPoints[i]);
+      refined.picturePoints.push_back(aligned[i] + offset);
+    }
+    const double pixels = std::min(kLoosestRefit, kRefitPixels * worst / kWorstError);
+    if (FitSighting(refined, {card.width, card.height}, grey.size(), pixels, kFewestAnchors)) {
+      s = std::move(refined);
+      return true;
+    }
+    if (loose <= kWorstError) break;
   }
-  if (!FitSighting(refined, {card.width, card.height}, grey.size(), kRefitPixels, kFewestAnchors)) return false;
-  s = std::move(refined);
-  return true;
+  return false;
 }
 
 }  // namespace fc::host

@@ -3,6 +3,8 @@
 // Depends on OpenCV's calib3d and imgproc.
 #include "host/recognition/card_sighting.h"
 
+#include <algorithm>
+
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -28,7 +30,20 @@ bool plausibleQuad(const std::array<cv::Point2f, 4>& corners, cv::Size picture) 
   return area > 0.001 * pictureArea && area < 1.5 * pictureArea;
 }
 
+// How far above the error of the best-matched quarter of the points a point may be
+// (WorstFlowError): a hand may cover half the card, and the quarter is still of points in view.
+constexpr float kAboveBestQuarter = 2;
+
 }  // namespace
+
+float WorstFlowError(const std::vector<float>& error, const std::vector<unsigned char>& status, float least) {
+  std::vector<float> found;
+  for (std::size_t i = 0; i < error.size() && i < status.size(); ++i)
+    if (status[i]) found.push_back(error[i]);
+  if (found.empty()) return least;
+  std::nth_element(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(found.size() / 4), found.end());
+  return std::max(least, kAboveBestQuarter * found[found.size() / 4]);
+}
 
 bool FitSighting(CardSighting& s, cv::Size cardSize, cv::Size pictureSize, double threshold, int fewestInliers) {
   if (static_cast<int>(s.cardPoints.size()) < fewestInliers) return false;

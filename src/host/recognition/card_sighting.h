@@ -23,4 +23,9 @@ struct CardSighting {
 // Keeps only the inlier pairs. False when any check fails.
 bool FitSighting(CardSighting& sighting, cv::Size cardSize, cv::Size pictureSize, double threshold, int fewestInliers);
 
+// The worst optical-flow match error (of the points `status` marks as found) a point may have to
+// be kept: `least`, or more when even the best-matched points match loosely, as every point of a
+// smeared or out-of-focus picture does.
+float WorstFlowError(const std::vector<float>& error, const std::vector<unsigned char>& status, float least);
+
 }  // namespace fc::host

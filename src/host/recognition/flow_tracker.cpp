@@ -41,19 +41,27 @@ bool FlowTracker::follow(const std::vector<cv::Mat>& previous, const std::vector
   std::vector<float> error;
   cv::calcOpticalFlowPyrLK(previous, current, from, moved, status, error, kWindow, kLevels,
                            cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 20, 0.03));
-  CardSighting next;
-  next.card = s.card;
   const cv::Rect inside(0, 0, current[0].cols, current[0].rows);
-  for (std::size_t i = 0; i < moved.size(); ++i) {
-    if (!status[i] || error[i] > kWorstError || !inside.contains(moved[i])) continue;
-    next.cardPoints.push_back(cardPoints[i]);
-    next.picturePoints.push_back(moved[i]);
+  // The points that match well first; when too few do, the loosely matched ones (the picture
+  // smeared another way than the last one, or out of focus).
+  const float loose = WorstFlowError(error, status, kWorstError);
+  for (const float worst : {kWorstError, loose}) {
+    CardSighting next;
+    next.card = s.card;
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+      if (!status[i] || error[i] > worst || !inside.contains(moved[i])) continue;
+      next.cardPoints.push_back(cardPoints[i]);
+      next.picturePoints.push_back(moved[i]);
+    }
+    // Most points lost at once means the card left or was covered, not that it moved.
+    if (next.picturePoints.size() * 2 >= count &&
+        FitSighting(next, cardSize, current[0].size(), kRefitPixels, kFewestPoints)) {
+      s = std::move(next);
+      return true;
+    }
+    if (loose <= kWorstError) break;
   }
-  // Most points lost at once means the card left or was covered, not that it moved.
-  if (next.picturePoints.size() * 2 < count) return false;
-  if (!FitSighting(next, cardSize, current[0].size(), kRefitPixels, kFewestPoints)) return false;
-  s = std::move(next);
-  return true;
+  return false;
 }
 
 }  // namespace fc::host
