@@ -70,6 +70,7 @@ bool RefineSighting(const CardFeatures& card, const cv::Mat& grey, CardSighting&
   for (const float worst : {kWorstError, loose}) {
     CardSighting refined;
     refined.card = s.card;
+    refined.loose = s.loose;  // aligned with the card's own image, loosely or not
     for (std::size_t i = 0; i < aligned.size(); ++i) {
       if (!status[i] || error[i] > worst || !inside.contains(aligned[i])) continue;
       refined.cardPoints.push_back(cardPoints[i]);

@@ -15,6 +15,10 @@ struct CardSighting {
   std::array<cv::Point2f, 4> corners;      // top left, top right, bottom right, bottom left
   std::vector<cv::Point2f> cardPoints;     // in card image pixels
   std::vector<cv::Point2f> picturePoints;  // the same points in the picture
+  // Followed from the last picture on loosely matched points (WorstFlowError): this picture is
+  // smeared or out of focus, or shows something else where the card was, so it is checked as a
+  // new sighting.
+  bool loose = false;
 };
 
 // Fits a homography to the pairs with RANSAC (`threshold` pixels) and checks that the card it

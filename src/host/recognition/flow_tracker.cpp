@@ -48,6 +48,7 @@ bool FlowTracker::follow(const std::vector<cv::Mat>& previous, const std::vector
   for (const float worst : {kWorstError, loose}) {
     CardSighting next;
     next.card = s.card;
+    next.loose = worst > kWorstError;
     for (std::size_t i = 0; i < moved.size(); ++i) {
       if (!status[i] || error[i] > worst || !inside.contains(moved[i])) continue;
       next.cardPoints.push_back(cardPoints[i]);

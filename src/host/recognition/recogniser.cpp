@@ -146,7 +146,8 @@ void Recogniser::Impl::follow(const std::vector<cv::Mat>& pyramid, const cv::Mat
     }
     holdImage(c);
     RefineSighting(cards_[c], grey, *s.sighting);
-    if (!lookedRight(*s.sighting, grey, kLeastShareFollowed)) {  // drifted off the card: look for it afresh
+    const double leastShare = s.sighting->loose ? kLeastShareNew : kLeastShareFollowed;
+    if (!lookedRight(*s.sighting, grey, leastShare)) {  // drifted off the card: look for it afresh
       s.sighting.reset();
       flowFailed_ = true;
     }

@@ -126,6 +126,17 @@ TEST(Recogniser, ACardIsFoundSteeplyTiltedSmallPartlyOutOfThePictureOrSmeared) {
   }
 }
 
+TEST(Recogniser, ACardPutInPlaceOfAnotherIsNotFollowedAsTheFirst) {
+  // The banana card held still, then the pear card in its place: the flow's points hardly move.
+  Recogniser recogniser = demoRecogniser();
+  ClipRun run = runClip(recogniser, 8, [](int i) { return std::vector<Placement>{{i < 4 ? 5 : 6, 0.15, 10, 5}}; });
+  for (int i = 4; i < 8; ++i)
+    for (const CardReport& card : run.reports[i].found)
+      EXPECT_FALSE(card.card == 5 && card.seen) << "picture " << i << " still sees the banana card";
+  const auto& last = run.reports.back().found;
+  EXPECT_TRUE(std::any_of(last.begin(), last.end(), [](const CardReport& c) { return c.card == 6 && c.seen; }));
+}
+
 TEST(Recogniser, ASinglePictureWithACardOrWithoutItChangesNothing) {
   Recogniser recogniser = demoRecogniser({2, 3, 4});
   const std::vector<Placement> cat{{0, 0.2, 0, 0}};
