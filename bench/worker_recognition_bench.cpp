@@ -48,7 +48,7 @@ int secondCore() {
 bool isShort(const std::string& condition) { return condition != "card-free" && condition != "card words"; }
 
 bench::ClipPictures draw(const evalset::Clip& clip) {
-  bench::ClipPictures out{clip.condition, {}, {}};
+  bench::ClipPictures out{clip.condition, clip.leastShown, {}, {}};
   for (int i = 0; i < clip.frames; ++i) {
     evalset::Frame frame = clip.frame(i);
     out.pictures.push_back(evalset::GreyPicture(frame.picture));

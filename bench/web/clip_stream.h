@@ -3,8 +3,8 @@
 // (worker_recognition_bench.cpp, recognition_on_worker.cpp) through a pipe, so both recognise
 // the very pixels one build drew. Lines of text, each picture's grey pixels after its line:
 //   card NAME FILE                    once per card, in the recogniser's order
-//   clip PICTURES CONDITION           then PICTURES pictures:
-//   picture N (CARD WHOLE INVIEW X0 Y0 X1 Y1 X2 Y2 X3 Y3){N}   then kWidth x kHeight bytes
+//   clip PICTURES WIDTH HEIGHT LEASTSHOWN CONDITION   then PICTURES pictures:
+//   picture N (CARD WHOLE INVIEW SHOWN X0 Y0 X1 Y1 X2 Y2 X3 Y3){N}   then WIDTH x HEIGHT bytes
 //   end
 // and back, one line per clip: CONDITION<TAB>the figures of FormatFigures.
 #include <cstdio>
@@ -23,6 +23,7 @@ namespace fc::bench {
 
 struct ClipPictures {
   std::string condition;
+  double leastShown = 1;  // evalset::Clip's
   std::vector<evalset::Frame> truth;  // each picture's truth (its BGR picture is not kept)
   std::vector<host::GreyImage> pictures;
 };
@@ -32,7 +33,7 @@ struct ClipPictures {
 template <class CpuMs>
 evalset::ClipScore RecogniseOnAWorker(const std::vector<host::CardFeatures>& cards, const ClipPictures& clip, CpuMs cpuMs) {
   const host::RecogniserSettings settings;
-  evalset::ClipScore score(settings.foundAfter - 1);
+  evalset::ClipScore score(settings.foundAfter - 1, clip.leastShown);
   std::thread worker([&] {
     host::Recogniser recogniser(cards, std::vector<double>(cards.size(), 1.0), settings);
     for (std::size_t i = 0; i < clip.pictures.size(); ++i) {
@@ -53,11 +54,14 @@ inline void WriteCards(std::FILE* out, const std::vector<BenchCard>& cards) {
 }
 
 inline void WriteClip(std::FILE* out, const ClipPictures& clip) {
-  std::fprintf(out, "clip %zu %s\n", clip.pictures.size(), clip.condition.c_str());
+  const int width = clip.pictures.empty() ? evalset::kWidth : clip.pictures[0].width;
+  const int height = clip.pictures.empty() ? evalset::kHeight : clip.pictures[0].height;
+  std::fprintf(out, "clip %zu %d %d %.9g %s\n", clip.pictures.size(), width, height, clip.leastShown,
+               clip.condition.c_str());
   for (std::size_t i = 0; i < clip.pictures.size(); ++i) {
     std::fprintf(out, "picture %zu", clip.truth[i].truth.size());
     for (const evalset::TruthCard& t : clip.truth[i].truth) {
-      std::fprintf(out, " %d %d %d", t.card, int(t.whole), int(t.inView));
+      std::fprintf(out, " %d %d %d %.9g", t.card, int(t.whole), int(t.inView), t.shown);
       for (const cv::Point2f& p : t.corners) std::fprintf(out, " %.9g %.9g", p.x, p.y);
     }
     std::fputc('\n', out);
@@ -85,8 +89,10 @@ inline std::optional<ClipPictures> ReadClip(std::FILE* in, const std::string& he
   std::istringstream head(header);
   std::string word;
   std::size_t count = 0;
+  int width = 0, height = 0;
   ClipPictures clip;
-  if (!(head >> word >> count) || word != "clip") return std::nullopt;
+  if (!(head >> word >> count >> width >> height >> clip.leastShown) || word != "clip") return std::nullopt;
+  if (width < 1 || height < 1 || width > 4096 || height > 4096) return std::nullopt;
   std::getline(head >> std::ws, clip.condition);
   for (std::size_t i = 0; i < count; ++i) {
     const std::optional<std::string> line = ReadLine(in);
@@ -97,13 +103,13 @@ inline std::optional<ClipPictures> ReadClip(std::FILE* in, const std::string& he
     for (std::size_t c = 0; c < cards; ++c) {
       evalset::TruthCard t;
       int whole = 0, inView = 0;
-      fields >> t.card >> whole >> inView;
+      fields >> t.card >> whole >> inView >> t.shown;
       for (cv::Point2f& p : t.corners) fields >> p.x >> p.y;
       t.whole = whole != 0;
       t.inView = inView != 0;
       frame.truth.push_back(t);
     }
-    host::GreyImage picture(evalset::kWidth, evalset::kHeight);
+    host::GreyImage picture(width, height);
     if (!fields || std::fread(picture.pixels.data(), 1, picture.pixels.size(), in) != picture.pixels.size())
       return std::nullopt;
     clip.truth.push_back(std::move(frame));
@@ -117,7 +123,7 @@ inline std::optional<ClipPictures> ReadClip(std::FILE* in, const std::string& he
 inline std::string FormatFigures(const std::string& condition, const evalset::ClipScore& s) {
   std::ostringstream out;
   out.precision(9);
-  out << condition << '\t' << s.wholeFrames() << ' ' << s.recallNear() << ' ' << s.recall() << ' ' << s.confusions()
+  out << condition << '\t' << s.countedFrames() << ' ' << s.recallNear() << ' ' << s.recall() << ' ' << s.confusions()
       << ' ' << s.worstFoundAfter() << ' ' << s.worstLostAfter() << '\t';
   for (double ms : s.detectionMs()) out << ms << ' ';
   out << '\t';
@@ -133,7 +139,7 @@ struct ClipFigures {
 };
 
 inline ClipFigures FiguresOf(const std::string& condition, const evalset::ClipScore& s) {
-  return {condition, s.wholeFrames(), s.confusions(), s.worstFoundAfter(), s.worstLostAfter(),
+  return {condition, s.countedFrames(), s.confusions(), s.worstFoundAfter(), s.worstLostAfter(),
           s.recallNear(), s.recall(), s.detectionMs(), s.trackingMs()};
 }
 
