@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The web tests (scripts/web.sh test): the unit tests built for the web, run under node. A few
-# are left out, each named with why when the run starts.
+# The web tests (scripts/web.sh test): the unit tests built for the web, run under node. Those
+# the web build cannot run are left out, each named with why when the run starts.
 #   test.sh BUILD_DIR [GTEST_FILTER]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
