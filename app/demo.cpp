@@ -57,6 +57,7 @@ int RunDemo(const DemoOptions& demo, std::ostream& summary) {
   options.host.logFile = demo.outDir / "log.txt";
   options.host.logToStderr = false;
   options.host.realtime = demo.realtime;
+  options.host.waitLimitSeconds = demo.waitLimitSeconds;
   options.script = demo.assetsDir / "demo.script";
   options.dump = demo.outDir / "dump.json";
   options.audioOut = demo.outDir / "session.wav";

@@ -262,6 +262,12 @@ int main(int argc, char** argv) {
                    "Write the tour as an MP4 to FILE (default: tour.mp4 in the --out folder)")
       ->type_name("FILE.mp4");
   demo->add_flag("--no-video", demoOptions.noVideo, "Leave the tour video out");
+  demo->add_option("--wait-limit", demoOptions.waitLimitSeconds,
+                   "Longest real wait, in seconds, for background work at a frame start (longer for a run slowed "
+                   "by a tool such as valgrind)")
+      ->type_name("SECONDS")
+      ->check(kWaitLimit)
+      ->capture_default_str();
   fc::app::PackFlags packFlags;
   fc::app::AddPackCommands(app, packFlags);
   fc::app::CardFlags cardFlags;

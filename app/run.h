@@ -68,6 +68,7 @@ struct DemoOptions {
   std::filesystem::path videoOut;  // empty: tour.mp4 in outDir
   bool noVideo = false;            // no video at all
   bool terminal = false;           // the summary goes to a terminal: progress redrawn in place
+  double waitLimitSeconds = host::HostConfig{}.waitLimitSeconds;  // a slowed run (valgrind) needs longer
 };
 
 // The bundled demo, the tour of the app: its script on its assets with its own pack server,

@@ -37,11 +37,13 @@ memcheck() {
 
 # The two runs go side by side: valgrind runs a program's threads one at a time, on one core.
 options=("$@")
-memcheck demo "$build/memcheck.log" "$build/flashcards" demo --out "$work/demo-out" --no-video &
+# valgrind runs a program some forty times slower: the frame-start wait for background work (10 s of
+# real time by default) is given room in both runs, so each does the same work in the same frames as without it.
+memcheck demo "$build/memcheck.log" "$build/flashcards" demo --out "$work/demo-out" --no-video --wait-limit 600 &
 demo=$!
 ffmpeg -hide_banner -loglevel error -f lavfi -i testsrc2=size=320x240:rate=30 -frames:v 30 -c:v libx264 -pix_fmt yuv420p \
   "$work/camera.mp4"
-memcheck media "$build/memcheck-media.log" "$build/flashcards" run "$root/assets/photo.script" --scene Photo \
+memcheck media "$build/memcheck-media.log" "$build/flashcards" run "$root/assets/photo.script" --scene Photo --wait-limit 600 \
   --camera "$work/camera.mp4" --video-out "$work/session.mp4" --device "$work/device" &
 media=$!
 failed=0
