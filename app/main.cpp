@@ -110,8 +110,8 @@ void addSessionOptions(CLI::App* run, RunFlags& f, const std::string& withoutScr
       ->check(CLI::Range(1, 1000))
       ->capture_default_str();
   run->add_option("--screen", f.screen,
-                  "Screen size in pixels (the demo's scenes lay out their buttons and words for 1080x1920 and keep "
-                  "those pixels on another size)")
+                  "Screen size in pixels (the scenes' buttons and words, laid out for 1080x1920, are scaled to fit "
+                  "it and centred)")
       ->type_name("WxH")
       ->check(kScreen)
       ->capture_default_str();

@@ -97,6 +97,19 @@ class Button : public Component {
   std::vector<Binding> bindings_;
 };
 
+// The screen size a scene's controls are laid out for, on the scene's canvas. On a screen of
+// another size every rectangle and font is scaled by one factor, the smaller of the two sides'
+// ratios, and the layout is centred across the width or height left over (ui_layout.h).
+class CanvasScaler : public Component {
+ public:
+  float designWidth() const { return designWidth_; }
+  float designHeight() const { return designHeight_; }
+  void Describe(Schema& s) override;
+
+ private:
+  float designWidth_ = 0, designHeight_ = 0;  // none: the screen's own pixels
+};
+
 template <>
 struct SceneCodec<Rect> {
   static bool decode(const SceneValue& v, const SceneContext&, Rect& out, std::string& e);

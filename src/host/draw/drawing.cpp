@@ -4,7 +4,8 @@
 // (the first shown CameraBackground: the camera picture, else its colour), every shown Shape
 // and Model through the main camera with the depth buffer, then the shown, enabled image controls and the
 // shown text labels in attach order. A control without a picture is a rounded rectangle in its
-// colour; one whose button is held down is drawn darker.
+// colour; one whose button is held down is drawn darker. Controls and labels stand where the
+// canvas's layout puts them on this screen (ui_layout.h).
 // Limits: flat colours, one fixed light, nearest-pixel images, transparency only for text and
 // the pressed shade; images are PNG files of the resource store. Depends on the rasteriser, the
 // PNG reader, the text engine, the world's transforms, the main camera, the camera picture
@@ -57,10 +58,11 @@ RgbImage pictureOf(const Texture2D& texture) {
 }
 
 // Pressed: a shown button on the same object is under the held pointer.
-bool pressed(const ImageControl& control) {
+bool pressed(const ImageControl& control, const UiLayout& layout) {
   if (!PointerHeld()) return false;
   for (Component* c : control.gameObject().components())
-    if (auto* button = dynamic_cast<Button*>(c); button && button->rect().contains(PointerPosition())) return true;
+    if (auto* button = dynamic_cast<Button*>(c); button && button->rect().contains(layout.toDesign(PointerPosition())))
+      return true;
   return false;
 }
 
@@ -96,6 +98,7 @@ void Drawing::draw() {
   if (!raster_) raster_.emplace(host_.config().screenWidth, host_.config().screenHeight);
   drawBackground();
   drawShapes();
+  layout_ = CurrentUiLayout(host_.world(), host_.config().screenWidth, host_.config().screenHeight);
   drawControls();
   drawnIn_ = host_.frame();
   ++framesDrawn_;
@@ -156,14 +159,14 @@ void Drawing::drawControls() {
     if (const auto* control = dynamic_cast<const ImageControl*>(c); control && control->enabled())
       drawControl(*control);
     else if (const auto* label = dynamic_cast<const TextLabel*>(c); label && captionShown(*label))
-      labels_.draw(*label, *raster_);
+      labels_.draw(*label, *raster_, layout_);
   }
 }
 
 void Drawing::drawControl(const ImageControl& control) {
-  const Rect& r = control.rect();
+  const Rect r = layout_.toScreen(control.rect());
   const ScreenRect rect{r.x, r.y, r.width, r.height};
-  const bool down = pressed(control);
+  const bool down = pressed(control, layout_);
   const auto& material = control.material();
   if (material && material->mainTexture()) {
     const Texture2D& texture = *material->mainTexture();
@@ -174,7 +177,7 @@ void Drawing::drawControl(const ImageControl& control) {
   } else if (const RgbImage* picture = control.image().empty() ? nullptr : image(control.image())) {
     raster_->drawImage(rect, *picture);
   } else {
-    return raster_->fillRoundedRect(rect, cornerRadius(control),
+    return raster_->fillRoundedRect(rect, layout_.toScreen(cornerRadius(control)),
                                     down ? darker(rgb(control.colour())) : rgb(control.colour()));
   }
   if (down) raster_->fillRoundedRect(rect, 0, Rgb{}, 64);

@@ -56,6 +56,7 @@ class Drawing {
   std::map<std::string, std::unique_ptr<RgbImage>, std::less<>> images_;
   std::shared_ptr<CameraPicture> camera_;
   LabelPainter labels_;
+  UiLayout layout_;  // the controls' place on this screen, for the frame being drawn
   ModelPainter models_;
   Mesh box_ = boxMesh(), sphere_ = sphereMesh(), quad_ = quadMesh();
 };

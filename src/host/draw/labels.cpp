@@ -14,9 +14,9 @@
 namespace fc::host {
 namespace {
 
-text::TextStyle styleOf(const TextLabel& label) {
+text::TextStyle styleOf(const TextLabel& label, const UiLayout& layout) {
   text::TextStyle style;
-  style.size = static_cast<int>(std::lround(std::clamp(label.fontSize(), 1.0f, 1000.0f)));
+  style.size = static_cast<int>(std::lround(std::clamp(layout.toScreen(label.fontSize()), 1.0f, 1000.0f)));
   style.weight = label.bold() ? text::Weight::Bold : text::Weight::Regular;
   style.align = label.align() == TextLabel::Align::Left    ? text::HAlign::Left
                 : label.align() == TextLabel::Align::Right ? text::HAlign::Right
@@ -45,15 +45,15 @@ text::TextEngine& LabelPainter::engine() {
   return *engine_;
 }
 
-void LabelPainter::draw(const TextLabel& label, Raster& raster) {
-  const Rect& r = label.rect();
+void LabelPainter::draw(const TextLabel& label, Raster& raster, const UiLayout& layout) {
+  const Rect r = layout.toScreen(label.rect());
   const int alpha = static_cast<int>(std::lround(std::clamp(label.alpha(), 0.0, 1.0) * 255));
   if (label.text().empty() || !(r.width >= 1 && r.height >= 1) || alpha == 0) return;
   // The box starts at the rectangle's top-left pixel, in whole pixels so glyphs stay sharp.
   const int left = static_cast<int>(std::ceil(r.x - 0.5f)),
             top = raster.height() - static_cast<int>(std::ceil(r.y + r.height - 0.5f));
   const text::TextBlock& block =
-      engine().layout(label.text(), styleOf(label), static_cast<int>(r.width), static_cast<int>(r.height));
+      engine().layout(label.text(), styleOf(label, layout), static_cast<int>(r.width), static_cast<int>(r.height));
   const ScreenRect clip = block.clip ? ScreenRect{r.x, r.y, r.width, r.height}
                                      : ScreenRect{0, 0, float(raster.width()), float(raster.height())};
   const Colour c = label.colour();

@@ -5,6 +5,8 @@
 // to the log once.
 #include <memory>
 
+#include "host/ui/ui_layout.h"
+
 namespace fc {
 class TextLabel;
 }
@@ -21,7 +23,8 @@ class LabelPainter {
  public:
   explicit LabelPainter(Host& host);
   ~LabelPainter();
-  void draw(const TextLabel& label, Raster& raster);
+  // The label's rectangle and font size are taken to the screen through `layout`.
+  void draw(const TextLabel& label, Raster& raster, const UiLayout& layout = {});
   text::TextEngine& engine();
 
  private:

@@ -10,6 +10,7 @@
 #include "host/loop/log.h"
 #include "host/scenes/scenes.h"
 #include "host/ui/ui_host.h"
+#include "host/ui/ui_layout.h"
 #include "host/world/registry.h"
 #include "host/world/world.h"
 #include "platform/input.h"
@@ -97,7 +98,8 @@ Ui::Ui(Host& host) : host_(host) {
 
 void Ui::pressSlot() {
   if (!PointerPressed()) return;
-  Vec2 at = PointerPosition();
+  const Vec2 at = CurrentUiLayout(host_.world(), host_.config().screenWidth, host_.config().screenHeight)
+                      .toDesign(PointerPosition());
   // The button drawn last lies on top.
   const std::vector<Button*> buttons = host_.world().allOf<Button>();
   for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
