@@ -2,13 +2,19 @@
 // counter until none are left, and the caller waits until every helper has finished its last.
 // Helpers sleep between rounds: a sleeping thread woken for work is soon on a core, where one
 // that yields its core while it looks for work waits behind everything else on a busy machine.
-// The caller, which goes on drawing once the round ends, looks for that end a short while before
-// it sleeps: a helper's last band is usually done by then. A helper that wakes once the round
-// has all the helpers it wants goes back to sleep.
+// Only a helper that has just worked looks a short while for the next round before it sleeps,
+// without yielding, since a frame's rounds follow one another closely: the next finds it awake
+// and needs no waking. The caller, which goes on drawing once the round ends, likewise looks for
+// that end a short while before it sleeps: a helper's last band is usually done by then. A
+// helper that wakes once the round has all the helpers it wants goes back to sleep.
 #include "host/draw/row_workers.h"
 
 #include <algorithm>
 #include <chrono>
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sched.h>
+#endif
 
 namespace fc::host {
 namespace {
@@ -24,6 +30,17 @@ bool lookFor(Ready ready) {
   return true;
 }
 
+// The cores the process may run on: one held to some of the machine's (by taskset, or a
+// container's share) draws on no more threads than it has cores, where a helper waiting for the
+// next round would take its core from the thread that draws.
+int coresAllowed() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return std::max(1, CPU_COUNT(&allowed));
+#endif
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 }  // namespace
 
 RowWorkers::RowWorkers(int threads) {
@@ -31,8 +48,7 @@ RowWorkers::RowWorkers(int threads) {
 }
 
 RowWorkers& RowWorkers::shared() {
-  static RowWorkers workers(
-      static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, unsigned{kDefaultMost})));
+  static RowWorkers workers(std::min(coresAllowed(), kDefaultMost));
   return workers;
 }
 
@@ -56,12 +72,21 @@ void RowWorkers::takeBands(std::unique_lock<std::mutex>& lock, unsigned long rou
 
 void RowWorkers::help() {
   unsigned long seen = 0;
+  bool worked = false;
   std::unique_lock lock(mutex_);
   for (;;) {
+    if (worked && round_ == seen && !stopping_) {
+      ++lookingOn_;
+      lock.unlock();
+      lookFor([&] { return round_.load() != seen; });
+      lock.lock();
+      --lookingOn_;
+    }
     start_.wait(lock, [&] { return stopping_ || round_ != seen; });
     if (stopping_) return;
     seen = round_;
-    if (joined_ == wanted_) continue;
+    worked = joined_ < wanted_;
+    if (!worked) continue;
     ++joined_;
     ++busy_;
     takeBands(lock, seen);
@@ -81,9 +106,9 @@ void RowWorkers::run(int count, const std::function<void(int)>& work, int most) 
   wanted_ = std::min(most - 1, static_cast<int>(helpers_.size()));
   joined_ = 0;
   const unsigned long round = ++round_;
-  const int wanted = wanted_;
+  const int asleep = wanted_ - lookingOn_.load();  // the awake ones see the round by themselves
   lock.unlock();
-  for (int i = 0; i < wanted; ++i) start_.notify_one();
+  for (int i = 0; i < asleep; ++i) start_.notify_one();
   lock.lock();
   takeBands(lock, round);
   // Every band has been taken; the helpers finish the last ones.

@@ -25,7 +25,7 @@ class RowWorkers {
   RowWorkers(const RowWorkers&) = delete;
   RowWorkers& operator=(const RowWorkers&) = delete;
 
-  // The drawing threads of the process, started on first use: the machine's cores, at most
+  // The drawing threads of the process, started on first use: the cores it may run on, at most
   // kDefaultMost.
   static RowWorkers& shared();
   static constexpr int kDefaultMost = 4;
@@ -44,9 +44,10 @@ class RowWorkers {
   std::condition_variable start_, done_;
   const std::function<void(int)>* work_ = nullptr;
   int count_ = 0, next_ = 0;
-  int wanted_ = 0, joined_ = 0;  // helpers the round takes, and how many have joined it
-  std::atomic<int> busy_ = 0;    // changed under the mutex; read without it too, for the round's end
-  unsigned long round_ = 0;
+  int wanted_ = 0, joined_ = 0;           // helpers the round takes, and how many have joined it
+  std::atomic<int> busy_ = 0;             // changed under the mutex; read without it too, for the round's end
+  std::atomic<int> lookingOn_ = 0;        // helpers looking for the next round, awake
+  std::atomic<unsigned long> round_ = 0;  // changed under the mutex; read without it by those
   bool stopping_ = false;
 };
 
