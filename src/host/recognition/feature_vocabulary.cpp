@@ -18,8 +18,8 @@ constexpr int kBranches = FeatureVocabulary::kBranches, kLeaves = FeatureVocabul
 // At most this many features, evenly taken, find the root's centres, and each branch's.
 constexpr int kRootTraining = 8192, kBranchTraining = 1024;
 constexpr int kClusterRounds = 3;
-// A query walks to the nearest few branches, and in each to its nearest few leaves.
-constexpr int kBranchesWalked = 2, kLeavesWalked = 2;
+// A query walks to the nearest few branches, and in each to as many of its nearest leaves.
+constexpr int kWalked = 2;
 
 int bitsApart(const Descriptor& a, const Descriptor& b) { return BitsApart(a.data(), b.data()); }
 
@@ -39,14 +39,14 @@ FC_POPCOUNT_CLONES int nearestOf(const Descriptor* centres, int count, const Des
   return best;
 }
 
-// The `count` nearest of the `all` `centres` to `query`, nearest first.
-template <int count>
-FC_POPCOUNT_CLONES std::array<int, count> nearestCentres(const Descriptor* centres, int all, const Descriptor& query) {
-  std::array<int, count> found{}, distance;
+// The kWalked nearest of the `all` `centres` to `query`, nearest first. Not a template: clang
+// builds no processor-specific clones of one.
+FC_POPCOUNT_CLONES std::array<int, kWalked> nearestCentres(const Descriptor* centres, int all, const Descriptor& query) {
+  std::array<int, kWalked> found{}, distance;
   distance.fill(257);
   for (int c = 0; c < all; ++c) {
     int d = bitsApart(centres[c], query), at = c;
-    for (int k = 0; k < count; ++k)
+    for (int k = 0; k < kWalked; ++k)
       if (d < distance[k]) {
         std::swap(d, distance[k]);
         std::swap(at, found[k]);
@@ -144,8 +144,8 @@ FeatureVocabulary::FeatureVocabulary(const std::vector<const cv::Mat*>& descript
 FeatureVocabulary::Nearest FeatureVocabulary::nearest(const std::uint8_t* query) const {
   const Descriptor q = load(query);
   Nearest n;
-  for (int b : nearestCentres<kBranchesWalked>(centres_.data(), kBranches, q))
-    for (int l : nearestCentres<kLeavesWalked>(centres_.data() + kBranches + kLeaves * b, kLeaves, q)) {
+  for (int b : nearestCentres(centres_.data(), kBranches, q))
+    for (int l : nearestCentres(centres_.data() + kBranches + kLeaves * b, kLeaves, q)) {
       const int leaf = b * kLeaves + l;
       scan(features_.data(), cards_.data(), leafStart_[leaf], leafStart_[leaf + 1], q, n);
     }
