@@ -109,7 +109,8 @@ class Raster {
   const RgbImage& image() const { return image_; }
 
  private:
-  friend struct ShadedRows;  // the shaded triangles' rows (raster_shaded_rows.cpp)
+  friend struct ShadedRows;   // the shaded triangles' rows (raster_shaded_rows.cpp)
+  friend struct ShadedSetUp;  // and their setting up (raster_shaded.cpp)
   struct ScreenVertex {
     double x, y, z;  // pixels from the left and from the top, depth
   };

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "host/draw/processor_builds.h"
 #include "host/draw/raster.h"
 
 namespace fc::host {
@@ -71,6 +72,14 @@ int parts(std::size_t count, std::size_t each) { return static_cast<int>((count 
 
 }  // namespace
 
+// A chunk of a shaded mesh's triangles set up, for drawShaded: a function of its own, so that it
+// can be built for more than one processor (host/draw/processor_builds.h).
+struct ShadedSetUp {
+  FLASHCARDS_ALSO_FOR_AVX2 static void chunk(const Raster& raster, const ShadedMesh& mesh, std::size_t from,
+                                             std::size_t to, std::vector<Raster::ShadedTriangle>& out,
+                                             Raster::Area& area);
+};
+
 void Raster::Area::add(const Area& other) {
   x0 = std::min(x0, other.x0), x1 = std::max(x1, other.x1), y0 = std::min(y0, other.y0), y1 = std::max(y1, other.y1);
 }
@@ -106,8 +115,8 @@ void Raster::drawShaded(const ShadedMesh& mesh) {
     std::vector<ShadedTriangle> out = std::move(chunks_[static_cast<std::size_t>(chunk)]);
     Area area;
     out.clear();
-    const std::size_t end = std::min(triangles, (static_cast<std::size_t>(chunk) + 1) * kChunk);
-    for (std::size_t t = static_cast<std::size_t>(chunk) * kChunk; t < end; ++t) setUpShaded(mesh, t, out, area);
+    const std::size_t from = static_cast<std::size_t>(chunk) * kChunk;
+    ShadedSetUp::chunk(*this, mesh, from, std::min(triangles, from + kChunk), out, area);
     chunks_[static_cast<std::size_t>(chunk)] = std::move(out);
     chunkAreas_[static_cast<std::size_t>(chunk)] = area;
   });
@@ -126,15 +135,15 @@ void Raster::drawShaded(const ShadedMesh& mesh) {
   });
 }
 
-Raster::ScreenCorner Raster::onScreen(const ShadedVertex& p) const {
+FLASHCARDS_INLINED Raster::ScreenCorner Raster::onScreen(const ShadedVertex& p) const {
   const float inverseW = 1.0f / p.clip.w;
   const double x = (double(p.clip.x) * inverseW + 1) * 0.5 * image_.width;
   const double y = image_.height - (double(p.clip.y) * inverseW + 1) * 0.5 * image_.height;
   return {x, y, p.clip.z * inverseW, inverseW, p.uv.x * inverseW, p.uv.y * inverseW, p.light * inverseW};
 }
 
-void Raster::setUpShaded(const ShadedMesh& mesh, std::size_t triangle, std::vector<ShadedTriangle>& out,
-                         Area& area) const {
+FLASHCARDS_INLINED void Raster::setUpShaded(const ShadedMesh& mesh, std::size_t triangle,
+                                            std::vector<ShadedTriangle>& out, Area& area) const {
   const std::uint32_t* index = &mesh.indices[triangle * 3];
   const ShadedVertex* c[3] = {&mesh.vertices[index[0]], &mesh.vertices[index[1]], &mesh.vertices[index[2]]};
   const ProjectedVertex* p[3] = {&projected_[index[0]], &projected_[index[1]], &projected_[index[2]]};
@@ -168,8 +177,8 @@ void Raster::setUpShaded(const ShadedMesh& mesh, std::size_t triangle, std::vect
   }
 }
 
-void Raster::addShaded(const ScreenCorner* const (&p)[3], double turn, std::vector<ShadedTriangle>& out,
-                       Area& area) const {
+FLASHCARDS_INLINED void Raster::addShaded(const ScreenCorner* const (&p)[3], double turn,
+                                          std::vector<ShadedTriangle>& out, Area& area) const {
   ShadedTriangle t;
   for (int i = 0; i < 3; ++i) {
     const ScreenCorner& from = *p[(i + 1) % 3];
@@ -194,6 +203,12 @@ void Raster::addShaded(const ScreenCorner* const (&p)[3], double turn, std::vect
   t.dz = step(t.z), t.dw = step(t.inverseW), t.du = step(t.u), t.dv = step(t.v), t.dl = step(t.light);
   area.add({t.x0, t.x1, t.y0, t.y1});
   out.push_back(t);
+}
+
+FLASHCARDS_ALSO_FOR_AVX2 void ShadedSetUp::chunk(const Raster& raster, const ShadedMesh& mesh, std::size_t from,
+                                                 std::size_t to, std::vector<Raster::ShadedTriangle>& out,
+                                                 Raster::Area& area) {
+  for (std::size_t t = from; t < to; ++t) raster.setUpShaded(mesh, t, out, area);
 }
 
 }  // namespace fc::host
