@@ -160,8 +160,9 @@ async function stillCameraInTheCardScene() {
     const kept = await page.evaluate(() => ({frame: globalThis.keptFrame.frame, start: globalThis.keptFrame.start}));
     await saveCameraPicture(page, `${scratch}/camera.png`);
     const native = nativeCardSceneFrame(`${scratch}/camera.png`, kept.frame - kept.start);
-    // Held to two levels: one edge pixel of the hint's text (in the "m" of "camera") is drawn
-    // two levels apart on the web, the rest of the frame within one.
+    // Held to two levels: FreeType built for 32-bit WebAssembly renders a few coverage values a
+    // unit or two off the desktop's 64-bit build (the "m" of Noto Sans at 60 pixels: 8 of its
+    // 1,551 pixels, at most 2), so one edge pixel of the hint's "camera" is two levels apart.
     const into = kept.frame - kept.start;
     const [oneApart, twoApart] = [await pixelsApart(page, native, 1, true), await pixelsApart(page, native, 2, true)];
     console.error(`page test: the card scene's frame ${into} frames in, its camera picture behind it, differs from ` +
