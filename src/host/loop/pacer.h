@@ -41,9 +41,11 @@ class WallClockPacer : public FramePacer {
 // a phone's frame callback): it never waits, it steps the frames due at the callback's time. A
 // display faster than the frame rate (120 Hz for 60 fps) skips callbacks; a callback a little
 // early (less than a quarter frame) still steps, so a display at the frame rate steps at every
-// one despite its jitter; a late one steps twice to catch up, so the sound, a block per frame,
-// keeps up with the speaker. A stall is not made up by a burst, as with the wall clock: the
-// clock moves on once a frame is more than kMaxLag late.
+// one despite its jitter; a late one steps up to three frames to catch up, so the sound, a
+// block per frame, keeps up with the speaker: a display at 30 Hz takes two a callback and still
+// makes up what a short stall left behind, and one at 20 Hz keeps the frame rate. A stall is
+// not made up by a burst, as with the wall clock: the clock moves on once a frame is more than
+// kMaxLag late.
 class FrameCallbackPacer : public FramePacer {
  public:
   // Steps the host for each frame due at `nowSeconds`, the callback's clock (any origin), at
@@ -52,7 +54,7 @@ class FrameCallbackPacer : public FramePacer {
   bool due(const Host& host, double nowSeconds);  // the host's next frame is due
   void beforeStep(Host&) override {}
   static constexpr double kMaxLag = 0.1;
-  static constexpr int kMostSteps = 2;
+  static constexpr int kMostSteps = 3;
 
  private:
   bool started_ = false;

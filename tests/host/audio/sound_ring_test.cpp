@@ -69,8 +69,10 @@ struct Heard {
 };
 
 // Runs `seconds` of display callbacks at `rate` (alternately `jitter` early and late), none
-// between `stallAt` and `stallAt + stall`, with the worklet starting at `soundFrom`.
-Heard Play(double rate, double jitter, double stallAt, double stall, double soundFrom = 0.5, double seconds = 6) {
+// between `stallAt` and `stallAt + stall` (and again every `every` seconds when that is not 0),
+// with the worklet starting at `soundFrom`.
+Heard Play(double rate, double jitter, double stallAt, double stall, double soundFrom = 0.5, double seconds = 6,
+           double every = 0) {
   testing::TestHost t;
   t.config().realtime = true;
   t.writeScene("S", R"({"objects":[]})");
@@ -89,7 +91,8 @@ Heard Play(double rate, double jitter, double stallAt, double stall, double soun
   double nextCall = soundFrom;
   for (int i = 0;; ++i) {
     double callback = i / rate + (i % 2 ? jitter : -jitter);
-    if (callback > stallAt && callback < stallAt + stall) continue;
+    const double sinceStall = every > 0 && callback > stallAt ? std::fmod(callback - stallAt, every) : callback - stallAt;
+    if (sinceStall > 0 && sinceStall < stall) continue;
     if (callback > seconds) break;
     for (; nextCall <= callback; nextCall += quantum) {
       if (!worklet) worklet = std::make_unique<Worklet>(*ring);
@@ -124,6 +127,14 @@ TEST(SoundRing, TheSpeakerNeverFallsSilentThroughASlowDisplayOrAShortStall) {
     EXPECT_EQ(run.breaks, 0) << c.what;
     EXPECT_GT(run.played, 5u * host::Mixer::kRate) << c.what;
   }
+}
+
+// A 30 fps display steps two frames a callback, so only a late callback's third frame makes up
+// what a stall left behind: without it, each stall would eat into the cushion for good.
+TEST(SoundRing, A30FpsDisplayRidesThroughAStallEverySecond) {
+  const Heard run = Play(30, 0.004, 1.0, 0.1, 0.5, 6, 1.0);
+  EXPECT_EQ(run.gaps, 0);
+  EXPECT_EQ(run.breaks, 0);
 }
 
 // A stall the cushion cannot cover costs one silence: the ring holds back until the cushion is

@@ -30,7 +30,7 @@ std::vector<double> Callbacks(double start, double rate, int count, double jitte
   return times;
 }
 
-// A display slower than the frame rate gets two frames a callback, and no more.
+// A display slower than the frame rate gets the frames due at each callback, up to three.
 TEST(FrameCallbackPacer, StepsAtTheFrameRateWhateverTheDisplaysRate) {
   struct Case {
     double rate, jitter;
@@ -38,16 +38,16 @@ TEST(FrameCallbackPacer, StepsAtTheFrameRateWhateverTheDisplaysRate) {
     std::uint64_t frames;  // at 60 frames a second
   };
   for (const Case& c : {Case{60, 0, 60, 60}, Case{60, 0.002, 60, 60}, Case{120, 0, 120, 60}, Case{144, 0.001, 144, 60},
-                        Case{50, 0, 50, 60}, Case{30, 0, 30, 60}}) {
+                        Case{50, 0, 50, 60}, Case{30, 0, 30, 60}, Case{20, 0, 21, 60}}) {
     const auto frames = Steps(Callbacks(1000.0, c.rate, c.callbacks, c.jitter));
     EXPECT_NEAR(double(frames.back()), double(c.frames), 1.0) << c.rate << " Hz, jitter " << c.jitter;
   }
 }
 
-TEST(FrameCallbackPacer, ADisplayFarSlowerThanTheFrameRateGetsTwoFramesACallbackAtMost) {
-  const auto frames = Steps(Callbacks(0.0, 20, 40));
-  for (std::size_t i = 1; i < frames.size(); ++i) EXPECT_LE(frames[i] - frames[i - 1], 2u) << "callback " << i;
-  EXPECT_GE(frames.back(), 70u) << "two frames at most callbacks: forty frames a second, not twenty";
+TEST(FrameCallbackPacer, ADisplayFarSlowerThanTheFrameRateGetsThreeFramesACallbackAtMost) {
+  const auto frames = Steps(Callbacks(0.0, 15, 40));
+  for (std::size_t i = 1; i < frames.size(); ++i) EXPECT_LE(frames[i] - frames[i - 1], 3u) << "callback " << i;
+  EXPECT_GT(frames.back(), 2u * frames.size()) << "more than two frames a callback: not held to thirty a second";
 }
 
 TEST(FrameCallbackPacer, AStallIsNotMadeUpByABurst) {
