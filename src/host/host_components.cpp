@@ -23,7 +23,7 @@ void RegisterHostComponents() {
   RegisterComponent<TextLabel>("TextLabel");
   RegisterComponent<ImageControl>("ImageControl");
   RegisterComponent<Button>("Button");
-  RegisterComponent<CanvasScaler>("CanvasScaler");
+  RegisterComponent<DesignScreen>("DesignScreen");
   RegisterComponent<AudioPlayer>("AudioPlayer");
   RegisterComponent<CardTarget>("CardTarget");
   RegisterComponent<CardTracking>("CardTracking");

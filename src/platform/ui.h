@@ -100,7 +100,7 @@ class Button : public Component {
 // The screen size a scene's controls are laid out for, on the scene's canvas. On a screen of
 // another size every rectangle and font is scaled by one factor, the smaller of the two sides'
 // ratios, and the layout is centred across the width or height left over (ui_layout.h).
-class CanvasScaler : public Component {
+class DesignScreen : public Component {
  public:
   float designWidth() const { return designWidth_; }
   float designHeight() const { return designHeight_; }

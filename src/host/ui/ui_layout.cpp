@@ -7,7 +7,7 @@
 
 namespace fc {
 
-void CanvasScaler::Describe(Schema& s) {
+void DesignScreen::Describe(Schema& s) {
   s.field("designWidth", designWidth_);
   s.field("designHeight", designHeight_);
 }
@@ -17,9 +17,9 @@ void CanvasScaler::Describe(Schema& s) {
 namespace fc::host {
 
 UiLayout CurrentUiLayout(World& world, int screenWidth, int screenHeight) {
-  const std::vector<CanvasScaler*> scalers = world.allOf<CanvasScaler>();
-  if (scalers.empty()) return {};
-  const float width = scalers.front()->designWidth(), height = scalers.front()->designHeight();
+  const std::vector<DesignScreen*> screens = world.allOf<DesignScreen>();
+  if (screens.empty()) return {};
+  const float width = screens.front()->designWidth(), height = screens.front()->designHeight();
   if (!(width >= 1 && height >= 1)) return {};
   UiLayout layout;
   layout.scale = std::min(float(screenWidth) / width, float(screenHeight) / height);
