@@ -10,10 +10,11 @@ export const kStart = {x: 540, y: 600};      // the menu's Start button, from th
 export const kMenuFrame = 120;               // two seconds into the menu, which stands still by then
 
 // The browser and its page; close the browser when done.
-export async function openPage(camera) {
+// The camera is allowed unless `askFirst`: then the browser's permissions decide (Browser.setPermission).
+export async function openPage(camera, {askFirst = false} = {}) {
   const browser = await puppeteer.launch({
     executablePath: '/usr/bin/chromium', headless: true,
-    args: ['--no-sandbox', '--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream',
+    args: ['--no-sandbox', '--use-fake-device-for-media-stream', ...(askFirst ? [] : ['--use-fake-ui-for-media-stream']),
            `--use-file-for-fake-video-capture=${camera}`, '--autoplay-policy=no-user-gesture-required',
            `--window-size=540,1000`],
   });

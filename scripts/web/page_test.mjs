@@ -5,7 +5,8 @@
 //   was heard;
 // - a fake camera shows the video's first picture, with no card in it: a frame of the card scene,
 //   the camera picture behind it, is held to the native build's frame of the same moment, the
-//   native run shown the very picture the page took from its camera.
+//   native run shown the very picture the page took from its camera;
+// - the camera refused: the note and its Retry; a phone held sideways: the hint to turn it.
 //   node page_test.mjs URL CAMERA.y4m STILL.y4m NATIVE_MENU.png FLASHCARDS SCRATCH
 //   (PUPPETEER_MODULES: the node_modules holding puppeteer-core)
 import {execFileSync} from 'node:child_process';
@@ -175,5 +176,62 @@ async function stillCameraInTheCardScene() {
   }
 }
 
+// The camera refused: the note says so across the page with buttons a finger can hit, and once
+// the camera is allowed, Retry opens it and the note goes.
+async function refusedCamera() {
+  const {browser, page} = await openPage(stillCamera, {askFirst: true});
+  try {
+    const setCamera = async (setting) => (await browser.target().createCDPSession()).send(
+        'Browser.setPermission', {origin: new URL(url).origin, permission: {name: 'camera'}, setting});
+    await setCamera('denied');
+    await page.goto(url);
+    if (!await waitForReport(page, 'r.ready', 'the program was not ready', 60)) return;
+    await page.click('#start-button');
+    if (!await waitForReport(page, "r.camera === 'denied'", 'a refused camera was not told', 20)) return;
+    const note = await page.$eval('#camera-note', (note) => {
+      const box = (element) => element.getBoundingClientRect();
+      return {hidden: note.hidden, width: box(note).width, page: innerWidth,
+              buttons: [...note.querySelectorAll('button')].map((b) => Math.min(box(b).width, box(b).height))};
+    });
+    console.error(`page test: the refused camera's note: ${JSON.stringify(note)}`);
+    if (note.hidden) fail('the refused camera\'s note is not shown');
+    if (note.width < 0.6 * note.page) fail(`the refused camera's note is squeezed into ${note.width} of the page's ${note.page} pixels`);
+    if (note.buttons.some((side) => side < 44)) fail('the refused camera\'s buttons are too small for a finger');
+    await setCamera('granted');
+    await page.click('#camera-retry');
+    if (await waitForReport(page, "r.camera === 'on'", 'Retry did not open the allowed camera', 20) &&
+        !await page.$eval('#camera-note', (note) => note.hidden))
+      fail('the camera\'s note stays after the camera opened');
+  } finally {
+    await browser.close();
+  }
+}
+
+// A phone held sideways is asked to be turned upright, beside the app and never over it; held
+// upright, it is not.
+async function turnedPhone() {
+  const {browser, page} = await openPage(stillCamera);
+  try {
+    const hint = async (width, height) => {
+      await page.setViewport({width, height, deviceScaleFactor: 2, isMobile: true, hasTouch: true});
+      return page.evaluate(() => {
+        const hint = document.getElementById('turn-upright')?.getBoundingClientRect() ?? {width: 0, height: 0, right: 0};
+        const canvas = document.querySelector('canvas').getBoundingClientRect();
+        return {shown: hint.width > 0 && hint.height > 0, right: hint.right, canvasLeft: canvas.left};
+      });
+    };
+    await page.goto(url);
+    const sideways = await hint(740, 360), upright = await hint(360, 740);
+    console.error(`page test: the hint to turn the phone, sideways ${JSON.stringify(sideways)}, upright ${JSON.stringify(upright)}`);
+    if (!sideways.shown) fail('a phone held sideways is not asked to turn upright');
+    if (sideways.right > sideways.canvasLeft + 0.5) fail('the hint to turn the phone lies over the app');
+    if (upright.shown) fail('a phone held upright is asked to turn upright');
+  } finally {
+    await browser.close();
+  }
+}
+
 await movingCamera();
 await stillCameraInTheCardScene();
+await refusedCamera();
+await turnedPhone();
