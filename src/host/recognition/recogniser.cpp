@@ -20,6 +20,15 @@
 namespace fc::host {
 namespace {
 
+// OpenCV works on one thread: the recogniser runs on the host's workers, a picture at a time,
+// and OpenCV's own threads would only crowd them. It is set once, as the program loads, before
+// any thread of ours is inside OpenCV: setting it later rebuilds OpenCV's thread pool under
+// whichever thread is using it then (a camera decoding, a test drawing a picture), which crashed.
+[[maybe_unused]] const bool kOpenCvOnOneThread = [] {
+  cv::setNumThreads(1);
+  return true;
+}();
+
 // Card images read again and held at once: the cards in view and a few seen a moment ago.
 constexpr std::size_t kHeldImages = 8;
 
@@ -93,7 +102,6 @@ Recogniser::Impl::Impl(std::vector<CardFeatures> cards, std::vector<double> widt
       settings_(settings),
       detector_(cards_),
       states_(cards_.size()) {
-  cv::setNumThreads(1);
   widths_.resize(cards_.size(), 1.0);
 }
 
