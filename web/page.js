@@ -195,6 +195,13 @@
     say('packs: ' + asked + ' is not of this page\'s origin; using ' + own.href);
     return own.href;
   }
+  // The loader's status ("Downloading data... (BYTES/TOTAL)", "Running...") as a parent reads it:
+  // how far loading has come, not two counts of bytes.
+  function loadingText(status) {
+    const counts = /\((\d+)\/(\d+)\)/.exec(status);
+    if (!counts || !Number(counts[2])) return 'Loading…';
+    return 'Loading… ' + Math.floor(100 * Number(counts[1]) / Number(counts[2])) + ' %';
+  }
   let tapped = false;
   function startWhenReady() {
     if (!tapped || !report.ready || report.started) return;
@@ -232,7 +239,7 @@
     canvas: $('canvas'),
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
-    setStatus: (text) => { if (text) $('start-text').textContent = text; },
+    setStatus: (text) => { if (text) $('start-text').textContent = loadingText(text); },
     preRun: [() => {
       FS.mkdir('/device');
       FS.mount(IDBFS, {}, '/device');

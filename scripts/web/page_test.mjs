@@ -118,11 +118,28 @@ function nativeCardSceneFrame(picture, into) {
   return run(400 + first.start + into - first.written).file;
 }
 
+// Every text the start screen shows while the program loads, kept in globalThis.startTexts.
+async function keepStartTexts(page) {
+  await page.evaluateOnNewDocument(() => {
+    globalThis.startTexts = [];
+    document.addEventListener('DOMContentLoaded', () => {
+      const text = document.getElementById('start-text');
+      new MutationObserver(() => globalThis.startTexts.push(text.textContent))
+          .observe(text, {childList: true, characterData: true, subtree: true});
+    });
+  });
+}
+
 async function movingCamera() {
   const {browser, page} = await openPage(camera);
   try {
+    await keepStartTexts(page);
     await page.goto(url);
     if (!await waitForReport(page, 'r.ready', 'the program was not ready', 60)) return;
+    // A parent reads how far loading has come, not the loader's counts of bytes.
+    const texts = await page.evaluate(() => globalThis.startTexts);
+    if (!texts.some((text) => /\d+ %/.test(text)) || texts.some((text) => /\d+\/\d+/.test(text)))
+      fail(`the start screen told its loading as ${JSON.stringify(texts)}`);
     await page.click('#start-button');
     // The menu stands still once its chooser is in (by frame 60), so a later frame of the page
     // is the native run's frame of the same moment.
