@@ -30,10 +30,11 @@ constexpr int kGridColumns = 8, kGridRows = 6;
 // picture by its mirror image for the rest): a card half out of the picture has its features there.
 constexpr int kPictureEdge = 16;
 // Ranking: a sample of each card's features stands for it, every few so the sample holds at most
-// kRankingSample (card_detector.h); kRankingFeatures picture features spread over the picture
-// vote; the kCandidates cards with the most votes (at least kLeastVotes) are matched in full. With no more
+// kRankingSample (card_detector.h); every picture feature votes (a card of 3 % of the picture has
+// only a few dozen, often the weakest); the kCandidates cards with the most votes (at least
+// kLeastVotes) are matched in full. With no more
 // wanted cards than that, all are matched.
-constexpr int kRankingFeatures = 600, kCandidates = 5, kLeastVotes = 2;
+constexpr int kCandidates = 5, kLeastVotes = 3;
 constexpr int kWeakestShare = 8;  // a candidate has at least an eighth of the best one's votes and matches
 constexpr float kRankingRatio = 0.8f;
 // A vote is a near match: among many cards some sample is always within kWorstDistance by chance.
@@ -46,31 +47,24 @@ DescriptorIndex::Shape cardShape(int rows) {
                                   DescriptorIndex::kLongestKey)};
 }
 
-// `budget` of the keypoints, by their place in `keys`: first the strongest of each cell up to an
-// even share, then the strongest of the rest.
-std::vector<int> spreadPick(const std::vector<cv::KeyPoint>& keys, cv::Size picture, int budget) {
-  std::vector<int> order(keys.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys[a].response > keys[b].response; });
-  if (static_cast<int>(keys.size()) <= budget) return order;
-  const int share = budget / (kGridColumns * kGridRows);
-  std::vector<int> inCell(kGridColumns * kGridRows, 0);
-  std::vector<int> kept, rest;
-  kept.reserve(budget);
-  for (int i : order) {
-    const int cx = std::clamp(static_cast<int>(keys[i].pt.x * kGridColumns / picture.width), 0, kGridColumns - 1);
-    const int cy = std::clamp(static_cast<int>(keys[i].pt.y * kGridRows / picture.height), 0, kGridRows - 1);
-    (inCell[cy * kGridColumns + cx]++ < share ? kept : rest).push_back(i);
-  }
-  for (std::size_t i = 0; i < rest.size() && static_cast<int>(kept.size()) < budget; ++i) kept.push_back(rest[i]);
-  return kept;
-}
-
-// Keeps `budget` of the keypoints, spread over the picture (spreadPick).
+// Keeps `budget` of the keypoints: first the strongest of each cell up to an even share, then the
+// strongest of the rest.
 void spreadOver(std::vector<cv::KeyPoint>& keys, cv::Size picture, int budget) {
   if (static_cast<int>(keys.size()) <= budget) return;
-  std::vector<cv::KeyPoint> kept;
-  for (int i : spreadPick(keys, picture, budget)) kept.push_back(keys[i]);
+  std::stable_sort(keys.begin(), keys.end(), [](const cv::KeyPoint& a, const cv::KeyPoint& b) { return a.response > b.response; });
+  const int share = budget / (kGridColumns * kGridRows);
+  std::vector<int> inCell(kGridColumns * kGridRows, 0);
+  std::vector<cv::KeyPoint> kept, rest;
+  kept.reserve(budget);
+  for (const cv::KeyPoint& k : keys) {
+    const int cx = std::clamp(static_cast<int>(k.pt.x * kGridColumns / picture.width), 0, kGridColumns - 1);
+    const int cy = std::clamp(static_cast<int>(k.pt.y * kGridRows / picture.height), 0, kGridRows - 1);
+    if (inCell[cy * kGridColumns + cx]++ < share)
+      kept.push_back(k);
+    else
+      rest.push_back(k);
+  }
+  for (std::size_t i = 0; i < rest.size() && static_cast<int>(kept.size()) < budget; ++i) kept.push_back(rest[i]);
   keys = std::move(kept);
 }
 
@@ -116,7 +110,7 @@ std::vector<CardSighting> CardDetector::detect(const cv::Mat& grey, const std::v
   cv::Mat descriptors;
   orb_->compute(grey, keys, descriptors);
   if (descriptors.empty()) return {};
-  return ranked_ ? match(grey, keys, descriptors, rank(keys, descriptors, grey.size(), wanted)) : matchAll(grey, keys, descriptors, wanted);
+  return ranked_ ? match(grey, keys, descriptors, rank(descriptors, wanted)) : matchAll(grey, keys, descriptors, wanted);
 }
 
 std::vector<CardSighting> CardDetector::detectIn(const cv::Mat& grey, cv::Rect region, const std::vector<bool>& wanted) {
@@ -135,17 +129,13 @@ std::vector<CardSighting> CardDetector::detectIn(const cv::Mat& grey, cv::Rect r
   return match(grey, keys, descriptors, cards);
 }
 
-std::vector<int> CardDetector::rank(const std::vector<cv::KeyPoint>& keys, const cv::Mat& descriptors, cv::Size picture,
-                                    const std::vector<bool>& wanted) {
+std::vector<int> CardDetector::rank(const cv::Mat& descriptors, const std::vector<bool>& wanted) {
   std::vector<int> cards;
   for (int c = 0; c < static_cast<int>(wanted.size()); ++c)
     if (wanted[c]) cards.push_back(c);
   if (static_cast<int>(cards.size()) <= kCandidates) return cards;
-  // The voters are spread over the picture too, so a small card far from the busiest part of the
-  // picture has its say.
-  const std::vector<int> voters = spreadPick(keys, picture, kRankingFeatures);
   std::vector<int> votes(wanted.size(), 0);
-  for (int v : voters) {
+  for (int v = 0; v < descriptors.rows; ++v) {
     const FeatureVocabulary::Nearest n = vocabulary_->nearest(descriptors.ptr(v));
     if (n.card >= 0 && n.distance <= kFarthestVote && n.distance < kRankingRatio * n.rival) ++votes[n.card];
   }

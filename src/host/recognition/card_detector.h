@@ -1,11 +1,10 @@
 #pragma once
 // Finds cards in a camera picture from scratch. With few cards, ORB features of the picture are
 // matched against every card's at once. With many, in two steps so the cost hardly grows with
-// their number: a few hundred of the picture's features, spread over it, are looked up in a
-// vocabulary of every card's features (feature_vocabulary.h), and the cards they point to most are
-// ranked; then all the picture's features are matched against each of the few best-ranked cards'
-// own features. Either way a ratio test keeps
-// the clear matches, and a checked RANSAC homography is fitted per card (card_sighting.h).
+// their number: the picture's features are looked up in a vocabulary of every card's features
+// (feature_vocabulary.h), and the cards they point to most are ranked; then they are matched
+// against each of the few best-ranked cards' own features. Either way a ratio test keeps the
+// clear matches, and a checked RANSAC homography is fitted per card (card_sighting.h).
 #include <memory>
 #include <vector>
 
@@ -33,9 +32,8 @@ class CardDetector {
   std::vector<CardSighting> detectIn(const cv::Mat& grey, cv::Rect region, const std::vector<bool>& wanted);
 
  private:
-  // The wanted cards most of the strongest picture features point to, best first.
-  std::vector<int> rank(const std::vector<cv::KeyPoint>& keys, const cv::Mat& descriptors, cv::Size picture,
-                        const std::vector<bool>& wanted);
+  // The wanted cards most of the picture's features point to, best first.
+  std::vector<int> rank(const cv::Mat& descriptors, const std::vector<bool>& wanted);
   // Matches against the named cards' own indexes (many cards).
   std::vector<CardSighting> match(const cv::Mat& grey, const std::vector<cv::KeyPoint>& keys, const cv::Mat& descriptors,
                                   const std::vector<int>& cards);
