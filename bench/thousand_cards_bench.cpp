@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
   for (const auto& n : evalset::CardNames())
     art.push_back(cv::imread(host::CardImagePath(FLASHCARDS_ASSETS_DIR, "Cards", n).string(), cv::IMREAD_COLOR));
   evalset::PlainPipeline peerMany(greysOf(assets, withPeer ? kMany : 0), false), peerFewCards(greysOf(assets, kFew), false);
-  std::vector<double> detectMany, detectFew, peerMsMany, peerMsFew;
+  std::vector<double> detectMany, detectFew, followMany, followFew, peerMsMany, peerMsFew;
   int confusions = 0;
   double worstDrop = 0;
   bool cardFreeClean = true;
@@ -207,6 +207,8 @@ int main(int argc, char** argv) {
     const evalset::ClipScore withFew = runOurs(clip, few), withMany = runOurs(clip, many);
     detectFew.insert(detectFew.end(), withFew.detectionMs().begin(), withFew.detectionMs().end());
     detectMany.insert(detectMany.end(), withMany.detectionMs().begin(), withMany.detectionMs().end());
+    followFew.insert(followFew.end(), withFew.trackingMs().begin(), withFew.trackingMs().end());
+    followMany.insert(followMany.end(), withMany.trackingMs().begin(), withMany.trackingMs().end());
     const int peerPictures = withPeer ? kPeerPictures : 0;
     const evalset::ClipScore peerOnMany = runPeer(clip, peerMany, peerPictures), peerOnFew = runPeer(clip, peerFewCards, peerPictures);
     peerMsMany.insert(peerMsMany.end(), peerOnMany.detectionMs().begin(), peerOnMany.detectionMs().end());
@@ -229,6 +231,8 @@ int main(int argc, char** argv) {
   table.row("detection, per picture, 1,000 cards", Figure("%.2f ms", msMany), peerMs, "<= 20 ms", msMany <= 20);
   table.row("detection, per picture, 20 cards", Figure("%.2f ms", msFew), Figure("%.1f ms plain", evalset::Median(peerMsFew)),
             "-", true);
+  table.row("following a found card, per picture, 1,000 cards", Figure("%.2f ms", evalset::Median(followMany)),
+            Figure("%.2f ms with 20 cards", evalset::Median(followFew)), "<= 4 ms", evalset::Median(followMany) <= 4);
   table.row("confusions between cards, 1,000 cards", Figure("%d", confusions), "truth: 0", "0", confusions == 0);
   table.row("false pictures, card words, 1,000 cards", cardFreeClean ? "0" : "some", "truth: 0", "0", cardFreeClean);
   table.row("memory (max RSS), started with 1,000 cards", Figure("%.0f MB", ours.rssMb), Figure("%.0f MB plain", peer.rssMb),
