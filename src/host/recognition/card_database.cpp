@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <sstream>
 #include <thread>
 
 #include "host/recognition/card_verifier.h"
@@ -29,41 +30,48 @@ constexpr std::uint16_t kMostAnchors = 1000;
 constexpr std::uint32_t kMostCardFeatures = 20000;  // a card's own index numbers them in 16 bits
 constexpr std::size_t kBuildThreads = 8;
 
+// Reads the file a chunk at a time, so a thousand cards are never held twice, as bytes and as
+// features; what `take` gives stays valid until the next read.
 class Reader {
  public:
-  Reader(const std::string& bytes, const std::string& source) : bytes_(bytes), source_(source) {}
+  Reader(std::istream& in, std::size_t size, const std::string& source) : in_(in), size_(size), source_(source) {}
   template <class T>
   T get(const char* what) {
     T value{};
-    need(sizeof(T), what);
-    std::memcpy(&value, bytes_.data() + at_, sizeof(T));
-    at_ += sizeof(T);
+    std::memcpy(&value, take(sizeof(T), what), sizeof(T));
     return value;
   }
-  std::string text(std::size_t size, const char* what) {
-    need(size, what);
-    std::string out = bytes_.substr(at_, size);
-    at_ += size;
-    return out;
-  }
+  std::string text(std::size_t size, const char* what) { return std::string(take(size, what), size); }
   const char* take(std::size_t size, const char* what) {
     need(size, what);
-    const char* p = bytes_.data() + at_;
+    const char* p = buffer_.data() + from_;
+    from_ += size;
     at_ += size;
     return p;
   }
-  std::size_t left() const { return bytes_.size() - at_; }
+  std::size_t left() const { return size_ - at_; }
   [[noreturn]] void fail(const std::string& what) const {
     throw CardDatabaseError(source_ + ": not a card database: " + what + " (at byte " + std::to_string(at_) + ")");
   }
 
  private:
-  void need(std::size_t size, const char* what) const {
+  static constexpr std::size_t kChunk = 1 << 20;
+  void need(std::size_t size, const char* what) {
     if (left() < size) fail(std::string("cut short in ") + what);
+    if (buffer_.size() - from_ >= size) return;
+    buffer_.erase(0, from_);
+    from_ = 0;
+    const std::size_t held = buffer_.size(), wanted = std::min(left(), std::max(size, kChunk));
+    buffer_.resize(wanted);
+    in_.read(buffer_.data() + held, static_cast<std::streamsize>(wanted - held));
+    if (in_.gcount() != static_cast<std::streamsize>(wanted - held)) fail(std::string("cut short in ") + what);
   }
-  const std::string& bytes_;
+  std::istream& in_;
+  std::size_t size_;
   const std::string& source_;
-  std::size_t at_ = 0;
+  std::string buffer_;
+  std::size_t from_ = 0;  // where the unread part of buffer_ begins
+  std::size_t at_ = 0;    // in the file
 };
 
 template <class T>
@@ -105,7 +113,18 @@ CardFeatures readCard(Reader& in) {
   return card;
 }
 
-std::string readDatabaseFile(const std::filesystem::path& file) {
+std::vector<CardFeatures> readCards(Reader& in) {
+  if (in.text(sizeof kMagic, "the header") != std::string(kMagic, sizeof kMagic)) in.fail("wrong header");
+  const auto count = in.get<std::uint32_t>("the card count");
+  if (count > kMostCards)
+    in.fail(std::to_string(count) + " cards, more than " + std::to_string(kMostCards) + " cards (the most a scene may have)");
+  std::vector<CardFeatures> cards;
+  for (std::uint32_t i = 0; i < count; ++i) cards.push_back(readCard(in));
+  if (in.left() != 0) in.fail("bytes after the last card");
+  return cards;
+}
+
+std::vector<CardFeatures> readDatabaseFile(const std::filesystem::path& file) {
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(file, ec);
   if (ec) throw CardDatabaseError(file.string() + ": cannot be read: " + ec.message());
@@ -113,11 +132,10 @@ std::string readDatabaseFile(const std::filesystem::path& file) {
     throw CardDatabaseError(file.string() + ": not a card database: " + std::to_string(size) +
                             " bytes, more than the " + std::to_string(kLargestFile >> 20) + " MiB that " +
                             std::to_string(kMostCards) + " cards take");
-  std::ifstream in(file, std::ios::binary);
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (in.gcount() != static_cast<std::streamsize>(bytes.size())) throw CardDatabaseError(file.string() + ": cannot be read");
-  return bytes;
+  std::ifstream stream(file, std::ios::binary);
+  if (!stream) throw CardDatabaseError(file.string() + ": cannot be read");
+  Reader in(stream, static_cast<std::size_t>(size), file.string());
+  return readCards(in);
 }
 
 // Every entry by name; an unreadable file is noted and gives none.
@@ -125,7 +143,7 @@ std::map<std::string, CardFeatures> readStored(const std::filesystem::path& file
                                                const std::function<void(const std::string&)>& note) {
   std::map<std::string, CardFeatures> stored;
   try {
-    for (CardFeatures& card : ReadCardDatabase(readDatabaseFile(file), file.string()))
+    for (CardFeatures& card : readDatabaseFile(file))
       stored.insert_or_assign(card.name, std::move(card));
   } catch (const CardDatabaseError& e) {
     note(std::string(e.what()) + "; the cards are built from their images");
@@ -160,15 +178,9 @@ void buildEach(const std::vector<std::size_t>& items, const std::function<void(s
 }  // namespace
 
 std::vector<CardFeatures> ReadCardDatabase(const std::string& bytes, const std::string& source) {
-  Reader in(bytes, source);
-  if (in.text(sizeof kMagic, "the header") != std::string(kMagic, sizeof kMagic)) in.fail("wrong header");
-  const auto count = in.get<std::uint32_t>("the card count");
-  if (count > kMostCards)
-    in.fail(std::to_string(count) + " cards, more than " + std::to_string(kMostCards) + " cards (the most a scene may have)");
-  std::vector<CardFeatures> cards;
-  for (std::uint32_t i = 0; i < count; ++i) cards.push_back(readCard(in));
-  if (in.left() != 0) in.fail("bytes after the last card");
-  return cards;
+  std::istringstream stream(bytes);
+  Reader in(stream, bytes.size(), source);
+  return readCards(in);
 }
 
 std::string WriteCardDatabase(const std::vector<CardFeatures>& cards) {
