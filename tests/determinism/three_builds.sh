@@ -14,7 +14,7 @@ program="$3"
 mkdir -p "$work"
 files=(tests/determinism/model_frames.cpp src/host/draw/raster.cpp src/host/draw/raster_shaded.cpp
        src/host/draw/raster_shaded_rows.cpp src/host/draw/row_workers.cpp src/host/draw/mesh.cpp src/host/draw/png.cpp
-       src/host/image/image.cpp src/host/loop/worker_pool.cpp src/host/models/accessors.cpp
+       src/host/image/image.cpp src/host/loop/cores.cpp src/host/loop/worker_pool.cpp src/host/models/accessors.cpp
        src/host/models/glb_container.cpp src/host/models/model_reader.cpp src/host/models/pose.cpp
        src/host/models/model_painter.cpp)
 build() {  # NAME COMPILER FLAGS...

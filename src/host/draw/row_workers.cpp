@@ -12,9 +12,8 @@
 #include <algorithm>
 #include <chrono>
 
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-#include <sched.h>
-#endif
+#include "host/loop/cores.h"
+
 
 namespace fc::host {
 namespace {
@@ -30,16 +29,6 @@ bool lookFor(Ready ready) {
   return true;
 }
 
-// The cores the process may run on: one held to some of the machine's (by taskset, or a
-// container's share) draws on no more threads than it has cores, where a helper waiting for the
-// next round would take its core from the thread that draws.
-int coresAllowed() {
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-  cpu_set_t allowed;
-  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return std::max(1, CPU_COUNT(&allowed));
-#endif
-  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
 
 }  // namespace
 
@@ -48,7 +37,9 @@ RowWorkers::RowWorkers(int threads) {
 }
 
 RowWorkers& RowWorkers::shared() {
-  static RowWorkers workers(std::min(coresAllowed(), kDefaultMost));
+  // A process held to some of the machine's cores draws on no more threads than it has: a
+  // helper waiting for the next round would take its core from the thread that draws.
+  static RowWorkers workers(std::min(CoresAllowed(), kDefaultMost));
   return workers;
 }
 

@@ -1,19 +1,11 @@
 // The worker pool (see worker_pool.h).
 #include "host/loop/worker_pool.h"
 
+#include "host/loop/cores.h"
+
 #include <algorithm>
 
 namespace fc::host {
-
-namespace {
-
-std::size_t cores() { return std::max(1u, std::thread::hardware_concurrency()); }
-std::size_t& sharedSize() {
-  static std::size_t size = std::min(cores(), WorkerPool::kDefaultMost);
-  return size;
-}
-
-}  // namespace
 
 bool PoolWork::done() const {
   std::lock_guard lock(mutex_);
@@ -56,11 +48,9 @@ WorkerPool::~WorkerPool() {
 }
 
 WorkerPool& WorkerPool::shared() {
-  static WorkerPool pool(sharedSize());
+  static WorkerPool pool(std::min(static_cast<std::size_t>(CoresAllowed()), kDefaultMost));
   return pool;
 }
-
-void WorkerPool::sizeShared(std::size_t workers) { sharedSize() = std::clamp<std::size_t>(workers, 1, cores()); }
 
 std::shared_ptr<PoolWork> WorkerPool::run(std::function<void()> work) {
   std::shared_ptr<PoolWork> piece(new PoolWork(std::move(work)));

@@ -46,10 +46,8 @@ class WorkerPool {
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
-  // The process's pool. Its size is the last one asked for before its first use (a front end's
-  // setting), else the cores, at most kDefaultMost.
+  // The process's pool: as many workers as the cores the process may run on, at most kDefaultMost.
   static WorkerPool& shared();
-  static void sizeShared(std::size_t workers);  // clamped to 1 .. the cores; no effect once made
   static constexpr std::size_t kDefaultMost = 4;
 
   std::size_t size() const { return workers_.size(); }

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "host/loop/cores.h"
 #include "host/recognition/card_verifier.h"
 
 namespace fc::host {
@@ -164,7 +165,7 @@ std::string staleness(const CardFeatures& entry, const CardImageStamp& image) {
 // Runs `build` for each of `items` on a few threads of their own: cards are independent, and a
 // thousand take half a minute on one core.
 void buildEach(const std::vector<std::size_t>& items, const std::function<void(std::size_t)>& build) {
-  const std::size_t threads = std::min<std::size_t>({items.size(), kBuildThreads, std::max(1u, std::thread::hardware_concurrency())});
+  const std::size_t threads = std::min<std::size_t>({items.size(), kBuildThreads, static_cast<std::size_t>(CoresAllowed())});
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (std::size_t at; (at = next++) < items.size();) build(items[at]);
