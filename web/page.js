@@ -9,7 +9,7 @@
     isolated: false, ready: false, started: false, ended: false, error: null,
     frames: 0, hostMs: [], camera: 'off', cameraPictures: 0,
     found: [], lost: [], clips: [], log: [], downloads: [],
-    sound: 'off', heard: 0, played: 0, underruns: 0, saves: 0,
+    sound: 'off', heard: 0, played: 0, underruns: 0, saves: 0, opened: [],
   };
   globalThis.flashcardsReport = report;
   const $ = (id) => document.getElementById(id);
@@ -162,6 +162,12 @@
       report.downloads.push(name);
       say('download ' + name);
       saveDevice();
+    },
+    // In a tab of its own, so the app keeps running beside it; the tab is given no hold on the page.
+    openAddress(url) {
+      report.opened.push(url);
+      window.open(url, '_blank', 'noopener,noreferrer');
+      say('open ' + url);
     },
     frameDone(frame, hostMs) {
       report.frames = frame;

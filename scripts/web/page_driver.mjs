@@ -7,6 +7,7 @@ const puppeteer = createRequire(process.env.PUPPETEER_MODULES + '/')('puppeteer-
 
 export const kWidth = 1080, kHeight = 1920;  // the app's screen
 export const kStart = {x: 540, y: 600};      // the menu's Start button, from the screen's bottom (assets/demo.script)
+export const kWebsite = {x: 890, y: 184};    // the menu's "Our website" button
 export const kMenuFrame = 120;               // two seconds into the menu, which stands still by then
 
 // The browser and its page; close the browser when done.

@@ -6,13 +6,14 @@
 // - a fake camera shows the video's first picture, with no card in it: a frame of the card scene,
 //   the camera picture behind it, is held to the native build's frame of the same moment, the
 //   native run shown the very picture the page took from its camera;
-// - the camera refused: the note and its Retry; a phone held sideways: the hint to turn it.
+// - the camera refused: the note and its Retry; a phone held sideways: the hint to turn it; the
+//   menu's website button: a tab of the site's own.
 //   node page_test.mjs URL CAMERA.y4m STILL.y4m NATIVE_MENU.png FLASHCARDS SCRATCH
 //   (PUPPETEER_MODULES: the node_modules holding puppeteer-core)
 import {execFileSync} from 'node:child_process';
 import {readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 
-import {kHeight, kMenuFrame, kStart, kWidth, openPage, tap} from './page_driver.mjs';
+import {kHeight, kMenuFrame, kStart, kWebsite, kWidth, openPage, tap} from './page_driver.mjs';
 
 const [url, camera, stillCamera, nativeMenu, flashcards, scratch] = process.argv.slice(2);
 const kIntoCardScene = 90;  // the card scene's frame compared: 1.5 s in, its hint shown
@@ -248,7 +249,27 @@ async function turnedPhone() {
   }
 }
 
+// The menu's website button opens its address in a tab of its own: on the page it did nothing.
+async function websiteButton() {
+  const {browser, page} = await openPage(stillCamera);
+  try {
+    await page.goto(url);
+    if (!await waitForReport(page, 'r.ready', 'the program was not ready', 60)) return;
+    await page.click('#start-button');
+    if (!await waitForReport(page, `r.frames >= ${kMenuFrame}`, 'the menu did not start', 60)) return;
+    const tab = browser.waitForTarget((target) => target.type() === 'page' && target.url().startsWith('https://'),
+                                      {timeout: 10000}).catch(() => null);
+    await tap(page, kWebsite);
+    const opened = await tab;
+    console.error(`page test: the website button opened ${opened ? opened.url() : 'no tab'}`);
+    if (!opened) fail('the website button opened no tab');
+  } finally {
+    await browser.close();
+  }
+}
+
 await movingCamera();
 await stillCameraInTheCardScene();
 await refusedCamera();
 await turnedPhone();
+await websiteButton();

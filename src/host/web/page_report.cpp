@@ -2,8 +2,9 @@
 // log lines go to the page (and so to the console), each clip a player has started since the
 // last frame is named, and every file the app asked the phone's media store to index (its
 // photos) is handed to the browser as a download, which on a phone lands in its downloads or
-// opens its share sheet.
-// Limits: photos of up to 64 MiB. Depends on emscripten, the log, the sound service, the
+// opens its share sheet. Each address the app opens (the menu's website) goes to the browser,
+// which opens it in a tab of its own, the app staying where it is.
+// Limits: photos of up to 64 MiB; only http and https addresses are opened. Depends on emscripten, the log, the sound service, the
 // Android stand-in's media scans and the device folder.
 #include "host/web/page_report.h"
 
@@ -41,12 +42,31 @@ EM_JS(void, offer_download, (const char* name, const std::uint8_t* bytes, int si
   if (page && page.offerDownload) page.offerDownload(UTF8ToString(name), new Uint8Array(wasmMemory.buffer, bytes, size).slice());
 });
 
+EM_JS(void, open_address, (const char* url), {
+  const page = globalThis.flashcardsPage;
+  if (page && page.openAddress) page.openAddress(UTF8ToString(url));
+});
+
+// The app's addresses come from its assets; a page opens none that could run script or read files.
+bool OpensInTheBrowser(const std::string& url) { return url.starts_with("https://") || url.starts_with("http://"); }
+
 }  // namespace
 
 void PageReport::afterStep(Host& host) {
   reportLog(host);
   reportClips(host);
   offerPhotos(host);
+  openAddresses(host);
+}
+
+void PageReport::openAddresses(Host& host) {
+  const auto& urls = host.openedUrls();
+  for (; openedUrls_ < urls.size(); ++openedUrls_) {
+    if (OpensInTheBrowser(urls[openedUrls_]))
+      open_address(urls[openedUrls_].c_str());
+    else
+      host.log().error("the page opens only http and https addresses, not " + urls[openedUrls_]);
+  }
 }
 
 void PageReport::reportLog(Host& host) {
