@@ -39,7 +39,7 @@ namespace fs = std::filesystem;
 constexpr int kMany = 1000, kFew = 20;
 const char* const kScene = "Many";
 // The clips a child meets most, whose recall is held to within 2 points of the same with 20 cards.
-const std::set<std::string> kConditions{"still card", "tilt 30", "tilt 60", "scale 3%", "scale 5%", "scale 15%", "two cards",
+const std::set<std::string> kConditions{"still card", "tilt 30", "tilt 60", "small 1.5-3%", "small 3-5%", "scale 15%", "two cards",
                                         "motion blur", "on printed text", "card words"};
 constexpr int kPeerPictures = 12;  // the peer takes seconds a picture with 1,000 cards
 
