@@ -78,7 +78,10 @@ class Xvfb {
     if (access(socket.c_str(), F_OK) == 0 || access(lock.c_str(), F_OK) == 0) return;  // taken
     pid_ = fork();
     if (pid_ == 0) {
-      execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+      // -noreset: by default the server starts afresh whenever its last client leaves, as the
+      // readiness probe below does; a window manager connecting in that moment was dropped and
+      // exited at once.
+      execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset",
              static_cast<char*>(nullptr));
       _exit(127);
     }
