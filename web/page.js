@@ -255,13 +255,15 @@
         removeRunDependency('device');
       });
     }],
-    onRuntimeInitialized: () => {
+    // After main(), which registers the app's components: a tap taken while loading starts the
+    // app at once here, and started before main() it found no component of its first scene.
+    postRun: [() => {
       report.ready = true;
       $('start-text').textContent = 'Hold up a card to the camera.';
-      $('start-button').disabled = false;
+      $('start-button').classList.remove('waiting');
       say('ready');
       startWhenReady();
-    },
+    }],
     onAbort: (why) => globalThis.flashcardsPage.failed(String(why)),
   };
   const script = document.createElement('script');

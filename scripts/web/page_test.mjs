@@ -7,7 +7,7 @@
 //   the camera picture behind it, is held to the native build's frame of the same moment, the
 //   native run shown the very picture the page took from its camera;
 // - the camera refused: the note and its Retry; a phone held sideways: the hint to turn it; the
-//   menu's website button: a tab of the site's own.
+//   start tapped while loading; the menu's website button: a tab of the site's own.
 //   node page_test.mjs URL CAMERA.y4m STILL.y4m NATIVE_MENU.png FLASHCARDS SCRATCH
 //   (PUPPETEER_MODULES: the node_modules holding puppeteer-core)
 import {execFileSync} from 'node:child_process';
@@ -249,13 +249,19 @@ async function turnedPhone() {
   }
 }
 
-// The menu's website button opens its address in a tab of its own: on the page it did nothing.
-async function websiteButton() {
+// Tap to start tapped while the program still loads (its data slowed down) starts the app once
+// it is ready, with no second tap; then the menu's website button opens its address in a tab
+// of its own (on the page it did nothing).
+async function earlyTapAndWebsiteButton() {
   const {browser, page} = await openPage(stillCamera);
   try {
+    const network = await page.createCDPSession();
+    await network.send('Network.emulateNetworkConditions', {offline: false, latency: 20, downloadThroughput: 4 << 20, uploadThroughput: -1});
     await page.goto(url);
-    if (!await waitForReport(page, 'r.ready', 'the program was not ready', 60)) return;
     await page.click('#start-button');
+    if (await page.evaluate(() => globalThis.flashcardsReport.ready)) fail('the program was ready before the early tap');
+    await network.send('Network.emulateNetworkConditions', {offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1});
+    if (!await waitForReport(page, 'r.started', 'a tap while loading did not start the app', 20)) return;
     if (!await waitForReport(page, `r.frames >= ${kMenuFrame}`, 'the menu did not start', 60)) return;
     const tab = browser.waitForTarget((target) => target.type() === 'page' && target.url().startsWith('https://'),
                                       {timeout: 10000}).catch(() => null);
@@ -272,4 +278,4 @@ await movingCamera();
 await stillCameraInTheCardScene();
 await refusedCamera();
 await turnedPhone();
-await websiteButton();
+await earlyTapAndWebsiteButton();
